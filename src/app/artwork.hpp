@@ -1,0 +1,10 @@
+#pragma once
+// The program's own pictures, drawn once in code so that nothing can go missing.
+#include <gdkmm/pixbuf.h>
+
+namespace orvanta {
+
+Glib::RefPtr<Gdk::Pixbuf> program_icon();   // 32 x 32, a gold coin
+Glib::RefPtr<Gdk::Pixbuf> go_picture();     // 43 x 40, an arrow centred on a clear ground
+
+}  // namespace orvanta

@@ -1,0 +1,32 @@
+#include "app/layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvanta {
+
+namespace {
+constexpr int height_threshold = 1500;
+constexpr int pane_height_margin = 2150;
+constexpr int pane_width_margin = 650;
+constexpr int tab_height_margin = 1550;
+constexpr int tab_width_margin = 450;
+
+Size shrink(Size outer, int dw, int dh) {
+    return {std::max(0, outer.width - dw), std::max(0, outer.height - dh)};
+}
+}  // namespace
+
+ResizeResult resize_for_outer_size(Size outer) {
+    outer = {std::max(0, outer.width), std::max(0, outer.height)};
+    if (outer.height > height_threshold) {
+        return {shrink(outer, pane_width_margin, pane_height_margin),
+                shrink(outer, tab_width_margin, tab_height_margin)};
+    }
+    return {outer, outer};
+}
+
+int twips_to_px(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
+int px_to_twips(int px, double dpi) { return static_cast<int>(std::lround(px * 1440.0 / dpi)); }
+
+}  // namespace orvanta

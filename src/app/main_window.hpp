@@ -1,0 +1,118 @@
+#pragma once
+// Form1, the main window: menu bar, toolbar, the nine-page tab control with
+// the five browser panes and the Trade/Wish page, and the status bar.
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/fixed.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menubar.h>
+#include <gtkmm/menuitem.h>
+#include <gtkmm/notebook.h>
+#include <gtkmm/progressbar.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/window.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/layout.hpp"
+#include "browse/browsing.hpp"
+#include "browse/pane_widget.hpp"
+#include "lists/trade_wish_page.hpp"
+
+namespace orvanta {
+
+class Form2;
+class frmAbout;
+
+struct MainWindowSetup {
+    std::filesystem::path app_path;           // the program's folder: help.htm and the list files
+    SiteCatalogue catalogue;
+    std::function<std::unique_ptr<PaneWidget>(int index)> make_pane;  // panes 0..4
+    std::function<std::unique_ptr<PaneWidget>()> make_help_pane;      // the help window's pane
+    // Keeps the program running while the window is open (the application's window list).
+    std::function<void(Gtk::Window&)> add_toplevel = [](Gtk::Window&) {};
+    std::function<void()> quit;               // File, Close: end the program at once
+};
+
+class Form1 : public Gtk::Window, private WindowSurface {
+    MainWindowSetup setup_;  // first: the members below are built from it
+
+public:
+    explicit Form1(MainWindowSetup setup);
+    ~Form1() override;
+
+    Browsing& browsing() { return *browsing_; }
+    PaneWidget& WebBrowser1(int index) { return *panes_.at(index); }
+    int current_page() const override;
+    std::string status_text() const { return status_panel1_.get_text(); }
+    Form2* help_window() const { return help_window_.get(); }
+    frmAbout* about_box() const { return about_box_.get(); }
+
+    // The sizes the last resize gave, in twips, and the outer size they came from.
+    Size last_outer_size() const { return last_outer_; }
+    void apply_layout(const ResizeResult& sizes);
+    Size outer_size_twips();
+
+    // Menu bar.
+    Gtk::MenuBar menu_bar;
+    Gtk::MenuItem file{"File"}, help{"Help"}, about{"About Us"};
+    Gtk::Menu file_menu, help_menu;
+    Gtk::MenuItem print{"_Print", true}, closer{"_Close", true}, helpp{"_Help Page", true};
+
+    // Toolbar.
+    Gtk::Button Command1, Command16, Command17, Command18, Command19;   // Back, Forward, Stop, Refresh, Print
+    Gtk::ComboBoxText Combo1{true};                                      // the address box
+    Gtk::Button Command22;                                               // Go
+    Gtk::Button Command21{"US Prices"}, Command5{"EU Prices"};
+
+    Gtk::Notebook SSTab1;
+    TradeWishPage trade_wish_page;
+    Gtk::Box StatusBar1{Gtk::ORIENTATION_HORIZONTAL};
+
+    Gtk::Entry& address_entry() { return *Combo1.get_entry(); }
+    Gtk::ProgressBar& status_progress() { return status_panel2_; }
+
+    // Handlers of the menu items.
+    void on_closer_activate();
+    void on_helpp_activate();
+    void on_about_activate();
+
+protected:
+    bool on_key_press_event(GdkEventKey* event) override;
+    bool on_configure_event(GdkEventConfigure* event) override;
+
+private:
+    void build_menu();
+    void build_toolbar();
+    void build_tabs();
+    void build_status_bar();
+    void form_load();   // the start-up sequence, before the window is first shown
+
+    // WindowSurface
+    std::string address_text() const override;
+    void set_address_text(const std::string& text) override;
+    void set_status_text(const std::string& text) override;
+    void show_load_progress(const BrowserPane* pane) override;
+
+    Gtk::Box outer_box_{Gtk::ORIENTATION_VERTICAL};
+    Gtk::ScrolledWindow client_scroll_;   // lets the window shrink below its children
+    Gtk::Fixed client_;                   // the client area below the menu bar
+    std::array<Gtk::Image, 6> pictures_;
+    std::array<Gtk::Fixed, 5> pane_pages_;
+    std::array<Gtk::Box, 3> unused_pages_;
+    Gtk::Label status_panel1_;
+    Gtk::ProgressBar status_panel2_;
+    std::array<std::unique_ptr<PaneWidget>, pane_count> panes_;
+    std::unique_ptr<Browsing> browsing_;
+    std::unique_ptr<Form2> help_window_;
+    std::unique_ptr<frmAbout> about_box_;
+    Size last_outer_{-1, -1};
+};
+
+}  // namespace orvanta

@@ -1,0 +1,50 @@
+#include "app/ui_style.hpp"
+
+#include <gdkmm/screen.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+
+#include "app/layout.hpp"
+
+namespace orvanta {
+
+namespace {
+// Fonts named by the window descriptions fall back to metric-similar free fonts.
+constexpr const char* css = R"css(
+button.compact { min-height: 0; min-width: 0; padding: 0 2px; }
+combobox.compact button { min-height: 0; min-width: 0; padding: 0 2px; }
+combobox.compact arrow { min-height: 0; min-width: 12px; }
+combobox.compact cellview { min-height: 0; }
+combobox.compact entry, entry.compact { min-height: 0; padding-top: 0; padding-bottom: 0; }
+button.go-button { background-image: none; background-color: rgb(192, 192, 255); }
+button.us-prices { font-family: "MS Sans Serif", "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 9.75pt; }
+notebook.seller-tabs > header tab label { color: rgb(0, 0, 128); }
+notebook.seller-tabs > header tab { min-height: 0; padding: 3px 8px; }
+.status-panel { padding: 0 4px; }
+progressbar.status-progress trough, progressbar.status-progress progress { min-height: 6px; }
+label.list-heading { font-family: "MS Sans Serif", "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 24pt; color: rgb(0, 0, 192); }
+treeview.list-box, treeview.list-box:not(:selected) { background-color: rgb(255, 224, 192); }
+textview.entry-box text { background-color: rgb(255, 255, 192); }
+)css";
+}  // namespace
+
+void install_ui_style() {
+    auto provider = Gtk::CssProvider::create();
+    provider->load_from_data(css);
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+double screen_dpi() {
+    const double dpi = Gdk::Screen::get_default() ? Gdk::Screen::get_default()->get_resolution() : -1.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+
+int px(int twips) { return twips_to_px(twips, screen_dpi()); }
+
+void size_in_twips(Gtk::Widget& w, int width, int height) {
+    w.set_size_request(px(width), px(height));
+    w.get_style_context()->add_class("compact");
+}
+
+}  // namespace orvanta

@@ -1,0 +1,69 @@
+#include "browse/address_text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace orvanta {
+
+namespace {
+
+bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_blank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && is_blank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+// The scheme of `s` ("http" for "http://x"), empty when it has none.
+std::string scheme_of(std::string_view s) {
+    const auto colon = s.find(':');
+    if (colon == std::string_view::npos || colon == 0) return {};
+    if (!std::isalpha(static_cast<unsigned char>(s[0]))) return {};
+    for (std::size_t i = 1; i < colon; ++i) {
+        const unsigned char c = s[i];
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+    }
+    return lower(s.substr(0, colon));
+}
+
+std::string file_address(std::string_view path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// Schemes a typed address may name. Anything else that merely parses as a
+// scheme ("localhost:8080", "127.0.0.1:80") is a host with a port.
+constexpr std::array<std::string_view, 7> known_schemes = {"http", "https", "file", "about", "data", "mailto", "blob"};
+
+}  // namespace
+
+std::optional<std::string> address_for_engine(std::string_view typed) {
+    const std::string_view text = trim(typed);
+    if (text.empty()) return std::string("about:blank");
+    if (text.front() == '/') return file_address(text);
+    const std::string scheme = scheme_of(text);
+    if (scheme == "javascript" || scheme == "vbscript") return std::nullopt;
+    if (text.find("://") != std::string_view::npos) return std::string(text);
+    if (std::find(known_schemes.begin(), known_schemes.end(), scheme) != known_schemes.end()) return std::string(text);
+    return "http://" + std::string(text);
+}
+
+}  // namespace orvanta

@@ -1,0 +1,17 @@
+#pragma once
+// How a pane reads a typed address, the way a browser's address bar does.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvanta {
+
+// The address to hand to the engine for `typed`, or nothing when the text must
+// not be loaded at all (script addresses: typed text never runs in a page).
+//  - full addresses ("scheme://...", "about:", "data:", "mailto:" ...) as they are
+//  - an absolute file path becomes a file:// address
+//  - anything else is a host name or host:port/path and gets "http://"
+//  - empty or blank text gives "about:blank"
+std::optional<std::string> address_for_engine(std::string_view typed);
+
+}  // namespace orvanta

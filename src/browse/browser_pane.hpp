@@ -1,0 +1,43 @@
+#pragma once
+// What the windows ask of an embedded browser pane, and the two things a pane
+// reports back. The WebKit pane implements it; tests use recording fakes.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace orvanta {
+
+class BrowserPane {
+public:
+    virtual ~BrowserPane() = default;
+
+    // Starts loading and returns at once. The text is given as the user or the
+    // catalogue wrote it; the pane reads it the way an address bar would.
+    virtual void navigate(std::string_view address) = 0;
+    // History steps and reloads with nothing to act on are silent no-ops.
+    virtual void go_back() = 0;
+    virtual void go_forward() = 0;
+    virtual void stop() = 0;
+    virtual void refresh() = 0;
+    // Opens the engine's print dialog for the page shown.
+    virtual void print_with_dialog() = 0;
+    // Address of the page shown, "" before the first load.
+    virtual std::string location_url() const = 0;
+    // Loading state of the page shown, for a progress indicator.
+    virtual bool is_loading() const { return false; }
+    virtual double load_fraction() const { return 0.0; }  // 0..1
+
+    // Events. Set by the owner; each is called on the window thread.
+    std::function<void(const std::string& text)> on_status_text_change;
+    std::function<void(int progress, int progress_max)> on_progress_change;
+
+protected:
+    void report_status(const std::string& text) {
+        if (on_status_text_change) on_status_text_change(text);
+    }
+    void report_progress(int progress, int progress_max) {
+        if (on_progress_change) on_progress_change(progress, progress_max);
+    }
+};
+
+}  // namespace orvanta

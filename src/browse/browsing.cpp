@@ -1,0 +1,65 @@
+#include "browse/browsing.hpp"
+
+#include <utility>
+
+namespace orvanta {
+
+Browsing::Browsing(WindowSurface& window, const std::array<BrowserPane*, pane_count>& panes, SiteCatalogue catalogue)
+    : window_(window), panes_(panes), catalogue_(std::move(catalogue)) {
+    for (BrowserPane* p : panes_) {
+        p->on_status_text_change = [this](const std::string& text) { status_text_changed(text); };
+        p->on_progress_change = [this](int, int) { progress_changed(); };
+    }
+}
+
+void Browsing::navigate_to_start_pages() {
+    panes_[0]->navigate(catalogue_.home_page);
+    for (const SellerSite& s : catalogue_.sellers) panes_.at(s.page_index)->navigate(s.start_page);
+}
+
+void Browsing::show_us_prices() {
+    for (const int page : {3, 2, 1, 4}) panes_.at(page)->navigate(catalogue_.seller_on_page(page).us_price_page);
+}
+
+void Browsing::show_eu_prices() {
+    for (const int page : {1, 2, 3, 4}) panes_.at(page)->navigate(catalogue_.seller_on_page(page).eu_price_page);
+}
+
+BrowserPane* Browsing::pane_of_current_page() const {
+    const int page = window_.current_page();
+    return page >= 0 && page < pane_count ? panes_[page] : nullptr;
+}
+
+void Browsing::go_back() {
+    if (auto* p = pane_of_current_page()) p->go_back();
+}
+void Browsing::go_forward() {
+    if (auto* p = pane_of_current_page()) p->go_forward();
+}
+void Browsing::stop() {
+    if (auto* p = pane_of_current_page()) p->stop();
+}
+void Browsing::refresh() {
+    if (auto* p = pane_of_current_page()) p->refresh();
+}
+void Browsing::go_to_address() {
+    if (auto* p = pane_of_current_page()) p->navigate(window_.address_text());
+}
+void Browsing::address_key_down(int key_code) {
+    if (key_code == enter_key_code) go_to_address();
+}
+void Browsing::print_page() {
+    if (auto* p = pane_of_current_page()) p->print_with_dialog();
+}
+
+void Browsing::status_text_changed(const std::string& text) {
+    if (pane_of_current_page()) window_.set_status_text(text);
+}
+
+void Browsing::progress_changed() {
+    auto* p = pane_of_current_page();
+    if (p) window_.set_address_text(p->location_url());
+    window_.show_load_progress(p);
+}
+
+}  // namespace orvanta

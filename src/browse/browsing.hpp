@@ -1,0 +1,62 @@
+#pragma once
+// What the main window's browsing controls do: start-up navigation, the region
+// buttons, the navigation commands, page printing and the two pane event
+// handlers. No toolkit types: the window is reached through WindowSurface.
+#include <array>
+#include <string>
+
+#include "browse/browser_pane.hpp"
+#include "browse/seller_sites.hpp"
+
+namespace orvanta {
+
+inline constexpr int pane_count = 5;      // pages 0..4 hold panes 0..4
+inline constexpr int page_count = 9;      // pages 5..8 hold none
+inline constexpr int enter_key_code = 13;
+
+// The parts of the main window that browsing reads and writes.
+class WindowSurface {
+public:
+    virtual ~WindowSurface() = default;
+    virtual int current_page() const = 0;
+    virtual std::string address_text() const = 0;
+    virtual void set_address_text(const std::string& text) = 0;
+    virtual void set_status_text(const std::string& text) = 0;
+    // Called after every progress report; the window may show the state of
+    // the pane of the current page (nullptr on pages without one).
+    virtual void show_load_progress(const BrowserPane* pane) { (void)pane; }
+};
+
+class Browsing {
+public:
+    // Connects the panes' events to the two handlers. Panes and window outlive this.
+    Browsing(WindowSurface& window, const std::array<BrowserPane*, pane_count>& panes, SiteCatalogue catalogue);
+
+    void navigate_to_start_pages();   // pane 0 to the home page, panes 1..4 to their start pages
+    void show_us_prices();            // "US Prices": panes 3, 2, 1, 4
+    void show_eu_prices();            // "EU Prices": panes 1, 2, 3, 4
+
+    // Toolbar commands; each acts on the pane of the current page or not at all.
+    void go_back();
+    void go_forward();
+    void stop();
+    void refresh();
+    void go_to_address();                         // Go button
+    void address_key_down(int key_code);          // Enter in the address box, any modifiers
+    void print_page();                            // Print button and File, Print
+
+    // Event handlers serving all five panes; the reporting pane is not consulted.
+    void status_text_changed(const std::string& text);
+    void progress_changed();
+
+    BrowserPane* pane_of_current_page() const;
+    BrowserPane& pane(int index) const { return *panes_.at(index); }
+    const SiteCatalogue& catalogue() const { return catalogue_; }
+
+private:
+    WindowSurface& window_;
+    std::array<BrowserPane*, pane_count> panes_;
+    SiteCatalogue catalogue_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,14 @@
+#pragma once
+// A browser pane that is also a widget the window can place on a page.
+#include <gtkmm/widget.h>
+
+#include "browse/browser_pane.hpp"
+
+namespace orvanta {
+
+class PaneWidget : public BrowserPane {
+public:
+    virtual Gtk::Widget& widget() = 0;
+};
+
+}  // namespace orvanta

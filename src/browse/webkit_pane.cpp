@@ -1,0 +1,175 @@
+#include "browse/webkit_pane.hpp"
+
+#include <glib.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "browse/address_text.hpp"
+
+namespace orvanta {
+
+void configure_web_engine() {
+    WebKitWebContext* ctx = webkit_web_context_get_default();
+    // Pages run in a bubblewrap sandbox. Without bwrap the engine would abort,
+    // so start without it and say so.
+    if (g_file_test("/usr/bin/bwrap", G_FILE_TEST_IS_EXECUTABLE)) {
+        webkit_web_context_set_sandbox_enabled(ctx, TRUE);
+    } else {
+        g_printerr("orvanta: /usr/bin/bwrap not found; web pages run without a sandbox\n");
+    }
+    // A certificate error stops the load; it is never waved through.
+    webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(ctx),
+                                                      WEBKIT_TLS_ERRORS_POLICY_FAIL);
+    webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+}
+
+namespace {
+std::string text_or_empty(const char* s) { return s ? s : ""; }
+
+const char* crash_page =
+    "<!doctype html><html><head><meta charset='utf-8'><title>Page stopped</title></head>"
+    "<body style='font-family:sans-serif;margin:3em'><h2>This page stopped working.</h2>"
+    "<p>The process that showed it ended unexpectedly. Press Refresh to load it again.</p></body></html>";
+}  // namespace
+
+// Signal handlers, one per WebKit signal, each forwarding to the pane.
+struct WebKitPane::Signals {
+    static void load_changed(WebKitWebView* v, WebKitLoadEvent ev, gpointer data) {
+        auto* self = static_cast<WebKitPane*>(data);
+        const std::string uri = text_or_empty(webkit_web_view_get_uri(v));
+        switch (ev) {
+            case WEBKIT_LOAD_STARTED:
+                if (self->in_error_page_ || self->crashed_) break;
+                self->failure_shown_ = false;
+                self->set_load_status("Connecting to " + uri + "\u2026");
+                break;
+            case WEBKIT_LOAD_REDIRECTED:
+                if (!self->in_error_page_ && !self->crashed_) self->set_load_status("Redirecting to " + uri + "\u2026");
+                break;
+            case WEBKIT_LOAD_COMMITTED:
+                if (self->in_error_page_ || self->crashed_) break;
+                self->last_committed_ = uri;
+                self->set_load_status("Opening " + uri + "\u2026");
+                break;
+            case WEBKIT_LOAD_FINISHED:
+                if (self->in_error_page_) {
+                    self->in_error_page_ = false;
+                } else if (!self->failure_shown_ && !self->crashed_) {
+                    self->set_load_status("Done");
+                }
+                break;
+        }
+        self->report_progress(static_cast<int>(webkit_web_view_get_estimated_load_progress(v) * 100), 100);
+    }
+
+    static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+        auto* self = static_cast<WebKitPane*>(data);
+        self->failure_shown_ = true;
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+            self->set_load_status("Stopped");
+            return FALSE;
+        }
+        self->in_error_page_ = true;  // the engine's error page follows; it is no load of the user's
+        self->set_load_status("Cannot open " + text_or_empty(uri) + ": " + text_or_empty(error->message));
+        return FALSE;
+    }
+
+    static void progress(WebKitWebView* v, GParamSpec*, gpointer data) {
+        auto* self = static_cast<WebKitPane*>(data);
+        self->report_progress(static_cast<int>(webkit_web_view_get_estimated_load_progress(v) * 100), 100);
+    }
+
+    static void mouse_target(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
+        auto* self = static_cast<WebKitPane*>(data);
+        const char* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit)
+                                                                          : nullptr;
+        self->report_status(link ? std::string(link) : self->load_status_);
+    }
+
+    // target=_blank links and window.open: open the address in this pane.
+    static GtkWidget* create(WebKitWebView* v, WebKitNavigationAction* action, gpointer) {
+        WebKitURIRequest* req = webkit_navigation_action_get_request(action);
+        if (const char* uri = req ? webkit_uri_request_get_uri(req) : nullptr; uri && *uri)
+            webkit_web_view_load_uri(v, uri);
+        return nullptr;
+    }
+
+    static void terminated(WebKitWebView* v, WebKitWebProcessTerminationReason, gpointer data) {
+        auto* self = static_cast<WebKitPane*>(data);
+        self->crashed_ = true;
+        self->in_error_page_ = false;
+        self->set_load_status("The page stopped working");
+        // The engine sends no FINISHED after a crash: end the busy state here,
+        // then show a page that says what happened, from an idle callback.
+        self->report_progress(100, 100);
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT_IDLE,
+            [](gpointer view) -> gboolean {
+                auto* wv = WEBKIT_WEB_VIEW(view);
+                webkit_web_view_load_alternate_html(wv, crash_page, "about:blank", nullptr);
+                return G_SOURCE_REMOVE;
+            },
+            g_object_ref(v), g_object_unref);
+    }
+};
+
+WebKitPane::WebKitPane(WebKitPane* related) {
+    GtkWidget* w = related ? webkit_web_view_new_with_related_view(related->view_) : webkit_web_view_new();
+    view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(w));
+    widget_ = Glib::wrap(w);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(Signals::load_changed), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(Signals::load_failed), this);
+    g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Signals::progress), this);
+    g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(Signals::mouse_target), this);
+    g_signal_connect(view_, "create", G_CALLBACK(Signals::create), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Signals::terminated), this);
+}
+
+WebKitPane::~WebKitPane() {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_object_unref(view_);
+}
+
+void WebKitPane::set_load_status(const std::string& text) {
+    load_status_ = text;
+    report_status(text);
+}
+
+void WebKitPane::navigate(std::string_view address) {
+    const auto uri = address_for_engine(address);
+    if (!uri) return;
+    crashed_ = false;
+    webkit_web_view_load_uri(view_, uri->c_str());
+}
+
+void WebKitPane::go_back() { webkit_web_view_go_back(view_); }
+void WebKitPane::go_forward() { webkit_web_view_go_forward(view_); }
+void WebKitPane::stop() { webkit_web_view_stop_loading(view_); }
+
+void WebKitPane::refresh() {
+    if (crashed_ && !last_committed_.empty()) {
+        // The crash page stands in for the page that was shown: load that again.
+        crashed_ = false;
+        webkit_web_view_load_uri(view_, last_committed_.c_str());
+        return;
+    }
+    crashed_ = false;
+    webkit_web_view_reload(view_);
+}
+
+void WebKitPane::print_with_dialog() {
+    WebKitPrintOperation* op = webkit_print_operation_new(view_);
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view_));
+    webkit_print_operation_run_dialog(op, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+    g_object_unref(op);
+}
+
+std::string WebKitPane::location_url() const {
+    if (crashed_) return last_committed_;
+    return text_or_empty(webkit_web_view_get_uri(view_));
+}
+
+bool WebKitPane::is_loading() const { return webkit_web_view_is_loading(view_); }
+double WebKitPane::load_fraction() const { return webkit_web_view_get_estimated_load_progress(view_); }
+
+}  // namespace orvanta

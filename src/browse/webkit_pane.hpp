@@ -1,0 +1,51 @@
+#pragma once
+// The WebKitGTK browser pane. The only place that includes WebKit.
+#include <memory>
+#include <string>
+
+#include "browse/pane_widget.hpp"
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace orvanta {
+
+// Once per process, before the first pane: turns on the web-process sandbox
+// (when bubblewrap is there) and sets how the engine keeps memory.
+void configure_web_engine();
+
+class WebKitPane final : public PaneWidget {
+public:
+    // `related`, when given, shares its web process with this pane.
+    explicit WebKitPane(WebKitPane* related = nullptr);
+    ~WebKitPane() override;
+    WebKitPane(const WebKitPane&) = delete;
+    WebKitPane& operator=(const WebKitPane&) = delete;
+
+    void navigate(std::string_view address) override;
+    void go_back() override;
+    void go_forward() override;
+    void stop() override;
+    void refresh() override;
+    void print_with_dialog() override;
+    std::string location_url() const override;
+    bool is_loading() const override;
+    double load_fraction() const override;
+
+    Gtk::Widget& widget() override { return *widget_; }
+    WebKitWebView* view() const { return view_; }
+    bool showing_crash_page() const { return crashed_; }
+
+private:
+    struct Signals;
+    void set_load_status(const std::string& text);
+
+    WebKitWebView* view_ = nullptr;
+    Gtk::Widget* widget_ = nullptr;
+    std::string load_status_;      // shown again when the pointer leaves a link
+    std::string last_committed_;   // reloaded after the web process died
+    bool in_error_page_ = false;   // the engine's own error page is loading
+    bool failure_shown_ = false;
+    bool crashed_ = false;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,18 @@
+// Test main for tests with real widgets: GTK once per process, the web
+// sandbox on as in the program, then the tests.
+#include <gtest/gtest.h>
+#include <gtkmm/main.h>
+
+#include <cstdlib>
+
+#include "browse/webkit_pane.hpp"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // test discovery needs no display
+    // Lets gtk_test_widget_* synthesize input under Xvfb.
+    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
+    Gtk::Main kit(argc, argv);
+    orvanta::configure_web_engine();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "app/layout.hpp"
+
+using orvanta::resize_for_outer_size;
+using orvanta::ResizeResult;
+using orvanta::Size;
+
+TEST(ResizeRules, SizesFollowTheOuterWindowSize) {
+    struct Case {
+        Size outer;
+        Size pane;
+        Size tab;
+    };
+    const Case cases[] = {
+        {{15000, 11000}, {14350, 8850}, {14550, 9450}},
+        {{20000, 14000}, {19350, 11850}, {19550, 12450}},
+        // at the threshold the second rule applies: everything takes the outer size
+        {{4000, 1500}, {4000, 1500}, {4000, 1500}},
+        {{4000, 1501}, {3350, 0}, {3550, 0}},  // first rule; the pane height would be negative
+        {{4000, 1600}, {3350, 0}, {3550, 50}},
+        {{600, 5000}, {0, 2850}, {150, 3450}},  // widths below the margins clamp to 0
+        {{400, 5000}, {0, 2850}, {0, 3450}},
+        {{15, 15}, {15, 15}, {15, 15}},  // a 1 x 1 pixel window
+        {{0, 0}, {0, 0}, {0, 0}},
+        {{-30, -30}, {0, 0}, {0, 0}},
+        {{600000, 400000}, {599350, 397850}, {599550, 398450}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "outer " << c.outer.width << " x " << c.outer.height);
+        const ResizeResult r = resize_for_outer_size(c.outer);
+        EXPECT_EQ(r.pane, c.pane);
+        EXPECT_EQ(r.tab_control, c.tab);
+    }
+}
+
+TEST(ResizeRules, DependOnlyOnTheCurrentSize) {
+    const ResizeResult first = resize_for_outer_size({13545, 10425});
+    resize_for_outer_size({3000, 1200});
+    EXPECT_EQ(resize_for_outer_size({13545, 10425}), first);
+}
+
+TEST(Twips, ConvertAtTheScreensDpi) {
+    EXPECT_EQ(orvanta::twips_to_px(15), 1);
+    EXPECT_EQ(orvanta::twips_to_px(13425), 895);
+    EXPECT_EQ(orvanta::twips_to_px(375), 25);
+    EXPECT_EQ(orvanta::twips_to_px(1440, 144.0), 144);
+    EXPECT_EQ(orvanta::px_to_twips(895), 13425);
+}

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <iostream>
 #include <memory>
 
@@ -35,13 +37,15 @@ bool lock_program_folder(const std::filesystem::path& folder) {
 int main(int argc, char** argv) {
     // The program takes no command line: a second launch only brings the
     // running window forward (through the session bus, where there is one).
-    auto app = Gtk::Application::create("org.example.orvanta", Gio::APPLICATION_FLAGS_NONE);
+    // One program per folder, as each folder has its own lists.
+    const auto folder = program_folder();
+    const auto id = "org.example.orvanta.f" + std::to_string(std::hash<std::string>{}(folder.string()) % 1000000007u);
+    auto app = Gtk::Application::create(id, Gio::APPLICATION_FLAGS_NONE);
     app->register_application();
     if (app->is_remote()) {
         app->activate();
         return 0;
     }
-    const auto folder = program_folder();
     if (!lock_program_folder(folder)) {
         std::cerr << "orvanta: already running from " << folder.string() << "\n";
         return 0;

@@ -1,7 +1,5 @@
 #include "browse/seller_sites.hpp"
 
-#include "site_config.hpp"
-
 namespace orvanta {
 
 namespace {
@@ -30,12 +28,6 @@ SiteCatalogue make_catalogue(const SiteHosts& h) {
              on_host(h.brogame_host, "/world-of-warcraft-eu-c-326.html")},
         }},
     };
-}
-
-SiteCatalogue shipped_catalogue() {
-    namespace c = site_config;
-    return make_catalogue({c::home_page, c::swagvault_host, c::egrich_host, c::mysupersales_host,
-                           c::brogame_host, c::tracking_link});
 }
 
 }  // namespace orvanta

@@ -1,0 +1,64 @@
+# Shared by the black-box scripts: sourced, not run. Arguments of the script:
+#   $1 the program  $2 folder holding help.htm  $3 loopback port  $4 output folder
+# Gives: $APP_DIR (the program's own folder, fresh), $SITE_LOG, start_site,
+# start_program, main_window_id, shot NAME, fail MSG, and cleans up on exit.
+set -u
+PROGRAM=$1 DATA_DIR=$2 PORT=$3 OUT=$4
+mkdir -p "$OUT"
+APP_DIR=$(mktemp -d /tmp/orvanta-bb.XXXXXX)
+cp "$PROGRAM" "$APP_DIR/orvanta"
+cp "$DATA_DIR"/help.htm "$APP_DIR/" 2>/dev/null || true
+SITE_LOG=$APP_DIR/site.log
+: > "$SITE_LOG"
+PIDS=()
+
+cleanup() {
+    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done
+    rm -rf "$APP_DIR"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_site() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/site_server.py" "$PORT" "$SITE_LOG" &
+    PIDS+=($!)
+    for _ in $(seq 50); do
+        (exec 3<>/dev/tcp/127.0.0.1/"$PORT") 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "site server did not start on port $PORT"
+}
+
+# Starts the program; sets PROGRAM_PID.
+start_program() {
+    "$APP_DIR/orvanta" >>"$OUT/program.log" 2>&1 &
+    PROGRAM_PID=$!
+    PIDS+=($PROGRAM_PID)
+}
+
+# Waits for a visible window with this exact title; prints its id.
+window_id() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits until the site has been asked for this path (with query).
+wait_request() {
+    for _ in $(seq 100); do
+        grep -qxF -- "$1" "$SITE_LOG" && return 0
+        sleep 0.1
+    done
+    fail "no request for $1; got: $(tr '\n' ' ' < "$SITE_LOG")"
+}
+
+shot() { import -window root "$OUT/$1.png"; }
+
+# Clicks at x,y inside window $1.
+click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }

@@ -1,0 +1,29 @@
+#!/usr/bin/python3
+"""Loopback web server for the black-box tests: any path gets a small page
+naming it, with three links; every request line is appended to a log file."""
+import http.server
+import sys
+
+port, log_path = int(sys.argv[1]), sys.argv[2]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with open(log_path, "a") as log:
+            log.write(self.path + "\n")
+        body = (f"<!doctype html><html><head><title>page {self.path}</title></head>"
+                f"<body style='background:#fff8e0'><h1>page {self.path}</h1>"
+                "<p><a href='/a'>to a</a> <a href='/b'>to b</a></p></body></html>").encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+http.server.ThreadingHTTPServer.allow_reuse_address = True
+http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()

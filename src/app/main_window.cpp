@@ -103,6 +103,7 @@ void Form1::build_toolbar() {
         b.button.set_tooltip_text(b.tooltip);
         b.button.set_relief(Gtk::RELIEF_NORMAL);
         size_in_twips(b.button, 615, 375);
+        b.button.get_style_context()->add_class("picture");
         client_.put(b.button, px(b.left), 0);
     }
     Command1.signal_clicked().connect([this] { browsing_->go_back(); });
@@ -125,13 +126,14 @@ void Form1::build_toolbar() {
 
     // The 43 x 40 picture is centred on a smaller button: show the part that fits.
     const auto go = go_picture();
-    const int go_w = std::min(go->get_width(), px(500) - 4), go_h = std::min(go->get_height(), px(315) - 4);
+    const int go_w = std::min(go->get_width(), px(500)), go_h = std::min(go->get_height(), px(315));
     pictures_[5].set(Gdk::Pixbuf::create_subpixbuf(go, (go->get_width() - go_w) / 2, (go->get_height() - go_h) / 2,
                                                    go_w, go_h));
     Command22.set_image(pictures_[5]);
     Command22.set_always_show_image(true);
     Command22.set_tooltip_text("Go to Web Address");
     Command22.get_style_context()->add_class("go-button");
+    Command22.get_style_context()->add_class("picture");
     size_in_twips(Command22, 500, 315);
     client_.put(Command22, px(8160), px(50));
     Command22.signal_clicked().connect([this] { browsing_->go_to_address(); });

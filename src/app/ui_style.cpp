@@ -16,6 +16,8 @@ combobox.compact button { min-height: 0; min-width: 0; padding: 0 2px; }
 combobox.compact arrow { min-height: 0; min-width: 12px; }
 combobox.compact cellview { min-height: 0; }
 combobox.compact entry, entry.compact { min-height: 0; padding-top: 0; padding-bottom: 0; }
+/* Picture buttons: the picture fills the button; the outline takes no room. */
+button.picture { padding: 0; border-width: 0; box-shadow: inset 0 0 0 1px rgba(0, 0, 0, 0.25); }
 button.go-button { background-image: none; background-color: rgb(192, 192, 255); }
 button.us-prices { font-family: "MS Sans Serif", "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 9.75pt; }
 notebook.seller-tabs > header tab label { color: rgb(0, 0, 128); }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "app/ui_style.hpp"
 #include "browse/webkit_pane.hpp"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     // Lets gtk_test_widget_* synthesize input under Xvfb.
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
     Gtk::Main kit(argc, argv);
+    orvanta::install_ui_style();
     orvanta::configure_web_engine();
     return RUN_ALL_TESTS();
 }

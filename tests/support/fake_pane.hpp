@@ -1,0 +1,42 @@
+#pragma once
+// A browser pane that records what it is asked, into a log shared by all
+// panes of a test so that the order across panes shows.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browse/browser_pane.hpp"
+
+namespace orvanta::test {
+
+using CallLog = std::vector<std::string>;
+
+class RecordingPane : public BrowserPane {
+public:
+    RecordingPane(int index, std::shared_ptr<CallLog> log) : index_(index), log_(std::move(log)) {}
+
+    void navigate(std::string_view address) override { record("navigate " + std::string(address)); }
+    void go_back() override { record("go_back"); }
+    void go_forward() override { record("go_forward"); }
+    void stop() override { record("stop"); }
+    void refresh() override { record("refresh"); }
+    void print_with_dialog() override { record("print"); }
+    std::string location_url() const override { return url; }
+    bool is_loading() const override { return loading; }
+    double load_fraction() const override { return fraction; }
+
+    // What a real pane would report.
+    void raise_status(const std::string& text) { report_status(text); }
+    void raise_progress(int progress = 50, int max = 100) { report_progress(progress, max); }
+
+    std::string url;
+    bool loading = false;
+    double fraction = 0.0;
+
+private:
+    void record(const std::string& what) { log_->push_back("pane" + std::to_string(index_) + " " + what); }
+    int index_;
+    std::shared_ptr<CallLog> log_;
+};
+
+}  // namespace orvanta::test

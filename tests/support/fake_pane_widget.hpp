@@ -1,0 +1,36 @@
+#pragma once
+// A recording pane that the main window can place on a page.
+#include <gtkmm/label.h>
+
+#include "browse/pane_widget.hpp"
+#include "support/fake_pane.hpp"
+
+namespace orvanta::test {
+
+class FakePaneWidget : public PaneWidget {
+public:
+    FakePaneWidget(int index, std::shared_ptr<CallLog> log) : pane_(index, std::move(log)) {
+        label_.set_text("pane " + std::to_string(index));
+        // Forward the inner pane's events as our own.
+        pane_.on_status_text_change = [this](const std::string& t) { report_status(t); };
+        pane_.on_progress_change = [this](int p, int m) { report_progress(p, m); };
+    }
+    void navigate(std::string_view a) override { pane_.navigate(a); }
+    void go_back() override { pane_.go_back(); }
+    void go_forward() override { pane_.go_forward(); }
+    void stop() override { pane_.stop(); }
+    void refresh() override { pane_.refresh(); }
+    void print_with_dialog() override { pane_.print_with_dialog(); }
+    std::string location_url() const override { return pane_.location_url(); }
+    bool is_loading() const override { return pane_.is_loading(); }
+    double load_fraction() const override { return pane_.load_fraction(); }
+    Gtk::Widget& widget() override { return label_; }
+
+    RecordingPane& fake() { return pane_; }
+
+private:
+    RecordingPane pane_;
+    Gtk::Label label_;
+};
+
+}  // namespace orvanta::test

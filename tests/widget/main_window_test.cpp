@@ -1,0 +1,258 @@
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+
+#include "app/ui_style.hpp"
+#include "support/main_window_fixture.hpp"
+
+using namespace orvanta;
+using namespace orvanta::test;
+
+namespace {
+
+// A key press sent to the widget as the keyboard would.
+void send_key(Gtk::Widget& w, guint keyval, GdkModifierType mods = GdkModifierType(0)) {
+    ASSERT_TRUE(gtk_test_widget_send_key(w.gobj(), keyval, mods));
+    pump_for(20);
+}
+
+Gtk::Allocation allocation_in(Gtk::Widget& w, Gtk::Widget& ancestor) {
+    int x = 0, y = 0;
+    w.translate_coordinates(ancestor, 0, 0, x, y);
+    Gtk::Allocation a = w.get_allocation();
+    return Gtk::Allocation(x, y, a.get_width(), a.get_height());
+}
+
+}  // namespace
+
+using MainWindow = MainWindowFixture;
+
+TEST_F(MainWindow, StartUpOpensHomeAndSendsThePanesToTheirStartPagesInOrder) {
+    EXPECT_EQ(window->get_title(), "Orvanta - (WOW)");
+    EXPECT_EQ(window->current_page(), 0);
+    EXPECT_EQ(*log, (CallLog{"pane0 navigate http://home.test/",
+                             "pane1 navigate http://sv.test/index.php?ref=2530&cPath=145&affiliate_banner_id=2",
+                             "pane2 navigate http://eg.test/index.php?ref=30&cPath=0&affiliate_banner_id=2",
+                             "pane3 navigate http://track.test/x",
+                             "pane4 navigate http://bro.test/affiliate/idevaffiliate.php?id=175"}));
+    const char* captions[] = {"Home", "SwagVault", "EGRICH", "MySuperSales", "BroGame", "Trade/Wish",
+                              "Price Check", "My Collection", "Trade/Wish"};
+    ASSERT_EQ(window->SSTab1.get_n_pages(), 9);
+    for (int page = 0; page < 9; ++page)
+        EXPECT_EQ(window->SSTab1.get_tab_label_text(*window->SSTab1.get_nth_page(page)), captions[page]);
+    EXPECT_EQ(window->status_text(), "");
+    EXPECT_EQ(window->address_entry().get_text(), "");
+}
+
+TEST_F(MainWindow, PagesSixToEightCannotBeReached) {
+    for (int page = 6; page <= 8; ++page) {
+        SCOPED_TRACE(page);
+        Gtk::Widget* child = window->SSTab1.get_nth_page(page);
+        EXPECT_FALSE(child->get_visible());
+        EXPECT_FALSE(window->SSTab1.get_tab_label(*child)->get_mapped());  // nothing to click on
+        select_page(page);
+        EXPECT_NE(window->current_page(), page);
+    }
+    // The keyboard walks the tabs 0..5 and wraps.
+    select_page(0);
+    window->SSTab1.grab_focus();
+    std::vector<int> seen;
+    for (int i = 0; i < 8; ++i) {
+        gtk_bindings_activate(G_OBJECT(window->SSTab1.gobj()), GDK_KEY_Page_Down, GDK_CONTROL_MASK);
+        seen.push_back(window->current_page());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 0, 1, 2}));
+    select_page(5);
+    window->SSTab1.next_page();
+    EXPECT_EQ(window->current_page(), 5);
+}
+
+TEST_F(MainWindow, RegionButtonsLeaveHomeAndTheSelectedPageAlone) {
+    for (int page : {0, 5}) {
+        SCOPED_TRACE(page);
+        select_page(page);
+        log->clear();
+        window->Command21.clicked();
+        window->Command5.clicked();
+        EXPECT_EQ(*log, (CallLog{"pane3 navigate http://mss.test/mg/?gid=37",
+                                 "pane2 navigate http://eg.test/index.php?ref=30&cPath=0&affiliate_banner_id=2",
+                                 "pane1 navigate http://sv.test/index.php?ref=2530&cPath=145&affiliate_banner_id=2",
+                                 "pane4 navigate http://bro.test/World-of-Warcraft-US-c-167.html",
+                                 "pane1 navigate http://sv.test/world-of-warcraft-eur-c-386.html",
+                                 "pane2 navigate http://eg.test/world-of-warcraft-eur-c-386.html",
+                                 "pane3 navigate http://mss.test/mg/?gid=38",
+                                 "pane4 navigate http://bro.test/world-of-warcraft-eu-c-326.html"}));
+        EXPECT_EQ(window->current_page(), page);
+    }
+}
+
+TEST_F(MainWindow, ToolbarButtonsAndMenuActOnTheSelectedPagesPane) {
+    struct Control {
+        const char* name;
+        std::function<void()> use;
+        std::string call;
+    };
+    const Control controls[] = {
+        {"Back", [&] { window->Command1.clicked(); }, "go_back"},
+        {"Forward", [&] { window->Command16.clicked(); }, "go_forward"},
+        {"Stop", [&] { window->Command17.clicked(); }, "stop"},
+        {"Refresh", [&] { window->Command18.clicked(); }, "refresh"},
+        {"Print", [&] { window->Command19.clicked(); }, "print"},
+        {"File, Print", [&] { window->print.activate(); }, "print"},
+        {"Go", [&] { window->Command22.clicked(); }, "navigate 127.0.0.1:1234/x"},
+    };
+    window->address_entry().set_text("127.0.0.1:1234/x");
+    for (const Control& c : controls) {
+        for (int page : {3, 5}) {
+            SCOPED_TRACE(testing::Message() << c.name << " on page " << page);
+            select_page(page);
+            log->clear();
+            c.use();
+            if (page == 5) {
+                EXPECT_TRUE(log->empty());
+            } else {
+                EXPECT_EQ(*log, CallLog{"pane3 " + c.call});
+            }
+        }
+    }
+}
+
+TEST_F(MainWindow, EnterInTheAddressBoxNavigatesWithAnyModifierAndStillReachesTheBox) {
+    select_page(2);
+    int activations = 0;
+    window->address_entry().signal_activate().connect([&] { ++activations; });
+    window->present();
+    window->address_entry().grab_focus();
+    window->address_entry().set_text("bare.host");
+    const GdkModifierType mods[] = {GdkModifierType(0), GDK_SHIFT_MASK, GDK_CONTROL_MASK, GDK_MOD1_MASK};
+    for (GdkModifierType m : mods) {
+        SCOPED_TRACE(m);
+        log->clear();
+        send_key(window->address_entry(), GDK_KEY_Return, m);
+        EXPECT_EQ(*log, CallLog{"pane2 navigate bare.host"});
+    }
+    EXPECT_GE(activations, 1);  // the key went on to the box
+    log->clear();
+    for (guint other : {GDK_KEY_a, GDK_KEY_Left, GDK_KEY_space, GDK_KEY_Escape}) send_key(window->address_entry(), other);
+    EXPECT_EQ(*log, CallLog{"pane2 stop"});  // only Escape, Stop's shortcut, reaches the pane
+    EXPECT_EQ(window->Combo1.get_model()->children().size(), 0u);  // the drop-down list stays empty
+}
+
+TEST_F(MainWindow, ShortcutsRunTheirButtonsCommands) {
+    struct Shortcut {
+        guint key;
+        GdkModifierType mods;
+        std::string call;
+    };
+    const Shortcut shortcuts[] = {
+        {GDK_KEY_Left, GDK_MOD1_MASK, "go_back"},      {GDK_KEY_Right, GDK_MOD1_MASK, "go_forward"},
+        {GDK_KEY_Escape, GdkModifierType(0), "stop"},   {GDK_KEY_F5, GdkModifierType(0), "refresh"},
+        {GDK_KEY_r, GDK_CONTROL_MASK, "refresh"},       {GDK_KEY_p, GDK_CONTROL_MASK, "print"},
+    };
+    for (const Shortcut& s : shortcuts) {
+        for (int page : {4, 5}) {
+            SCOPED_TRACE(testing::Message() << s.call << " on page " << page);
+            select_page(page);
+            log->clear();
+            send_key(window->Command5, s.key, s.mods);
+            if (page == 5) {
+                EXPECT_TRUE(log->empty());
+            } else {
+                EXPECT_EQ(*log, CallLog{"pane4 " + s.call});
+            }
+        }
+    }
+    select_page(1);
+    window->address_entry().set_text("http://x.test/");
+    window->Command5.grab_focus();
+    send_key(window->Command5, GDK_KEY_l, GDK_CONTROL_MASK);
+    EXPECT_TRUE(window->address_entry().has_focus());
+    int start = 0, end = 0;
+    EXPECT_TRUE(window->address_entry().get_selection_bounds(start, end));
+    EXPECT_EQ(end - start, 14);
+}
+
+TEST_F(MainWindow, StatusBarAndAddressBoxFollowThePanesNotThePageSwitches) {
+    for (int i = 0; i < pane_count; ++i) pane(i).url = "http://pane" + std::to_string(i) + ".test/";
+    select_page(1);
+    pane(3).raise_status("Connecting to pane 3");
+    pane(3).loading = true;
+    pane(1).loading = true;
+    pane(1).fraction = 0.4;
+    pane(3).raise_progress();
+    EXPECT_EQ(window->status_text(), "Connecting to pane 3");
+    EXPECT_EQ(window->address_entry().get_text(), "http://pane1.test/");
+    EXPECT_TRUE(window->status_progress().get_visible());
+    EXPECT_DOUBLE_EQ(window->status_progress().get_fraction(), 0.4);
+    select_page(2);  // switching alone changes neither
+    EXPECT_EQ(window->status_text(), "Connecting to pane 3");
+    EXPECT_EQ(window->address_entry().get_text(), "http://pane1.test/");
+    pane(2).raise_progress();  // pane 2 is idle: the progress bar goes
+    EXPECT_EQ(window->address_entry().get_text(), "http://pane2.test/");
+    EXPECT_FALSE(window->status_progress().get_visible());
+    pane(4).raise_status("");
+    EXPECT_EQ(window->status_text(), "");
+    select_page(5);
+    pane(0).raise_status("not shown");
+    pane(0).raise_progress();
+    EXPECT_EQ(window->status_text(), "");
+    EXPECT_EQ(window->address_entry().get_text(), "http://pane2.test/");
+}
+
+TEST_F(MainWindow, FileCloseEndsTheProgram) {
+    window->closer.activate();
+    EXPECT_EQ(quit_calls, 1);
+}
+
+TEST_F(MainWindow, ResizingSizesTheTabControlAndEveryPaneByTheOuterSize) {
+    for (auto [w, h] : {std::pair{1000, 700}, std::pair{600, 400}, std::pair{895, 664}, std::pair{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        window->resize(w, h);
+        ASSERT_TRUE(wait_until([&] {
+            int cw = 0, ch = 0;
+            window->get_size(cw, ch);
+            return window->last_outer_size() == window->outer_size_twips();
+        }));
+        pump_for(50);
+        const ResizeResult expected = resize_for_outer_size(window->outer_size_twips());
+        for (int k = 0; k < pane_count; ++k) {
+            int pw = 0, ph = 0;
+            window->WebBrowser1(k).widget().get_size_request(pw, ph);
+            EXPECT_EQ(pw, px(expected.pane.width));
+            EXPECT_EQ(ph, px(expected.pane.height));
+            EXPECT_GE(pw, 0);
+            EXPECT_GE(ph, 0);
+        }
+        int tw = 0, th = 0;
+        window->SSTab1.get_size_request(tw, th);
+        EXPECT_EQ(tw, px(expected.tab_control.width));
+        EXPECT_EQ(th, px(expected.tab_control.height));
+    }
+}
+
+TEST_F(MainWindow, ToolbarControlsSitAtTheirPlacesWithoutGrowing) {
+    struct Placed {
+        Gtk::Widget& w;
+        int left, top, width, height;
+    };
+    const Placed placed[] = {
+        {window->Command1, 0, 0, 615, 375},      {window->Command16, 600, 0, 615, 375},
+        {window->Command17, 1200, 0, 615, 375},  {window->Command18, 1800, 0, 615, 375},
+        {window->Command19, 2400, 0, 615, 375},  {window->Combo1, 3000, 50, 5175, 315},
+        {window->Command22, 8160, 50, 500, 315}, {window->Command21, 8760, 0, 1215, 375},
+        {window->Command5, 10080, 0, 1335, 375},
+    };
+    Gtk::Widget& client = *window->SSTab1.get_parent();
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(p.left);
+        const Gtk::Allocation a = allocation_in(p.w, client);
+        EXPECT_EQ(a.get_x(), px(p.left));
+        EXPECT_EQ(a.get_y(), px(p.top));
+        EXPECT_EQ(a.get_width(), px(p.width));   // the theme's minimum sizes are trimmed
+        EXPECT_EQ(a.get_height(), px(p.height));
+    }
+    const char* tips[] = {"Back", "Forward", "Stop", "Refresh", "Print"};
+    Gtk::Button* buttons[] = {&window->Command1, &window->Command16, &window->Command17, &window->Command18,
+                              &window->Command19};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(buttons[i]->get_tooltip_text(), tips[i]);
+    EXPECT_EQ(window->Command22.get_tooltip_text(), "Go to Web Address");
+}

@@ -37,12 +37,9 @@ Form1::Form1(MainWindowSetup setup) : setup_(std::move(setup)), trade_wish_page(
     build_tabs();
     build_status_bar();
 
-    client_scroll_.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_EXTERNAL);
-    client_scroll_.set_shadow_type(Gtk::SHADOW_NONE);
-    client_scroll_.add(client_);
-    client_scroll_.set_vexpand(true);
+    client_.set_vexpand(true);
     outer_box_.pack_start(menu_bar, Gtk::PACK_SHRINK);
-    outer_box_.pack_start(client_scroll_, Gtk::PACK_EXPAND_WIDGET);
+    outer_box_.pack_start(client_, Gtk::PACK_EXPAND_WIDGET);
     outer_box_.pack_end(StatusBar1, Gtk::PACK_SHRINK);
     add(outer_box_);
 
@@ -286,6 +283,8 @@ void Form1::on_closer_activate() {
 }
 
 void Form1::on_helpp_activate() {
+    // Closed but not yet destroyed (the idle below has not run): start afresh.
+    if (help_window_ && !help_window_->get_visible()) help_window_.reset();
     if (!help_window_) {
         help_window_ = std::make_unique<Form2>(setup_.app_path, setup_.make_help_pane());
         // Closed by the user: destroyed, to be created afresh next time.
@@ -301,6 +300,7 @@ void Form1::on_helpp_activate() {
 }
 
 void Form1::on_about_activate() {
+    if (about_box_ && !about_box_->get_visible()) about_box_.reset();
     if (!about_box_) {
         about_box_ = std::make_unique<frmAbout>();
         about_box_->signal_hide().connect(

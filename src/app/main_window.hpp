@@ -7,6 +7,7 @@
 #include <gtkmm/fixed.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
+#include <gtkmm/layout.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menubar.h>
 #include <gtkmm/menuitem.h>
@@ -101,8 +102,10 @@ private:
     void show_load_progress(const BrowserPane* pane) override;
 
     Gtk::Box outer_box_{Gtk::ORIENTATION_VERTICAL};
-    Gtk::ScrolledWindow client_scroll_;   // lets the window shrink below its children
-    Gtk::Fixed client_;                   // the client area below the menu bar
+    // The client area below the menu bar: places children like a Fixed but
+    // asks for no size of its own, so the window can shrink below them (they
+    // are cut off), and it never scrolls to follow the focus.
+    Gtk::Layout client_;
     std::array<Gtk::Image, 6> pictures_;
     std::array<Gtk::Fixed, 5> pane_pages_;
     std::array<Gtk::Box, 3> unused_pages_;

@@ -27,6 +27,11 @@ progressbar.status-progress trough, progressbar.status-progress progress { min-h
 label.list-heading { font-family: "MS Sans Serif", "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 24pt; color: rgb(0, 0, 192); }
 treeview.list-box, treeview.list-box:not(:selected) { background-color: rgb(255, 224, 192); }
 textview.entry-box text { background-color: rgb(255, 255, 192); }
+label.about-title { font-family: "Comic Sans MS", "Comic Neue", cursive; font-size: 14.25pt; color: rgb(0, 0, 255); }
+label.about-version { font-family: "Comic Sans MS", "Comic Neue", cursive; font-size: 9.75pt; }
+label.about-description { font-family: "Comic Sans MS", "Comic Neue", cursive; font-size: 12pt; color: rgb(0, 0, 128); }
+label.about-disclaimer { font-family: "MS Sans Serif", "Liberation Sans", sans-serif; font-size: 9.75pt; color: rgb(0, 0, 0); }
+separator.about-line { background: rgb(128, 128, 128); min-height: 1px; }
 )css";
 }  // namespace
 

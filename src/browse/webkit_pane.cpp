@@ -102,14 +102,16 @@ struct WebKitPane::Signals {
         // The engine sends no FINISHED after a crash: end the busy state here,
         // then show a page that says what happened, from an idle callback.
         self->report_progress(100, 100);
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT_IDLE,
-            [](gpointer view) -> gboolean {
-                auto* wv = WEBKIT_WEB_VIEW(view);
-                webkit_web_view_load_alternate_html(wv, crash_page, "about:blank", nullptr);
-                return G_SOURCE_REMOVE;
-            },
-            g_object_ref(v), g_object_unref);
+        if (self->crash_page_source_ == 0) {
+            self->crash_page_source_ = g_idle_add(
+                [](gpointer data) -> gboolean {
+                    auto* pane = static_cast<WebKitPane*>(data);
+                    pane->crash_page_source_ = 0;
+                    if (pane->crashed_) webkit_web_view_load_alternate_html(pane->view_, crash_page, "about:blank", nullptr);
+                    return G_SOURCE_REMOVE;
+                },
+                self);
+        }
     }
 };
 
@@ -126,6 +128,7 @@ WebKitPane::WebKitPane(WebKitPane* related) {
 }
 
 WebKitPane::~WebKitPane() {
+    if (crash_page_source_) g_source_remove(crash_page_source_);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_object_unref(view_);
 }

@@ -46,6 +46,7 @@ private:
     bool in_error_page_ = false;   // the engine's own error page is loading
     bool failure_shown_ = false;
     bool crashed_ = false;
+    unsigned crash_page_source_ = 0;  // pending idle that shows the crash page
 };
 
 }  // namespace orvanta

@@ -40,9 +40,10 @@ start_program() {
 
 # Waits for a visible window with this exact title; prints its id.
 window_id() {
-    local id
+    local id re
+    re=$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')
     for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        id=$(xdotool search --onlyvisible --name "^$re\$" 2>/dev/null | head -n 1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done
@@ -62,3 +63,10 @@ shot() { import -window root "$OUT/$1.png"; }
 
 # Clicks at x,y inside window $1.
 click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# True while a visible window with this exact title exists.
+window_shown() {
+    local re
+    re=$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')
+    xdotool search --onlyvisible --name "^$re\$" >/dev/null 2>&1
+}

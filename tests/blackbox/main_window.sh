@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The real program as a person uses it: start, region buttons, a tab, an
+# address typed and sent with Enter, a shortcut, About Us, File > Close.
+source "$(dirname "$0")/lib.sh"
+start_site
+start_program
+WID=$(window_id "Orvanta - (WOW)") || fail "main window did not appear"
+
+for p in "/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2" \
+         "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales" \
+         "/affiliate/idevaffiliate.php?id=175"; do
+    wait_request "$p"
+done
+sleep 1
+shot start
+
+# Places in window pixels: the menu bar is about 25 px high; the toolbar and
+# tab strip follow at their design places.
+MENU=25
+click_at "$WID" 716 $((MENU + 12))          # EU Prices
+for p in "/world-of-warcraft-eur-c-386.html" "/mg/?gid=38" "/world-of-warcraft-eu-c-326.html"; do
+    wait_request "$p"
+done
+
+click_at "$WID" 205 $((MENU + 44))          # the EGRICH tab
+sleep 1.5                                   # let the loads settle: their progress rewrites the box
+xdotool windowfocus --sync "$WID"
+click_at "$WID" 300 $((MENU + 15))          # the address box
+xdotool key ctrl+a
+xdotool type --delay 5 "127.0.0.1:$PORT/typed-by-hand"
+xdotool key shift+Return    # Enter with Shift navigates too
+shot before-enter
+wait_request "/typed-by-hand"
+sleep 0.5
+xdotool key F5              # Refresh
+for _ in $(seq 50); do
+    [ "$(grep -cxF /typed-by-hand "$SITE_LOG")" -ge 2 ] && break
+    sleep 0.1
+done
+[ "$(grep -cxF /typed-by-hand "$SITE_LOG")" -ge 2 ] || fail "F5 did not reload the page"
+sleep 0.5
+shot typed
+
+click_at "$WID" 116 12                       # About Us: one plain click
+ABOUT=$(window_id "About Orvanta - (WOW)") || fail "About Us did not open the About box"
+sleep 0.5
+shot about
+xdotool windowfocus --sync "$ABOUT"
+xdotool key Escape
+sleep 0.5
+window_shown "About Orvanta - (WOW)" && fail "Escape did not close the About box"
+
+click_at "$WID" 18 12                        # File
+sleep 0.5
+shot file-menu
+xdotool key Down Down Return                 # &Print, &Close
+for _ in $(seq 50); do
+    kill -0 "$PROGRAM_PID" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$PROGRAM_PID" 2>/dev/null && fail "File > Close did not end the program"
+echo "main window black-box test passed"

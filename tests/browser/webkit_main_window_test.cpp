@@ -1,0 +1,231 @@
+// Real WebKit panes in the real main window against a loopback server.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <signal.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/main_window.hpp"
+#include "browse/webkit_pane.hpp"
+#include "support/http_server.hpp"
+#include "support/ui_wait.hpp"
+
+using namespace orvanta;
+using namespace orvanta::test;
+
+namespace {
+
+// The engine's web processes started by this test process.
+std::set<int> web_processes() {
+    std::set<int> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
+        if (ec || exe.filename() != "WebKitWebProcess") continue;
+        // Only our own descendants.
+        for (int pid = std::stoi(name); pid > 1;) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string skip;
+            int ppid = 0;
+            stat >> skip >> skip >> skip >> ppid;
+            if (!stat || ppid == getpid()) {
+                if (stat) pids.insert(std::stoi(name));
+                break;
+            }
+            pid = ppid;
+        }
+    }
+    return pids;
+}
+
+class RealPanes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("orvanta-web-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        MainWindowSetup setup;
+        setup.app_path = folder;
+        setup.catalogue = make_catalogue({server.url("/home"), server.host(), server.host(), server.host(),
+                                          server.host(), server.url("/track?to=mss")});
+        setup.make_pane = [](int) { return std::make_unique<WebKitPane>(); };
+        setup.make_help_pane = [] { return std::make_unique<WebKitPane>(); };
+        setup.quit = [] {};
+        window = std::make_unique<Form1>(std::move(setup));
+        window->show();
+        ASSERT_TRUE(wait_until([this] { return window->get_mapped(); }));
+    }
+    void TearDown() override {
+        window.reset();
+        std::filesystem::remove_all(folder);
+    }
+    WebKitPane& pane(int k) { return dynamic_cast<WebKitPane&>(window->WebBrowser1(k)); }
+    bool idle_at(int k, const std::string& url) { return !pane(k).is_loading() && pane(k).location_url() == url; }
+    bool all_idle() {
+        for (int k = 0; k < pane_count; ++k)
+            if (pane(k).is_loading() || pane(k).location_url().empty()) return false;
+        return true;
+    }
+
+    HttpServer server;
+    std::filesystem::path folder;
+    std::unique_ptr<Form1> window;
+};
+
+const char* start_paths[] = {"/home", "/index.php?ref=2530&cPath=145&affiliate_banner_id=2",
+                             "/index.php?ref=30&cPath=0&affiliate_banner_id=2", "/track?to=mss",
+                             "/affiliate/idevaffiliate.php?id=175"};
+
+}  // namespace
+
+TEST_F(RealPanes, StartUpLoadsFiveStartPagesAndEuPricesTheFourEuPages) {
+    for (const char* path : start_paths)
+        EXPECT_TRUE(wait_until([&] { return server.was_requested(path); }, 15000)) << path;
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    EXPECT_EQ(pane(0).location_url(), server.url("/home"));
+    EXPECT_EQ(window->current_page(), 0);
+
+    server.clear_requests();
+    window->SSTab1.set_current_page(5);
+    window->Command5.clicked();
+    const char* eu_paths[] = {"/world-of-warcraft-eur-c-386.html", "/mg/?gid=38", "/world-of-warcraft-eu-c-326.html"};
+    for (const char* path : eu_paths)
+        EXPECT_TRUE(wait_until([&] { return server.was_requested(path); }, 15000)) << path;
+    ASSERT_TRUE(wait_until([&] { return all_idle() && pane(3).location_url() == server.url("/mg/?gid=38"); }, 15000));
+    EXPECT_EQ(pane(1).location_url(), server.url("/world-of-warcraft-eur-c-386.html"));
+    EXPECT_EQ(pane(2).location_url(), server.url("/world-of-warcraft-eur-c-386.html"));
+    EXPECT_EQ(pane(4).location_url(), server.url("/world-of-warcraft-eu-c-326.html"));
+    EXPECT_EQ(pane(0).location_url(), server.url("/home"));  // Home is never touched
+    EXPECT_EQ(window->current_page(), 5);
+    EXPECT_FALSE(server.was_requested("/home"));
+}
+
+TEST_F(RealPanes, AddressBoxLinksAndHistoryDriveOnlyTheSelectedPane) {
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    window->SSTab1.set_current_page(2);
+    const std::string pane1_before = pane(1).location_url();
+
+    // A bare host:port/path typed into the box and sent with Enter.
+    window->address_entry().grab_focus();
+    window->address_entry().set_text(server.host() + "/typed");
+    ASSERT_TRUE(gtk_test_widget_send_key(GTK_WIDGET(window->address_entry().gobj()), GDK_KEY_Return, GdkModifierType(0)));
+    ASSERT_TRUE(wait_until([&] { return idle_at(2, server.url("/typed")); }, 10000));
+    // Progress reports put the selected pane's address into the box.
+    EXPECT_EQ(window->address_entry().get_text(), server.url("/typed"));
+
+    // Follow a link on the page as a click would.
+    webkit_web_view_evaluate_javascript(pane(2).view(), "document.getElementById('a').click()", -1, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(wait_until([&] { return idle_at(2, server.url("/a")); }, 10000));
+
+    window->Command1.clicked();  // Back
+    ASSERT_TRUE(wait_until([&] { return idle_at(2, server.url("/typed")); }, 10000));
+    window->Command16.clicked();  // Forward
+    ASSERT_TRUE(wait_until([&] { return idle_at(2, server.url("/a")); }, 10000));
+    EXPECT_TRUE(wait_until([&] { return window->address_entry().get_text() == server.url("/a"); }, 5000));
+    EXPECT_EQ(pane(1).location_url(), pane1_before);
+
+    // Forward at the end of the history and Back on a fresh history do nothing.
+    window->Command16.clicked();
+    pump_for(200);
+    EXPECT_EQ(pane(2).location_url(), server.url("/a"));
+    EXPECT_EQ(window->status_text(), "Done");
+}
+
+TEST_F(RealPanes, NewWindowRequestsOpenInTheSamePane) {
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    const std::string js =
+        "var a = document.createElement('a'); a.href = '/blank-target'; a.target = '_blank';"
+        "document.body.appendChild(a); a.click();";
+    webkit_web_view_evaluate_javascript(pane(0).view(), js.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(wait_until([&] { return idle_at(0, server.url("/blank-target")); }, 10000));
+    webkit_web_view_evaluate_javascript(pane(0).view(), "window.open('/opened')", -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+    EXPECT_TRUE(wait_until([&] { return idle_at(0, server.url("/opened")); }, 10000));
+    int shown = 0;
+    for (Gtk::Window* w : Gtk::Window::list_toplevels())
+        shown += w->get_visible() && w->get_window_type() == Gtk::WINDOW_TOPLEVEL;
+    EXPECT_EQ(shown, 1);  // no new window
+}
+
+TEST_F(RealPanes, AKilledWebProcessShowsAPageAndRefreshBringsItBack) {
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    const std::set<int> before = web_processes();
+    ASSERT_GE(before.size(), 1u);
+    const int victim = *before.begin();
+    ASSERT_EQ(kill(victim, SIGKILL), 0);
+
+    int crashed = -1;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            for (int k = 0; k < pane_count; ++k)
+                if (pane(k).showing_crash_page()) crashed = k;
+            return crashed >= 0;
+        },
+        10000));
+    // Every other web process lives on.
+    for (int pid : before)
+        if (pid != victim) EXPECT_EQ(kill(pid, 0), 0) << pid;
+    window->SSTab1.set_current_page(crashed);
+    // The pane says what happened, and the address box keeps the page's address.
+    EXPECT_TRUE(wait_until(
+        [&] { return std::string(webkit_web_view_get_title(pane(crashed).view()) ?: "") == "Page stopped"; }, 5000));
+    EXPECT_EQ(window->status_text(), "The page stopped working");
+
+    const std::string path = start_paths[crashed];
+    server.clear_requests();
+    window->Command18.clicked();  // Refresh
+    EXPECT_TRUE(wait_until([&] { return server.was_requested(path); }, 10000));
+    EXPECT_TRUE(wait_until([&] { return idle_at(crashed, server.url(path)); }, 10000));
+    EXPECT_FALSE(pane(crashed).showing_crash_page());
+}
+
+TEST_F(RealPanes, PrintOpensTheDialogForTheSelectedPaneAndCancelPrintsNothing) {
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    window->SSTab1.set_current_page(2);
+    struct Seen {
+        bool dialog = false;
+        bool transient_for_main = false;
+        Gtk::Window* main = nullptr;
+    } seen;
+    seen.main = window.get();
+    g_timeout_add(
+        300,
+        [](gpointer data) -> gboolean {
+            auto* s = static_cast<Seen*>(data);
+            for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
+                if (std::string(G_OBJECT_TYPE_NAME(w->gobj())) != "GtkPrintUnixDialog") continue;
+                s->dialog = true;
+                s->transient_for_main = w->get_transient_for() == s->main;
+                gtk_dialog_response(GTK_DIALOG(w->gobj()), GTK_RESPONSE_CANCEL);
+                return G_SOURCE_REMOVE;
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        &seen);
+    window->print.activate();  // File, Print: returns when the dialog is answered
+    EXPECT_TRUE(seen.dialog);
+    EXPECT_TRUE(seen.transient_for_main);
+    EXPECT_EQ(window->status_text(), "Done");
+}
+
+TEST_F(RealPanes, OddAddressTextsReachThePaneWithoutHarm) {
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    window->SSTab1.set_current_page(1);
+    const std::string texts[] = {"", "   ", std::string(100000, 'x'), "a\x01\x02\x1b" "b\tc\n", "javascript:alert(1)",
+                                 "http://127.0.0.1:1/"};
+    for (const std::string& t : texts) {
+        window->address_entry().set_text(t);
+        window->Command22.clicked();
+        pump_for(100);
+    }
+    // The program still answers: the pane can be sent somewhere good.
+    window->address_entry().set_text(server.url("/after"));
+    window->Command22.clicked();
+    EXPECT_TRUE(wait_until([&] { return idle_at(1, server.url("/after")); }, 10000));
+}

@@ -165,7 +165,7 @@ TEST_F(MainWindow, ShortcutsRunTheirButtonsCommands) {
     window->address_entry().set_text("http://x.test/");
     window->Command5.grab_focus();
     send_key(window->Command5, GDK_KEY_l, GDK_CONTROL_MASK);
-    EXPECT_TRUE(window->address_entry().has_focus());
+    EXPECT_TRUE(window->address_entry().is_focus());  // the window's focus widget
     int start = 0, end = 0;
     EXPECT_TRUE(window->address_entry().get_selection_bounds(start, end));
     EXPECT_EQ(end - start, 14);

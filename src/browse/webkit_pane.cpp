@@ -119,6 +119,11 @@ WebKitPane::WebKitPane(WebKitPane* related) {
     GtkWidget* w = related ? webkit_web_view_new_with_related_view(related->view_) : webkit_web_view_new();
     view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(w));
     widget_ = Glib::wrap(w);
+    // Without a compositing window manager the accelerated path leaves parts
+    // of the page unpainted after a window above it closes; the plain path
+    // repaints from its own backing store.
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(view_, "load-changed", G_CALLBACK(Signals::load_changed), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(Signals::load_failed), this);
     g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Signals::progress), this);

@@ -49,6 +49,11 @@ xdotool windowfocus --sync "$ABOUT"
 xdotool key Escape
 sleep 0.5
 window_shown "About Orvanta - (WOW)" && fail "Escape did not close the About box"
+# The page under the box is painted again (the site's pages are #fff8e0).
+sleep 1
+shot after-about
+pixel=$(convert "$OUT/after-about.png" -format '%[hex:p{300,250}]' info:)
+[ "${pixel:0:6}" = FFF8E0 ] || fail "the page was not repainted where the About box was: $pixel"
 
 click_at "$WID" 18 12                        # File
 sleep 0.5

@@ -229,3 +229,29 @@ TEST_F(RealPanes, OddAddressTextsReachThePaneWithoutHarm) {
     window->Command22.clicked();
     EXPECT_TRUE(wait_until([&] { return idle_at(1, server.url("/after")); }, 10000));
 }
+
+TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
+    int closed_port = 0;
+    {
+        HttpServer gone;  // a port that was just free: nothing listens there now
+        closed_port = gone.port();
+    }
+    const std::string host = "127.0.0.1:" + std::to_string(closed_port);
+    MainWindowSetup setup;
+    setup.app_path = std::filesystem::temp_directory_path();
+    setup.catalogue = make_catalogue({"http://" + host + "/home", host, host, host, host, "http://" + host + "/t"});
+    setup.make_pane = [](int) { return std::make_unique<WebKitPane>(); };
+    setup.make_help_pane = [] { return std::make_unique<WebKitPane>(); };
+    setup.quit = [] {};
+    Form1 window(std::move(setup));
+    window.show();
+    ASSERT_TRUE(wait_until([&] { return window.get_mapped(); }, 2000));
+    auto& home = dynamic_cast<WebKitPane&>(window.WebBrowser1(0));
+    ASSERT_TRUE(wait_until([&] { return !home.is_loading() && window.status_text().rfind("Cannot open", 0) == 0; },
+                           10000))
+        << window.status_text();
+    int shown = 0;
+    for (Gtk::Window* w : Gtk::Window::list_toplevels())
+        shown += w->get_visible() && w->get_window_type() == Gtk::WINDOW_TOPLEVEL;
+    EXPECT_EQ(shown, 1);  // no message of our own
+}

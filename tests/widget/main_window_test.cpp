@@ -204,7 +204,8 @@ TEST_F(MainWindow, FileCloseEndsTheProgram) {
 }
 
 TEST_F(MainWindow, ResizingSizesTheTabControlAndEveryPaneByTheOuterSize) {
-    for (auto [w, h] : {std::pair{1000, 700}, std::pair{600, 400}, std::pair{895, 664}, std::pair{1, 1}}) {
+    for (auto [w, h] : {std::pair{1000, 700}, std::pair{600, 400}, std::pair{895, 664}, std::pair{1, 1},
+                          std::pair{4000, 3000}}) {
         SCOPED_TRACE(testing::Message() << w << " x " << h);
         window->resize(w, h);
         ASSERT_TRUE(wait_until([&] {

@@ -282,6 +282,12 @@ void Form1::on_closer_activate() {
     if (setup_.quit) setup_.quit();
 }
 
+// A slot of this window: it is dropped with the window, never run after it.
+void Form1::drop_closed_windows() {
+    if (help_window_ && !help_window_->get_visible()) help_window_.reset();
+    if (about_box_ && !about_box_->get_visible()) about_box_.reset();
+}
+
 void Form1::on_helpp_activate() {
     // Closed but not yet destroyed (the idle below has not run): start afresh.
     if (help_window_ && !help_window_->get_visible()) help_window_.reset();
@@ -289,11 +295,7 @@ void Form1::on_helpp_activate() {
         help_window_ = std::make_unique<Form2>(setup_.app_path, setup_.make_help_pane());
         // Closed by the user: destroyed, to be created afresh next time.
         help_window_->signal_hide().connect(
-            [this] {
-                Glib::signal_idle().connect_once([this] {
-                    if (help_window_ && !help_window_->get_visible()) help_window_.reset();
-                });
-            });
+            [this] { Glib::signal_idle().connect_once(sigc::mem_fun(*this, &Form1::drop_closed_windows)); });
         setup_.add_toplevel(*help_window_);
     }
     help_window_->present();
@@ -304,11 +306,7 @@ void Form1::on_about_activate() {
     if (!about_box_) {
         about_box_ = std::make_unique<frmAbout>();
         about_box_->signal_hide().connect(
-            [this] {
-                Glib::signal_idle().connect_once([this] {
-                    if (about_box_ && !about_box_->get_visible()) about_box_.reset();
-                });
-            });
+            [this] { Glib::signal_idle().connect_once(sigc::mem_fun(*this, &Form1::drop_closed_windows)); });
         setup_.add_toplevel(*about_box_);
     }
     about_box_->present();

@@ -93,7 +93,8 @@ private:
     void build_toolbar();
     void build_tabs();
     void build_status_bar();
-    void form_load();   // the start-up sequence, before the window is first shown
+    void form_load();
+    void drop_closed_windows();   // the help window and About box once the user has closed them   // the start-up sequence, before the window is first shown
 
     // WindowSurface
     std::string address_text() const override;

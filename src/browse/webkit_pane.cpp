@@ -94,7 +94,7 @@ struct WebKitPane::Signals {
         return nullptr;
     }
 
-    static void terminated(WebKitWebView* v, WebKitWebProcessTerminationReason, gpointer data) {
+    static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
         self->crashed_ = true;
         self->in_error_page_ = false;

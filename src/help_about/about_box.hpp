@@ -1,18 +1,30 @@
 #pragma once
-// frmAbout, the About box.
+// frmAbout, the About box: product, version, publisher and disclaimer beside
+// a picture; its OK button closes it.
 #include <gtkmm/button.h>
 #include <gtkmm/fixed.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/separator.h>
 #include <gtkmm/window.h>
 
 namespace orvanta {
 
 class frmAbout : public Gtk::Window {
+    Gtk::Fixed client_;
+
 public:
     frmAbout();
+    ~frmAbout() override;
+
+    Gtk::Image picIcon;
+    Gtk::Label lblTitle, lblVersion, lblDescription, lblDisclaimer;
+    Gtk::Separator Line1{Gtk::ORIENTATION_HORIZONTAL};
     Gtk::Button cmdOK{"OK"};
 
-private:
-    Gtk::Fixed client_;
+protected:
+    void on_realize() override;
+    bool on_key_press_event(GdkEventKey* event) override;
 };
 
 }  // namespace orvanta

@@ -1,7 +1,8 @@
 # Shared by the black-box scripts: sourced, not run. Arguments of the script:
 #   $1 the program  $2 folder holding help.htm  $3 loopback port  $4 output folder
 # Gives: $APP_DIR (the program's own folder, fresh), $SITE_LOG, start_site,
-# start_program, main_window_id, shot NAME, fail MSG, and cleans up on exit.
+# start_program, window_id TITLE, window_shown TITLE,
+# wait_request PATH, click_at WID X Y, shot NAME, fail MSG, and cleans up on exit.
 set -u
 PROGRAM=$1 DATA_DIR=$2 PORT=$3 OUT=$4
 mkdir -p "$OUT"

@@ -1,7 +1,10 @@
 // Real WebKit panes in the real main window against a loopback server.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
@@ -170,11 +173,17 @@ TEST_F(RealPanes, AKilledWebProcessShowsAPageAndRefreshBringsItBack) {
         10000));
     // Every other web process lives on.
     for (int pid : before)
-        if (pid != victim) EXPECT_EQ(kill(pid, 0), 0) << pid;
+        if (pid != victim) {
+            EXPECT_EQ(kill(pid, 0), 0) << pid;
+        }
     window->SSTab1.set_current_page(crashed);
     // The pane says what happened, and the address box keeps the page's address.
     EXPECT_TRUE(wait_until(
-        [&] { return std::string(webkit_web_view_get_title(pane(crashed).view()) ?: "") == "Page stopped"; }, 5000));
+        [&] {
+            const char* title = webkit_web_view_get_title(pane(crashed).view());
+            return title && std::string(title) == "Page stopped";
+        },
+        5000));
     EXPECT_EQ(window->status_text(), "The page stopped working");
 
     const std::string path = start_paths[crashed];
@@ -231,11 +240,16 @@ TEST_F(RealPanes, OddAddressTextsReachThePaneWithoutHarm) {
 }
 
 TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
-    int closed_port = 0;
-    {
-        HttpServer gone;  // a port that was just free: nothing listens there now
-        closed_port = gone.port();
-    }
+    // A port bound but not listening refuses every connection for as long as
+    // the test holds it, and no other test can take it meanwhile.
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    const int closed_port = ntohs(addr.sin_port);
     const std::string host = "127.0.0.1:" + std::to_string(closed_port);
     MainWindowSetup setup;
     setup.app_path = std::filesystem::temp_directory_path();
@@ -254,4 +268,5 @@ TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
     for (Gtk::Window* w : Gtk::Window::list_toplevels())
         shown += w->get_visible() && w->get_window_type() == Gtk::WINDOW_TOPLEVEL;
     EXPECT_EQ(shown, 1);  // no message of our own
+    close(fd);
 }

@@ -43,10 +43,11 @@ Form1::Form1(MainWindowSetup setup) : setup_(std::move(setup)), trade_wish_page(
     outer_box_.pack_end(StatusBar1, Gtk::PACK_SHRINK);
     add(outer_box_);
 
+    show_all_children();
+    // The design's client area lies below the menu bar; measured once its items show.
     int menu_min = 0, menu_nat = 0;
     menu_bar.get_preferred_height(menu_min, menu_nat);
     set_default_size(px(client_width), px(client_height) + menu_nat);
-    show_all_children();
 
     form_load();
 }

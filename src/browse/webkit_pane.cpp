@@ -37,26 +37,27 @@ struct WebKitPane::Signals {
     static void load_changed(WebKitWebView* v, WebKitLoadEvent ev, gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
         const std::string uri = text_or_empty(webkit_web_view_get_uri(v));
+        // After a failed load the engine finishes it, then loads its own error
+        // page: neither is a load of the user's, and the failure text stays.
+        const bool quiet = self->crashed_ || self->error_page_ != ErrorPage::none;
         switch (ev) {
             case WEBKIT_LOAD_STARTED:
-                if (self->in_error_page_ || self->crashed_) break;
-                self->failure_shown_ = false;
+                if (self->error_page_ == ErrorPage::failed) self->error_page_ = ErrorPage::showing;
+                if (quiet) break;
+                self->stopped_ = false;
                 self->set_load_status("Connecting to " + uri + "\u2026");
                 break;
             case WEBKIT_LOAD_REDIRECTED:
-                if (!self->in_error_page_ && !self->crashed_) self->set_load_status("Redirecting to " + uri + "\u2026");
+                if (!quiet) self->set_load_status("Redirecting to " + uri + "\u2026");
                 break;
             case WEBKIT_LOAD_COMMITTED:
-                if (self->in_error_page_ || self->crashed_) break;
+                if (quiet) break;
                 self->last_committed_ = uri;
                 self->set_load_status("Opening " + uri + "\u2026");
                 break;
             case WEBKIT_LOAD_FINISHED:
-                if (self->in_error_page_) {
-                    self->in_error_page_ = false;
-                } else if (!self->failure_shown_ && !self->crashed_) {
-                    self->set_load_status("Done");
-                }
+                if (self->error_page_ == ErrorPage::showing) self->error_page_ = ErrorPage::none;
+                if (!quiet && !self->stopped_) self->set_load_status("Done");
                 break;
         }
         self->report_progress(static_cast<int>(webkit_web_view_get_estimated_load_progress(v) * 100), 100);
@@ -64,12 +65,13 @@ struct WebKitPane::Signals {
 
     static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
-        self->failure_shown_ = true;
-        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+            self->stopped_ = true;  // no error page follows
             self->set_load_status("Stopped");
             return FALSE;
         }
-        self->in_error_page_ = true;  // the engine's error page follows; it is no load of the user's
+        self->error_page_ = ErrorPage::failed;
         self->set_load_status("Cannot open " + text_or_empty(uri) + ": " + text_or_empty(error->message));
         return FALSE;
     }
@@ -97,7 +99,7 @@ struct WebKitPane::Signals {
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
         self->crashed_ = true;
-        self->in_error_page_ = false;
+        self->error_page_ = ErrorPage::none;
         self->set_load_status("The page stopped working");
         // The engine sends no FINISHED after a crash: end the busy state here,
         // then show a page that says what happened, from an idle callback.
@@ -147,11 +149,18 @@ void WebKitPane::navigate(std::string_view address) {
     const auto uri = address_for_engine(address);
     if (!uri) return;
     crashed_ = false;
+    error_page_ = ErrorPage::none;
     webkit_web_view_load_uri(view_, uri->c_str());
 }
 
-void WebKitPane::go_back() { webkit_web_view_go_back(view_); }
-void WebKitPane::go_forward() { webkit_web_view_go_forward(view_); }
+void WebKitPane::go_back() {
+    if (webkit_web_view_can_go_back(view_)) error_page_ = ErrorPage::none;
+    webkit_web_view_go_back(view_);
+}
+void WebKitPane::go_forward() {
+    if (webkit_web_view_can_go_forward(view_)) error_page_ = ErrorPage::none;
+    webkit_web_view_go_forward(view_);
+}
 void WebKitPane::stop() { webkit_web_view_stop_loading(view_); }
 
 void WebKitPane::refresh() {
@@ -162,6 +171,7 @@ void WebKitPane::refresh() {
         return;
     }
     crashed_ = false;
+    error_page_ = ErrorPage::none;
     webkit_web_view_reload(view_);
 }
 

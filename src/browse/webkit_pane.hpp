@@ -43,8 +43,9 @@ private:
     Gtk::Widget* widget_ = nullptr;
     std::string load_status_;      // shown again when the pointer leaves a link
     std::string last_committed_;   // reloaded after the web process died
-    bool in_error_page_ = false;   // the engine's own error page is loading
-    bool failure_shown_ = false;
+    enum class ErrorPage { none, failed, showing };
+    ErrorPage error_page_ = ErrorPage::none;  // a failed load and the engine's error page after it
+    bool stopped_ = false;                    // the load was stopped: no "Done"
     bool crashed_ = false;
     unsigned crash_page_source_ = 0;  // pending idle that shows the crash page
 };

@@ -1,9 +1,14 @@
 #include "lists/trade_wish_page.hpp"
 
+#include <gtkmm/messagedialog.h>
+#include <gtkmm/window.h>
+
 #include <utility>
 #include <vector>
 
 #include "app/ui_style.hpp"
+#include "lists/gtk_line_printer.hpp"
+#include "lists/list_order.hpp"
 
 namespace orvanta {
 
@@ -13,7 +18,14 @@ namespace {
 constexpr int tab_strip = 480;
 }  // namespace
 
-TradeWishPage::TradeWishPage(std::filesystem::path app_path) : app_path_(std::move(app_path)) {
+TradeWishPage::TradeWishPage(std::filesystem::path app_path)
+    : app_path_(std::move(app_path)),
+      trade_{SortedListBox(List1), Text11, app_path_ / trade_list_file_name, ListKind::trade, trade_print_heading,
+             "trade list"},
+      wish_{SortedListBox(List2), Text12, app_path_ / wish_list_file_name, ListKind::wish, wish_print_heading,
+            "wish list"},
+      show_message_([this](const std::string& text) { show_message_box(text); }),
+      printer_(std::make_unique<GtkLinePrinter>()) {
     const auto place = [this](Gtk::Widget& w, int left, int top, int width, int height) {
         size_in_twips(w, width, height);
         put(w, px(left), px(top - tab_strip));
@@ -39,7 +51,10 @@ TradeWishPage::TradeWishPage(std::filesystem::path app_path) : app_path_(std::mo
     for (auto [text, scroll] : {std::pair{&Text11, &text11_scroll_}, std::pair{&Text12, &text12_scroll_}}) {
         text->get_style_context()->add_class("entry-box");
         text->set_accepts_tab(false);
-        scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+        // A multi-line box without scroll bars: long text wraps and the view
+        // follows the cursor. A scroll bar would not fit in its 25 pixels.
+        text->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+        scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_EXTERNAL);
         scroll->set_shadow_type(Gtk::SHADOW_IN);
         scroll->add(*text);
     }
@@ -55,14 +70,58 @@ TradeWishPage::TradeWishPage(std::filesystem::path app_path) : app_path_(std::mo
     place(Command28, 9720, 8280, 1095, 375);
     place(Command27, 11040, 8280, 1335, 375);
 
+    Command14.signal_clicked().connect([this] { on_Command14_clicked(); });
+    Command15.signal_clicked().connect([this] { on_Command15_clicked(); });
+    Command25.signal_clicked().connect([this] { on_Command25_clicked(); });
+    Command26.signal_clicked().connect([this] { on_Command26_clicked(); });
+    Command20.signal_clicked().connect([this] { on_Command20_clicked(); });
+    Command23.signal_clicked().connect([this] { on_Command23_clicked(); });
+    Command28.signal_clicked().connect([this] { on_Command28_clicked(); });
+    Command27.signal_clicked().connect([this] { on_Command27_clicked(); });
+
     // Tab order of the page, starting with the wish list's SAVE.
     set_focus_chain(std::vector<Gtk::Widget*>{&Command28, &Command25, &Command27, &Command26, &Command23,
                                               &Command20, &list2_scroll_, &Command15, &Command14,
                                               &text12_scroll_, &text11_scroll_, &list1_scroll_});
 }
 
+TradeWishPage::~TradeWishPage() = default;
+
 void TradeWishPage::load_lists() {
-    // Filled by the list subsystem.
+    // A missing or unreadable file gives one empty entry, silently; every
+    // entry a file holds is kept, even past the limit that ADD keeps to.
+    for (HandKeptList* list : {&trade_, &wish_}) list->box.fill(read_list_file(list->file, list->kind));
+}
+
+void TradeWishPage::add_entry(HandKeptList& list) {
+    if (list.box.list_count() >= max_list_entries) {
+        show_message_("The " + std::string(list.name) + " is full: a list holds at most 32,767 entries.\n" +
+                      "Delete an entry before adding another.");
+        return;
+    }
+    auto buffer = list.entry_box.get_buffer();
+    list.box.add_item(buffer->get_text(buffer->begin(), buffer->end(), true));
+}
+
+void TradeWishPage::delete_entry(HandKeptList& list) {
+    const int index = list.box.list_index();
+    if (index >= 0) list.box.remove_item(index);
+}
+
+void TradeWishPage::save_list(HandKeptList& list) {
+    if (const auto error = save_list_file(list.file, list.box.entries())) show_message_(error->message());
+}
+
+void TradeWishPage::print_list(HandKeptList& list) {
+    const PrintResult result = printer_->print(list_print_lines(list.print_heading, list.box.entries()));
+    if (!result.printed) show_message_(result.problem);
+}
+
+void TradeWishPage::show_message_box(const std::string& text) {
+    Gtk::MessageDialog box(text, false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_OK, true);
+    box.set_title("Orvanta - (WOW)");
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) box.set_transient_for(*window);
+    box.run();
 }
 
 }  // namespace orvanta

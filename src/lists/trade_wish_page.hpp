@@ -4,21 +4,38 @@
 #include <gtkmm/button.h>
 #include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
-#include <gtkmm/liststore.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/textview.h>
 #include <gtkmm/treeview.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "lists/list_file.hpp"
+#include "lists/list_printing.hpp"
+#include "lists/sorted_list_box.hpp"
 
 namespace orvanta {
 
 class TradeWishPage : public Gtk::Fixed {
 public:
     explicit TradeWishPage(std::filesystem::path app_path);
+    ~TradeWishPage() override;
 
     // Last step of start-up: reads file3.dtt into List1 and file4.dtt into List2.
     void load_lists();
+
+    // How the page tells the user of a save or print that failed or a full
+    // list: a modal message box, unless replaced (tests record instead).
+    using MessageSink = std::function<void(const std::string& text)>;
+    void set_message_sink(MessageSink sink) { show_message_ = std::move(sink); }
+    // PRINT goes to the default printer unless replaced.
+    void set_line_printer(std::unique_ptr<LinePrinter> printer) { printer_ = std::move(printer); }
+
+    SortedListBox& trade_list() { return trade_.box; }
+    SortedListBox& wish_list() { return wish_.box; }
 
     Gtk::Label Label7{"ITEMS to Trade"};
     Gtk::Label Label10{"My Wish List"};
@@ -29,9 +46,37 @@ public:
     Gtk::Button Command14{"ADD"}, Command15{"DELETE"}, Command25{"SAVE"}, Command26{"PRINT"};
     Gtk::Button Command20{"ADD"}, Command23{"DELETE"}, Command28{"SAVE"}, Command27{"PRINT"};
 
+    void on_Command14_clicked() { add_entry(trade_); }
+    void on_Command15_clicked() { delete_entry(trade_); }
+    void on_Command25_clicked() { save_list(trade_); }
+    void on_Command26_clicked() { print_list(trade_); }
+    void on_Command20_clicked() { add_entry(wish_); }
+    void on_Command23_clicked() { delete_entry(wish_); }
+    void on_Command28_clicked() { save_list(wish_); }
+    void on_Command27_clicked() { print_list(wish_); }
+
 private:
+    // What tells the two lists apart; their behaviour is the same.
+    struct HandKeptList {
+        SortedListBox box;
+        Gtk::TextView& entry_box;
+        std::filesystem::path file;
+        ListKind kind;
+        const char* print_heading;
+        const char* name;  // in messages
+    };
+
+    void add_entry(HandKeptList& list);
+    void delete_entry(HandKeptList& list);
+    void save_list(HandKeptList& list);
+    void print_list(HandKeptList& list);
+    void show_message_box(const std::string& text);
+
     std::filesystem::path app_path_;
     Gtk::ScrolledWindow list1_scroll_, list2_scroll_, text11_scroll_, text12_scroll_;
+    HandKeptList trade_, wish_;
+    MessageSink show_message_;
+    std::unique_ptr<LinePrinter> printer_;
 };
 
 }  // namespace orvanta

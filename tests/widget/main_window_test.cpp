@@ -29,6 +29,10 @@ using MainWindow = MainWindowFixture;
 TEST_F(MainWindow, StartUpOpensHomeAndSendsThePanesToTheirStartPagesInOrder) {
     EXPECT_EQ(window->get_title(), "Orvanta - (WOW)");
     EXPECT_EQ(window->current_page(), 0);
+    int w = 0, h = 0;  // the design's client area, with the menu bar above it
+    window->get_size(w, h);
+    EXPECT_EQ(w, px(13425));
+    EXPECT_EQ(h - window->menu_bar.get_allocated_height(), px(9585));
     EXPECT_EQ(*log, (CallLog{"pane0 navigate http://home.test/",
                              "pane1 navigate http://sv.test/index.php?ref=2530&cPath=145&affiliate_banner_id=2",
                              "pane2 navigate http://eg.test/index.php?ref=30&cPath=0&affiliate_banner_id=2",

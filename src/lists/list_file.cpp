@@ -1,0 +1,374 @@
+#include "lists/list_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace orvanta {
+
+namespace {
+
+constexpr char quote = '"';
+
+bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+bool is_separator(char c) { return c == ',' || is_line_end(c); }
+
+constexpr auto separator_table = [] {
+    std::array<bool, 256> t{};
+    t[','] = t['\r'] = t['\n'] = true;
+    return t;
+}();
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool is_valid_utf8(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    while (p < end) {
+        // Plain ASCII eight bytes at a time: most of any list file.
+        std::uint64_t word = 0;
+        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) p += 8;
+        if (p == end) break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < len || p[1] < lo || p[1] > hi) return false;
+        for (int i = 2; i < len; ++i)
+            if ((p[i] & 0xC0) != 0x80) return false;
+        p += len;
+    }
+    return true;
+}
+
+// Windows-1252 0x80..0x9F. The five bytes the code page leaves undefined map
+// to the C1 controls of the same value, as Windows itself converts them, so
+// that no byte is lost.
+constexpr std::array<char16_t, 32> cp1252_high = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+constexpr char32_t nul_symbol = 0x2400;
+
+// A field of the trade list without quotation marks that is a plain decimal
+// number: its plain text form, worked out on the digits so that none is lost.
+std::optional<std::string> plain_number(std::string_view field) {
+    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+    bool negative = false;
+    if (!field.empty() && (field.front() == '+' || field.front() == '-')) {
+        negative = field.front() == '-';
+        field.remove_prefix(1);
+    }
+    const auto point = field.find('.');
+    std::string_view whole = field.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? std::string_view{} : field.substr(point + 1);
+    const auto all_digits = [](std::string_view d) {
+        for (char c : d)
+            if (c < '0' || c > '9') return false;
+        return true;
+    };
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    if (!all_digits(whole) || !all_digits(fraction)) return std::nullopt;
+    while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    std::string text = whole.empty() ? "0" : std::string(whole);
+    if (!fraction.empty()) text += "." + std::string(fraction);
+    if (negative && text != "0") text.insert(0, 1, '-');
+    return text;
+}
+
+// How quotation marks inside a quoted field are read.
+enum class Marks {
+    doubled,  // as this program writes them: "" is one mark, a lone one closes
+    plain,    // as written with no escape: only a mark before a separator closes
+};
+
+class FieldReader {
+public:
+    FieldReader(std::string_view text, ListKind kind, Marks marks) : s_(text), kind_(kind), marks_(marks) {
+        if (marks_ == Marks::plain) last_closer_ = find_last_closer();
+    }
+
+    // Nothing when the marks were not written as `marks` says.
+    std::optional<std::vector<std::string>> read_all() {
+        std::vector<std::string> entries;
+        do {
+            while (pos_ < s_.size() && s_[pos_] == ' ') ++pos_;
+            if (pos_ < s_.size() && s_[pos_] == quote) {
+                auto value = marks_ == Marks::doubled ? doubled_quoted_field() : plain_quoted_field();
+                if (!value) return std::nullopt;
+                entries.push_back(std::move(*value));
+            } else {
+                entries.push_back(unquoted_field());
+            }
+            skip_separator();
+        } while (pos_ < s_.size());
+        return entries;
+    }
+
+private:
+    // True if the mark at `at` closes a field: spaces, then a separator or
+    // the end. Leaves `after` at that separator.
+    bool closes_at(std::size_t at, std::size_t& after) const {
+        std::size_t p = at + 1;
+        while (p < s_.size() && s_[p] == ' ') ++p;
+        after = p;
+        return p == s_.size() || is_separator(s_[p]);
+    }
+
+    std::size_t find_last_closer() const {
+        for (std::size_t i = s_.size(); i-- > 0;) {
+            std::size_t after = 0;
+            if (s_[i] == quote && closes_at(i, after)) return i;
+        }
+        return std::string_view::npos;
+    }
+
+    std::optional<std::string> doubled_quoted_field() {
+        std::string value;
+        std::size_t p = pos_ + 1;
+        while (true) {
+            const auto next = s_.find(quote, p);
+            if (next == std::string_view::npos) return std::nullopt;  // never closed
+            value.append(s_, p, next - p);
+            if (next + 1 < s_.size() && s_[next + 1] == quote) {
+                value += quote;
+                p = next + 2;
+                continue;
+            }
+            std::size_t after = 0;
+            if (!closes_at(next, after)) return std::nullopt;  // a mark this program never writes
+            pos_ = after;
+            return value;
+        }
+    }
+
+    std::optional<std::string> plain_quoted_field() {
+        const std::size_t open = pos_;
+        // No mark closes it: the opening mark is a character like any other.
+        if (last_closer_ == std::string_view::npos || last_closer_ <= open) return unquoted_field();
+        for (std::size_t p = open + 1;; ++p) {
+            p = s_.find(quote, p);
+            std::size_t after = 0;
+            if (closes_at(p, after)) {
+                pos_ = after;
+                return std::string(s_.substr(open + 1, p - open - 1));
+            }
+        }
+    }
+
+    std::string unquoted_field() {
+        std::size_t end = pos_;
+        while (end < s_.size() && !separator_table[static_cast<unsigned char>(s_[end])]) ++end;
+        const std::string_view field = s_.substr(pos_, end - pos_);
+        pos_ = end;
+        if (kind_ == ListKind::trade)
+            if (auto number = plain_number(field)) return *number;
+        return std::string(field);
+    }
+
+    void skip_separator() {
+        if (pos_ >= s_.size()) return;
+        if (s_[pos_] == ',') {
+            ++pos_;
+        } else if (s_[pos_] == '\r') {
+            ++pos_;
+            if (pos_ < s_.size() && s_[pos_] == '\n') ++pos_;
+        } else if (s_[pos_] == '\n') {
+            ++pos_;
+        }
+    }
+
+    std::string_view s_;
+    ListKind kind_;
+    Marks marks_;
+    std::size_t pos_ = 0;
+    std::size_t last_closer_ = std::string_view::npos;
+};
+
+std::string system_reason(int err) {
+    // strerror_r in its GNU form returns the text.
+    char buf[256];
+    return strerror_r(err, buf, sizeof buf);
+}
+
+std::string temp_name_for(const std::filesystem::path& path, std::random_device& random) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+    return "." + path.filename().string() + suffix + ".tmp";
+}
+
+}  // namespace
+
+std::string list_file_bytes(const std::vector<std::string>& entries) {
+    std::string out;
+    std::size_t size = 0;
+    for (const auto& e : entries) size += e.size() + 4;
+    out.reserve(size);
+    for (const std::string_view e : entries) {
+        out += quote;
+        for (std::size_t from = 0;;) {
+            const auto mark = e.find(quote, from);
+            if (mark == std::string_view::npos) {
+                out.append(e, from);
+                break;
+            }
+            out.append(e, from, mark + 1 - from);
+            out += quote;  // doubled
+            from = mark + 1;
+        }
+        out += "\"\r\n";
+    }
+    return out;
+}
+
+std::string decode_list_file_text(std::string_view bytes) {
+    const bool utf8 = is_valid_utf8(bytes);
+    if (utf8 && bytes.find('\0') == std::string_view::npos) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::size_t plain = 0;  // start of the run of bytes copied as they are
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c != 0 && (c < 0x80 || utf8)) continue;
+        out.append(bytes, plain, i - plain);
+        plain = i + 1;
+        if (c == 0)
+            append_utf8(out, nul_symbol);
+        else if (c < 0xA0)
+            append_utf8(out, cp1252_high[c - 0x80]);
+        else
+            append_utf8(out, c);
+    }
+    out.append(bytes, plain, bytes.size() - plain);
+    return out;
+}
+
+std::vector<std::string> parse_list_file(std::string_view bytes, ListKind kind) {
+    std::string text = decode_list_file_text(bytes);
+    std::string_view view = text;
+    if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
+    // A file this program wrote always reads with doubled marks; a file that
+    // does not was written without escapes, and is read again that way.
+    if (auto entries = FieldReader(view, kind, Marks::doubled).read_all()) return std::move(*entries);
+    return std::move(*FieldReader(view, kind, Marks::plain).read_all());
+}
+
+std::vector<std::string> read_list_file(const std::filesystem::path& path, ListKind kind) {
+    // Whatever cannot be read (no file, a folder, a read error part way)
+    // reads as the end of the data: loading reports nothing.
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            bytes.append(buf, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+    }
+    return parse_list_file(bytes, kind);
+}
+
+int SaveFileOps::open_new(const char* path) const {
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+ssize_t SaveFileOps::write(int fd, const void* data, std::size_t size) const { return ::write(fd, data, size); }
+int SaveFileOps::fsync(int fd) const { return ::fsync(fd); }
+int SaveFileOps::close(int fd) const { return ::close(fd); }
+int SaveFileOps::rename(const char* from, const char* to) const { return ::rename(from, to); }
+
+std::string SaveError::message() const {
+    return "The list could not be saved to " + file.string() + ": " + reason +
+           ".\nThe file was left as it was, and the list is unchanged.";
+}
+
+std::optional<SaveError> save_list_file(const std::filesystem::path& path, const std::vector<std::string>& entries,
+                                        const SaveFileOps& ops) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string bytes = list_file_bytes(entries);
+    const auto failed = [&](int err) { return SaveError{path, system_reason(err)}; };
+
+    std::random_device random;
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = folder / temp_name_for(path, random);
+        fd = ops.open_new(temp.c_str());
+        if (fd < 0 && (errno != EEXIST || attempt == 99)) return failed(errno);
+    }
+
+    // Keep the old file's permissions; a new file gets the usual ones.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
+
+    const auto abandon = [&](int err, bool still_open) {
+        if (still_open) ops.close(fd);
+        ::unlink(temp.c_str());
+        return failed(err);
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ops.write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return abandon(errno, true);
+        if (n == 0) return abandon(ENOSPC, true);  // no progress: nowhere left to write
+        done += static_cast<std::size_t>(n);
+    }
+    if (ops.fsync(fd) != 0) return abandon(errno, true);
+    if (ops.close(fd) != 0) return abandon(errno, false);
+    if (ops.rename(temp.c_str(), path.c_str()) != 0) return abandon(errno, false);
+
+    // The new name should survive a crash too; the data is in place either way.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return std::nullopt;
+}
+
+}  // namespace orvanta

@@ -1,0 +1,95 @@
+#pragma once
+// The list files file3.dtt (trade list) and file4.dtt (wish list): their
+// bytes, how a list becomes them, how they become list entries again, and an
+// atomic save. Plain C++: no toolkit types.
+//
+// Writing: one line per entry, `"` text `"` CR LF; an empty list is 0 bytes.
+// Text is UTF-8 without a byte-order mark. A quotation mark inside an entry is
+// written doubled and a line break is written as it stands inside the quotes,
+// so every text the user can type comes back as typed; an entry with neither
+// keeps exactly the plain `"` text `"` form.
+//
+// Reading (hand-made files included; nothing is ever reported):
+// - Fields are separated by commas and line ends. CR LF, a lone LF and a lone
+//   CR each count as one line end. Spaces (0x20) before a field are skipped.
+// - A quoted field runs to its closing quotation mark, one followed, after
+//   any spaces, by a comma, a line end or the end of the data; those spaces
+//   are dropped. Line breaks inside the quotes stay in the entry. `""` inside
+//   is one quotation mark.
+// - A file that breaks that rule (a lone mark that does not close, or a
+//   field never closed) was written with no escape at all, as older files
+//   with a quotation mark in an entry were: it is read again from the start
+//   with every mark a character except one that closes a field. There, a
+//   quoted field with no closing mark anywhere after it is read as an
+//   unquoted field, its opening mark included, so the lines after it stay
+//   entries of their own.
+// - An unquoted field runs to the next comma or line end; its characters,
+//   trailing spaces included, are the entry. In the trade list a field that
+//   is a plain decimal number ([+-]digits[.digits], trailing spaces allowed)
+//   becomes the number's plain text form, exactly, digit for digit: 007 -> 7,
+//   1.50 -> 1.5, -0 -> 0, .5 -> 0.5. Anything else, exponents and the
+//   #TRUE#-style markers included, stays text as it stands.
+// - The end of the data is tested after each field has been added, so empty
+//   or missing data gives one empty entry and an extra empty line one more.
+// - Bytes that are valid UTF-8 are read as UTF-8, anything else as
+//   Windows-1252 (older files), converted to UTF-8. A leading UTF-8
+//   byte-order mark is skipped. A NUL byte, which no text box can hold,
+//   becomes U+2400 (the visible NUL symbol) rather than cutting the entry.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvanta {
+
+enum class ListKind {
+    trade,  // file3.dtt: unquoted numbers read as numbers
+    wish,   // file4.dtt: unquoted fields read as they stand
+};
+
+inline constexpr const char* trade_list_file_name = "file3.dtt";
+inline constexpr const char* wish_list_file_name = "file4.dtt";
+
+// The whole file for these entries, in this order.
+std::string list_file_bytes(const std::vector<std::string>& entries);
+
+// Entries in file order; never empty (see the reading rules above).
+std::vector<std::string> parse_list_file(std::string_view bytes, ListKind kind);
+
+// Reads the file at `path`. A missing or unreadable file reads as empty data,
+// which gives one empty entry.
+std::vector<std::string> read_list_file(const std::filesystem::path& path, ListKind kind);
+
+// UTF-8 text for the file's bytes: valid UTF-8 as it is, else Windows-1252.
+std::string decode_list_file_text(std::string_view bytes);
+
+// The few file operations a save makes, so that a test can make any one of
+// them fail. Each returns what its POSIX namesake returns and sets errno.
+class SaveFileOps {
+public:
+    virtual ~SaveFileOps() = default;
+    virtual int open_new(const char* path) const;  // create exclusively, for writing
+    virtual ssize_t write(int fd, const void* data, std::size_t size) const;
+    virtual int fsync(int fd) const;
+    virtual int close(int fd) const;
+    virtual int rename(const char* from, const char* to) const;
+};
+
+struct SaveError {
+    std::filesystem::path file;
+    std::string reason;  // what the system said, e.g. "No space left on device"
+
+    // A sentence for the user, naming the file and the reason.
+    std::string message() const;
+};
+
+// Writes the list to `path` atomically: a new file beside it is written,
+// flushed to disk and renamed over the old one. On any failure the old file is
+// left exactly as it was, the new one is removed, and the error says why.
+std::optional<SaveError> save_list_file(const std::filesystem::path& path, const std::vector<std::string>& entries,
+                                        const SaveFileOps& ops = SaveFileOps{});
+
+}  // namespace orvanta

@@ -13,6 +13,9 @@ DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-
   xvfb xauth xdotool imagemagick poppler-utils fonts-dejavu-core fonts-liberation \
   fonts-comic-neue adwaita-icon-theme dbus procps python3
 
+# Only `make bench` needs these: the side-by-side harness and its peer browser.
+BENCH_PACKAGES := chromium iproute2 util-linux libbenchmark-dev
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test bench clean
@@ -20,7 +23,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 all: build
 
 deps:
-	@missing=$$(for p in $(DEBIAN_PACKAGES); do \
+	@missing=$$(for p in $(DEBIAN_PACKAGES) $(EXTRA_PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing:" $$missing; \
@@ -46,6 +49,7 @@ test: build
 	        ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 120; \
 	fi
 
+bench: EXTRA_PACKAGES = $(BENCH_PACKAGES)
 bench: build
 	bench/run_all.sh $(BUILD)
 

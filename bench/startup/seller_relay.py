@@ -1,79 +1,131 @@
 #!/usr/bin/env python3
 """Loopback relay that lets a seller start page count as one fixture page.
 
-The fixture server's harness counts a page as loaded only when its beacon is
-/loaded?p=0..4, which it sends for the paths /p0../p4 alone.  Three of the
+The harness counts a page as loaded only when its beacon is /loaded?p=0..4,
+which the fixture server sends for the paths /p0../p4 alone.  Three of the
 program's start pages are "http://HOST" + a fixed path and query (for
 example /index.php?ref=2530&cPath=145&affiliate_banner_id=2), so each of
 those hosts is given a port of its own, 127.0.0.1:(FIXTURE_PORT + N), and
-this relay forwards every request on that port to the fixture server with
-the page path replaced by /pN.  The beacon, favicon and robots.txt go
-through unchanged.  The program keeps its own addresses; the fixture logs
-/pN, so launch -> loaded counts all five start pages.
+this relay passes every connection on that port through to the fixture
+server, rewriting only the request line of each request: the page path
+becomes /pN (the query is kept).  /loaded (the beacon), /favicon.ico and
+/robots.txt go through unchanged, and responses are passed on byte for
+byte.  The program keeps its own addresses; the fixture logs /pN, so
+launch -> loaded counts all five start pages.
 
 Usage: seller_relay.py FIXTURE_PORT N [N...]
-Listens on 127.0.0.1:(FIXTURE_PORT + N) for each N (1..4).  Ends when its
-parent process ends.
+Listens on 127.0.0.1:(FIXTURE_PORT + N) for each N (1..4) and prints
+"READY port..." when listening.  Ends when its parent process ends.
 """
 
 import ctypes
-import http.client
-import http.server
 import os
 import signal
-import socketserver
+import socket
 import sys
 import threading
 import time
-import urllib.parse
 
-PASS_THROUGH = {"/loaded", "/favicon.ico", "/robots.txt"}
-HOP_HEADERS = {"connection", "keep-alive", "proxy-connection", "transfer-encoding", "upgrade"}
+PASS_THROUGH = (b"/loaded", b"/favicon.ico", b"/robots.txt")
 
 
-def make_handler(upstream_port, page):
-    class Relay(http.server.BaseHTTPRequestHandler):
-        protocol_version = "HTTP/1.1"
+def rewrite_head(head, page):
+    """The request head with its target's path replaced by /pN."""
+    line, sep, rest = head.partition(b"\r\n")
+    parts = line.split(b" ")
+    if len(parts) == 3:
+        target = parts[1]
+        path, q, query = target.partition(b"?")
+        if path not in PASS_THROUGH:
+            parts[1] = b"/p%d" % page + (q + query if q else b"")
+    return b" ".join(parts) + sep + rest
 
-        def log_message(self, fmt, *args):
-            pass
 
-        def _relay(self):
-            parts = urllib.parse.urlsplit(self.path)
-            target = self.path
-            if parts.path not in PASS_THROUGH:
-                target = "/p%d" % page + ("?" + parts.query if parts.query else "")
-            length = int(self.headers.get("Content-Length") or 0)
-            body = self.rfile.read(length) if length else None
-            headers = {k: v for k, v in self.headers.items() if k.lower() not in HOP_HEADERS}
-            headers["Host"] = "127.0.0.1:%d" % upstream_port
+def content_length(head):
+    for line in head.split(b"\r\n")[1:]:
+        name, _, value = line.partition(b":")
+        if name.strip().lower() == b"content-length":
             try:
-                conn = http.client.HTTPConnection("127.0.0.1", upstream_port, timeout=30)
-                conn.request(self.command, target, body=body, headers=headers)
-                resp = conn.getresponse()
-                data = resp.read()
-            except OSError as exc:
-                self.send_error(502, "fixture server: %s" % exc)
-                return
-            self.send_response(resp.status, resp.reason)
-            for k, v in resp.getheaders():
-                if k.lower() not in HOP_HEADERS and k.lower() != "content-length":
-                    self.send_header(k, v)
-            self.send_header("Content-Length", str(len(data)))
-            self.end_headers()
-            if self.command != "HEAD":
-                self.wfile.write(data)
-            self.wfile.flush()
-            conn.close()
-
-        do_GET = do_POST = do_HEAD = _relay
-
-    return Relay
+                return int(value.strip())
+            except ValueError:
+                return 0
+    return 0
 
 
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
+def pipe(src, dst):
+    try:
+        while True:
+            data = src.recv(65536)
+            if not data:
+                break
+            dst.sendall(data)
+    except OSError:
+        pass
+    finally:
+        for s, how in ((dst, socket.SHUT_WR), (src, socket.SHUT_RD)):
+            try:
+                s.shutdown(how)
+            except OSError:
+                pass
+
+
+def serve_client(client, upstream_port, page):
+    try:
+        up = socket.create_connection(("127.0.0.1", upstream_port), timeout=30)
+    except OSError:
+        client.close()
+        return
+    up.settimeout(None)
+    for s in (client, up):
+        s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    back = threading.Thread(target=pipe, args=(up, client), daemon=True)
+    back.start()
+    buf, body_left = b"", 0
+    try:
+        while True:
+            data = client.recv(65536)
+            if not data:
+                break
+            buf += data
+            out = b""
+            while buf:
+                if body_left:
+                    chunk, buf = buf[:body_left], buf[body_left:]
+                    body_left -= len(chunk)
+                    out += chunk
+                    continue
+                end = buf.find(b"\r\n\r\n")
+                if end < 0:
+                    break
+                head, buf = buf[:end + 4], buf[end + 4:]
+                out += rewrite_head(head, page)
+                body_left = content_length(head)
+            if out:
+                up.sendall(out)
+    except OSError:
+        pass
+    finally:
+        try:
+            up.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+        back.join(timeout=30)
+        client.close()
+        up.close()
+
+
+def listen(port, upstream_port, page):
+    srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    srv.bind(("127.0.0.1", port))
+    srv.listen(64)
+
+    def accept_loop():
+        while True:
+            client, _ = srv.accept()
+            threading.Thread(target=serve_client, args=(client, upstream_port, page), daemon=True).start()
+
+    threading.Thread(target=accept_loop, daemon=True).start()
 
 
 def main():
@@ -88,11 +140,10 @@ def main():
     except OSError:
         pass
     parent = os.getppid()
-    servers = []
+    if parent == 1:
+        return 1  # the parent is already gone
     for n in pages:
-        srv = Server(("127.0.0.1", upstream + n), make_handler(upstream, n))
-        threading.Thread(target=srv.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True).start()
-        servers.append(srv)
+        listen(upstream + n, upstream, n)
     print("READY", " ".join(str(upstream + n) for n in pages), flush=True)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     while os.getppid() == parent:

@@ -1,15 +1,18 @@
 // Orvanta: a tabbed browser for comparing gold sellers' prices, with a trade
 // list and a wish list kept beside the program.
 #include <fcntl.h>
-#include <gtkmm/application.h>
+#include <giomm/application.h>
+#include <glib.h>
+#include <glibmm/main.h>
+#include <gtkmm/main.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/main_window.hpp"
 #include "app/ui_style.hpp"
@@ -28,43 +31,60 @@ std::filesystem::path program_folder() {
 // Held for the whole run; the kernel drops it when the process ends.
 bool lock_program_folder(const std::filesystem::path& folder) {
     const int fd = ::open((folder / ".orvanta.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return true;  // a read-only folder cannot be saved into by anyone
+    if (fd < 0) return true;  // a folder nobody can write to holds no saves to protect
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// The program ends when the last of its windows has closed.
+void quit_when_no_window_is_left() {
+    Glib::signal_idle().connect_once([] {
+        for (const Gtk::Window* w : Gtk::Window::list_toplevels())
+            if (w->get_visible() && w->get_window_type() == Gtk::WINDOW_TOPLEVEL) return;
+        Gtk::Main::quit();
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The program takes no command line: a second launch only brings the
-    // running window forward (through the session bus, where there is one).
-    // One program per folder, as each folder has its own lists.
+    // GTK's own drawing needs no OpenGL and the pages are painted without it:
+    // skipping the GL probe saves a tenth of a second before the window shows.
+    g_setenv("GDK_GL", "disable", FALSE);
+    Gtk::Main kit(argc, argv);  // the program takes no command line of its own
+
+    // A second launch from the same folder only brings the running window
+    // forward, through the session bus where there is one.
     const auto folder = program_folder();
     const auto id = "org.example.orvanta.f" + std::to_string(std::hash<std::string>{}(folder.string()) % 1000000007u);
-    auto app = Gtk::Application::create(id, Gio::APPLICATION_FLAGS_NONE);
-    app->register_application();
-    if (app->is_remote()) {
-        app->activate();
+    auto instance = Gio::Application::create(id, Gio::APPLICATION_FLAGS_NONE);
+    try {
+        instance->register_application();
+    } catch (const Glib::Error&) {
+        // no session bus: the folder lock below still keeps one program per folder
+    }
+    if (instance->is_registered() && instance->is_remote()) {
+        instance->activate();
         return 0;
     }
     if (!lock_program_folder(folder)) {
         std::cerr << "orvanta: already running from " << folder.string() << "\n";
         return 0;
     }
-    (void)argc;
-    (void)argv;
 
     orvanta::install_ui_style();
-    orvanta::configure_web_engine();
 
-    std::unique_ptr<orvanta::Form1> form1;
     orvanta::MainWindowSetup setup;
     setup.app_path = folder;
     setup.catalogue = orvanta::shipped_catalogue();
     setup.make_pane = [](int) { return std::make_unique<orvanta::WebKitPane>(); };
     setup.make_help_pane = [] { return std::make_unique<orvanta::WebKitPane>(); };
-    setup.add_toplevel = [&app](Gtk::Window& w) { app->add_window(w); };
-    setup.quit = [&app] { app->quit(); };
-    form1 = std::make_unique<orvanta::Form1>(std::move(setup));
-    app->signal_activate().connect([&form1] { form1->present(); });
-    return app->run(*form1);
+    setup.add_toplevel = [](Gtk::Window& w) { w.signal_hide().connect(&quit_when_no_window_is_left); };
+    setup.quit = [] { Gtk::Main::quit(); };
+    orvanta::Form1 form1(std::move(setup));
+    form1.signal_hide().connect(&quit_when_no_window_is_left);
+    instance->signal_activate().connect([&form1] { form1.present(); });
+
+    form1.show();
+    Gtk::Main::run();
+    return 0;
 }

@@ -64,7 +64,7 @@ void Form1::build_menu() {
     menu_bar.append(help);
     menu_bar.append(about);
 
-    print.signal_activate().connect([this] { browsing_->print_page(); });
+    print.signal_activate().connect([this] { if (browsing_) browsing_->print_page(); });
     closer.signal_activate().connect([this] { on_closer_activate(); });
     helpp.signal_activate().connect([this] { on_helpp_activate(); });
     about.signal_activate().connect([this] { on_about_activate(); });
@@ -104,11 +104,11 @@ void Form1::build_toolbar() {
         b.button.get_style_context()->add_class("picture");
         client_.put(b.button, px(b.left), 0);
     }
-    Command1.signal_clicked().connect([this] { browsing_->go_back(); });
-    Command16.signal_clicked().connect([this] { browsing_->go_forward(); });
-    Command17.signal_clicked().connect([this] { browsing_->stop(); });
-    Command18.signal_clicked().connect([this] { browsing_->refresh(); });
-    Command19.signal_clicked().connect([this] { browsing_->print_page(); });
+    Command1.signal_clicked().connect([this] { if (browsing_) browsing_->go_back(); });
+    Command16.signal_clicked().connect([this] { if (browsing_) browsing_->go_forward(); });
+    Command17.signal_clicked().connect([this] { if (browsing_) browsing_->stop(); });
+    Command18.signal_clicked().connect([this] { if (browsing_) browsing_->refresh(); });
+    Command19.signal_clicked().connect([this] { if (browsing_) browsing_->print_page(); });
 
     size_in_twips(Combo1, 5175, 315);
     Combo1.get_entry()->get_style_context()->add_class("compact");
@@ -116,8 +116,9 @@ void Form1::build_toolbar() {
     // Enter navigates whatever modifiers are held; the key still reaches the box.
     address_entry().signal_key_press_event().connect(
         [this](GdkEventKey* e) {
-            if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter || e->keyval == GDK_KEY_ISO_Enter)
-                browsing_->address_key_down(enter_key_code);
+            const bool enter =
+                e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter || e->keyval == GDK_KEY_ISO_Enter;
+            if (enter && browsing_) browsing_->address_key_down(enter_key_code);
             return false;
         },
         false);
@@ -134,29 +135,21 @@ void Form1::build_toolbar() {
     Command22.get_style_context()->add_class("picture");
     size_in_twips(Command22, 500, 315);
     client_.put(Command22, px(8160), px(50));
-    Command22.signal_clicked().connect([this] { browsing_->go_to_address(); });
+    Command22.signal_clicked().connect([this] { if (browsing_) browsing_->go_to_address(); });
 
     Command21.get_style_context()->add_class("us-prices");
     size_in_twips(Command21, 1215, 375);
     client_.put(Command21, px(8760), 0);
-    Command21.signal_clicked().connect([this] { browsing_->show_us_prices(); });
+    Command21.signal_clicked().connect([this] { if (browsing_) browsing_->show_us_prices(); });
     size_in_twips(Command5, 1335, 375);
     client_.put(Command5, px(10080), 0);
-    Command5.signal_clicked().connect([this] { browsing_->show_eu_prices(); });
+    Command5.signal_clicked().connect([this] { if (browsing_) browsing_->show_eu_prices(); });
 }
 
 void Form1::build_tabs() {
     SSTab1.get_style_context()->add_class("seller-tabs");
     SSTab1.set_scrollable(false);
-    std::array<BrowserPane*, pane_count> panes{};
-    for (int k = 0; k < pane_count; ++k) {
-        panes_[k] = setup_.make_pane(k);
-        panes[k] = panes_[k].get();
-        Gtk::Widget& w = panes_[k]->widget();
-        w.set_size_request(px(12735), px(8175));
-        pane_pages_[k].put(w, px(pane_left), 0);
-        SSTab1.append_page(pane_pages_[k], tab_captions[k]);
-    }
+    for (int k = 0; k < pane_count; ++k) SSTab1.append_page(pane_pages_[k], tab_captions[k]);
     SSTab1.append_page(trade_wish_page, tab_captions[5]);
     for (int i = 0; i < 3; ++i) {
         unused_pages_[i].set_no_show_all(true);
@@ -164,10 +157,22 @@ void Form1::build_tabs() {
     }
     size_in_twips(SSTab1, 12975, 8775);
     client_.put(SSTab1, px(tab_left), px(tab_top));
-    browsing_ = std::make_unique<Browsing>(static_cast<WindowSurface&>(*this), panes, setup_.catalogue);
 
     client_.set_focus_chain(std::vector<Gtk::Widget*>{&Command1, &Command16, &Command17, &Command18, &Command19,
                                                       &Combo1, &Command22, &Command21, &SSTab1, &Command5});
+}
+
+void Form1::create_panes() {
+    std::array<BrowserPane*, pane_count> panes{};
+    for (int k = 0; k < pane_count; ++k) {
+        panes_[k] = setup_.make_pane(k);
+        panes[k] = panes_[k].get();
+        Gtk::Widget& w = panes_[k]->widget();
+        w.set_size_request(px(pane_size_.width), px(pane_size_.height));
+        pane_pages_[k].put(w, px(pane_left), 0);
+        w.show();
+    }
+    browsing_ = std::make_unique<Browsing>(static_cast<WindowSurface&>(*this), panes, setup_.catalogue);
 }
 
 void Form1::build_status_bar() {
@@ -186,6 +191,22 @@ void Form1::build_status_bar() {
 void Form1::form_load() {
     SSTab1.set_tab_label_text(*SSTab1.get_nth_page(0), "Home");
     for (int page = 6; page <= 8; ++page) SSTab1.get_nth_page(page)->hide();  // switched off for good
+    // The panes and the loads they start come once the window is on screen:
+    // starting the web engine first would keep the window from showing for
+    // several hundred milliseconds. Nothing of them is visible before that.
+    signal_map_event().connect(
+        [this](GdkEventAny*) {
+            if (!browsing_ && !start_up_pending_) {
+                start_up_pending_ = true;
+                Glib::signal_idle().connect_once(sigc::mem_fun(*this, &Form1::finish_start_up));
+            }
+            return false;
+        },
+        false);
+}
+
+void Form1::finish_start_up() {
+    create_panes();
     browsing_->navigate_to_start_pages();
     trade_wish_page.load_lists();
 }
@@ -226,7 +247,9 @@ Size Form1::outer_size_twips() {
 }
 
 void Form1::apply_layout(const ResizeResult& sizes) {
-    for (auto& p : panes_) p->widget().set_size_request(px(sizes.pane.width), px(sizes.pane.height));
+    pane_size_ = sizes.pane;
+    for (auto& p : panes_)
+        if (p) p->widget().set_size_request(px(sizes.pane.width), px(sizes.pane.height));
     SSTab1.set_size_request(px(sizes.tab_control.width), px(sizes.tab_control.height));
 }
 
@@ -241,6 +264,7 @@ bool Form1::on_configure_event(GdkEventConfigure* event) {
 }
 
 bool Form1::on_key_press_event(GdkEventKey* e) {
+    if (!browsing_) return Gtk::Window::on_key_press_event(e);
     const auto mods = e->state & gtk_accelerator_get_default_mod_mask();
     const bool alt = mods == GDK_MOD1_MASK, ctrl = mods == GDK_CONTROL_MASK, none = mods == 0;
     switch (e->keyval) {

@@ -49,6 +49,7 @@ public:
     ~Form1() override;
 
     Browsing& browsing() { return *browsing_; }
+    bool panes_ready() const { return browsing_ != nullptr; }   // the panes exist once the window has mapped
     PaneWidget& WebBrowser1(int index) { return *panes_.at(index); }
     int current_page() const override;
     std::string status_text() const { return status_panel1_.get_text(); }
@@ -93,8 +94,10 @@ private:
     void build_toolbar();
     void build_tabs();
     void build_status_bar();
-    void form_load();
-    void drop_closed_windows();   // the help window and About box once the user has closed them   // the start-up sequence, before the window is first shown
+    void form_load();          // the start-up sequence, before the window is first shown...
+    void finish_start_up();    // ...and its part that waits for the window to be on screen
+    void create_panes();
+    void drop_closed_windows();   // the help window and About box once the user has closed them
 
     // WindowSurface
     std::string address_text() const override;
@@ -117,6 +120,8 @@ private:
     std::unique_ptr<Form2> help_window_;
     std::unique_ptr<frmAbout> about_box_;
     Size last_outer_{-1, -1};
+    Size pane_size_{12735, 8175};   // twips, as the last resize left them
+    bool start_up_pending_ = false;
 };
 
 }  // namespace orvanta

@@ -21,7 +21,8 @@ button.picture { padding: 0; border-width: 0; box-shadow: inset 0 0 0 1px rgba(0
 button.go-button { background-image: none; background-color: rgb(192, 192, 255); }
 button.us-prices { font-family: "MS Sans Serif", "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 9.75pt; }
 notebook.seller-tabs > header tab label { color: rgb(0, 0, 128); }
-notebook.seller-tabs > header tab { min-height: 0; padding: 3px 8px; }
+/* The tab strip takes 480 twips (32 px), as the pages' places assume. */
+notebook.seller-tabs > header tab { min-height: 0; padding: 7px 8px; }
 .status-panel { padding: 0 4px; }
 progressbar.status-progress trough, progressbar.status-progress progress { min-height: 6px; }
 label.list-heading { font-family: "MS Sans Serif", "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 24pt; color: rgb(0, 0, 192); }

@@ -9,6 +9,9 @@
 namespace orvanta {
 
 void configure_web_engine() {
+    static bool done = false;  // the settings hold for the process; the first pane applies them
+    if (done) return;
+    done = true;
     WebKitWebContext* ctx = webkit_web_context_get_default();
     // Pages run in a bubblewrap sandbox. Without bwrap the engine would abort,
     // so start without it and say so.
@@ -118,6 +121,7 @@ struct WebKitPane::Signals {
 };
 
 WebKitPane::WebKitPane(WebKitPane* related) {
+    configure_web_engine();
     GtkWidget* w = related ? webkit_web_view_new_with_related_view(related->view_) : webkit_web_view_new();
     view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(w));
     widget_ = Glib::wrap(w);

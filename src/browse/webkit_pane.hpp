@@ -9,8 +9,9 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace orvanta {
 
-// Once per process, before the first pane: turns on the web-process sandbox
-// (when bubblewrap is there) and sets how the engine keeps memory.
+// Turns on the web-process sandbox (when bubblewrap is there) and sets how
+// the engine keeps memory. Runs once, when the first pane is made: starting
+// the engine is left until then, so it does not hold up the first window.
 void configure_web_engine();
 
 class WebKitPane final : public PaneWidget {

@@ -61,7 +61,7 @@ protected:
         setup.quit = [] {};
         window = std::make_unique<Form1>(std::move(setup));
         window->show();
-        ASSERT_TRUE(wait_until([this] { return window->get_mapped(); }));
+        ASSERT_TRUE(wait_until([this] { return window->get_mapped() && window->panes_ready(); }));
     }
     void TearDown() override {
         window.reset();
@@ -259,7 +259,7 @@ TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
     setup.quit = [] {};
     Form1 window(std::move(setup));
     window.show();
-    ASSERT_TRUE(wait_until([&] { return window.get_mapped(); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return window.get_mapped() && window.panes_ready(); }, 2000));
     auto& home = dynamic_cast<WebKitPane&>(window.WebBrowser1(0));
     ASSERT_TRUE(wait_until([&] { return !home.is_loading() && window.status_text().rfind("Cannot open", 0) == 0; },
                            10000))

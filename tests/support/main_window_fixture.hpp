@@ -39,7 +39,7 @@ protected:
         setup.quit = [this] { ++quit_calls; };
         window = std::make_unique<Form1>(std::move(setup));
         window->show();
-        ASSERT_TRUE(wait_until([this] { return window->get_mapped(); }));
+        ASSERT_TRUE(wait_until([this] { return window->get_mapped() && window->panes_ready(); }));
         pump_for(50);
     }
     void TearDown() override {

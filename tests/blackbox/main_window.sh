@@ -24,6 +24,7 @@ done
 
 click_at "$WID" 205 $((MENU + 44))          # the EGRICH tab
 sleep 1.5                                   # let the loads settle: their progress rewrites the box
+shot egrich
 xdotool windowfocus --sync "$WID"
 click_at "$WID" 300 $((MENU + 15))          # the address box
 xdotool key ctrl+a
@@ -38,8 +39,17 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ "$(grep -cxF /typed-by-hand "$SITE_LOG")" -ge 2 ] || fail "F5 did not reload the page"
-sleep 0.5
+sleep 1
 shot typed
+# Alt+Left goes back to EGRICH's EU page: the page area looks as it did before.
+xdotool key alt+Left
+sleep 1
+shot after-back
+page_area() { convert "$OUT/$1.png" -crop 800x200+20+90 +repage "$OUT/$1-page.png"; }
+page_area egrich; page_area typed; page_area after-back
+differs() { [ "$(compare -metric AE "$OUT/$1-page.png" "$OUT/$2-page.png" null: 2>&1)" != 0 ]; }
+differs egrich typed || fail "the typed address did not change the page"
+differs egrich after-back && fail "Alt+Left did not go back to the EU page"
 
 click_at "$WID" 116 12                       # About Us: one plain click
 ABOUT=$(window_id "About Orvanta - (WOW)") || fail "About Us did not open the About box"

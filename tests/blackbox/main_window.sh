@@ -51,6 +51,16 @@ differs() { [ "$(compare -metric AE "$OUT/$1-page.png" "$OUT/$2-page.png" null: 
 differs egrich typed || fail "the typed address did not change the page"
 differs egrich after-back && fail "Alt+Left did not go back to the EU page"
 
+# Ctrl+P opens the engine's print dialog; cancelling it prints nothing, says nothing.
+xdotool key ctrl+p
+PRINT=$(window_id "Print") || fail "Ctrl+P did not open the print dialog"
+sleep 0.5
+shot print-dialog
+xdotool windowfocus --sync "$PRINT"
+xdotool key Escape
+for _ in $(seq 50); do window_shown "Print" || break; sleep 0.1; done
+window_shown "Print" && fail "the print dialog did not close on Escape"
+
 click_at "$WID" 116 12                       # About Us: one plain click
 ABOUT=$(window_id "About Orvanta - (WOW)") || fail "About Us did not open the About box"
 sleep 0.5

@@ -17,7 +17,7 @@
 #include "app/main_window.hpp"
 #include "app/ui_style.hpp"
 #include "browse/seller_sites.hpp"
-#include "browse/webkit_pane.hpp"
+#include "browse/pane_module.hpp"
 
 namespace {
 
@@ -52,22 +52,26 @@ int main(int argc, char** argv) {
     g_setenv("GDK_GL", "disable", FALSE);
     Gtk::Main kit(argc, argv);  // the program takes no command line of its own
 
-    // A second launch from the same folder only brings the running window
-    // forward, through the session bus where there is one.
+    // One program per folder. The first takes the folder's lock; a later one
+    // finds it held and asks the first, over the session bus, to bring its
+    // window forward. Where there is no bus it says so and ends.
     const auto folder = program_folder();
     const auto id = "org.example.orvanta.f" + std::to_string(std::hash<std::string>{}(folder.string()) % 1000000007u);
     auto instance = Gio::Application::create(id, Gio::APPLICATION_FLAGS_NONE);
-    try {
-        instance->register_application();
-    } catch (const Glib::Error&) {
-        // no session bus: the folder lock below still keeps one program per folder
-    }
-    if (instance->is_registered() && instance->is_remote()) {
-        instance->activate();
-        return 0;
-    }
+    const auto register_instance = [&instance] {
+        try {
+            instance->register_application();
+        } catch (const Glib::Error&) {
+            // no session bus: the folder lock alone keeps one program per folder
+        }
+    };
     if (!lock_program_folder(folder)) {
-        std::cerr << "orvanta: already running from " << folder.string() << "\n";
+        register_instance();
+        if (instance->is_registered() && instance->is_remote()) {
+            instance->activate();
+        } else {
+            std::cerr << "orvanta: already running from " << folder.string() << "\n";
+        }
         return 0;
     }
 
@@ -76,8 +80,9 @@ int main(int argc, char** argv) {
     orvanta::MainWindowSetup setup;
     setup.app_path = folder;
     setup.catalogue = orvanta::shipped_catalogue();
-    setup.make_pane = [](int) { return std::make_unique<orvanta::WebKitPane>(); };
-    setup.make_help_pane = [] { return std::make_unique<orvanta::WebKitPane>(); };
+    auto make_webkit_pane = orvanta::webkit_pane_factory(folder);
+    setup.make_pane = [make_webkit_pane](int) { return make_webkit_pane(); };
+    setup.make_help_pane = make_webkit_pane;
     setup.add_toplevel = [](Gtk::Window& w) { w.signal_hide().connect(&quit_when_no_window_is_left); };
     setup.quit = [] { Gtk::Main::quit(); };
     orvanta::Form1 form1(std::move(setup));
@@ -85,6 +90,8 @@ int main(int argc, char** argv) {
     instance->signal_activate().connect([&form1] { form1.present(); });
 
     form1.show();
+    // Answering later launches can wait until the window is up.
+    Glib::signal_idle().connect_once(register_instance);
     Gtk::Main::run();
     return 0;
 }

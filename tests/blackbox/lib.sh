@@ -8,6 +8,7 @@ PROGRAM=$1 DATA_DIR=$2 PORT=$3 OUT=$4
 mkdir -p "$OUT"
 APP_DIR=$(mktemp -d /tmp/orvanta-bb.XXXXXX)
 cp "$PROGRAM" "$APP_DIR/orvanta"
+cp "$(dirname "$PROGRAM")/orvanta-webkit.so" "$APP_DIR/"
 cp "$DATA_DIR"/help.htm "$APP_DIR/" 2>/dev/null || true
 SITE_LOG=$APP_DIR/site.log
 : > "$SITE_LOG"

@@ -1,0 +1,7 @@
+// Entry point of the loadable WebKit pane module: the program loads it once
+// its window is on screen, so that the engine's libraries do not hold up the
+// first window.
+#include "browse/pane_module.hpp"
+#include "browse/webkit_pane.hpp"
+
+extern "C" orvanta::PaneWidget* orvanta_make_webkit_pane() { return new orvanta::WebKitPane(); }

@@ -55,4 +55,4 @@ bench: build
 
 # Saved lists in bin/ survive: only the build tree and the copied program go.
 clean:
-	rm -rf $(BUILD) bin/orvanta
+	rm -rf $(BUILD) bin/orvanta bin/orvanta-webkit.so

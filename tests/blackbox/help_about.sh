@@ -2,7 +2,7 @@
 # keys under Xvfb (no window manager): both windows open, once each; Escape
 # closes the About box; the program outlives its main window while the help
 # window is open and ends with the last window; File > Close ends everything.
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
 [ -n "${DISPLAY:-}" ] || fail "no display"
 
 MAIN='Orvanta - (WOW)' HELP='Help Page' ABOUT='About Orvanta - (WOW)'

@@ -1,6 +1,6 @@
 # The trade list through the real program: type, ADD, SAVE, close, start
 # again. The restarted program's own SAVE shows what it loaded.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.bash"
 
 # Places in the window, in pixels: the page starts about (9, 81) below the
 # menu bar and tab strip; the controls sit at their twips / 15 on it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program as a person uses it: start, region buttons, a tab, an
 # address typed and sent with Enter, a shortcut, About Us, File > Close.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.bash"
 start_site
 start_program
 WID=$(window_id "Orvanta - (WOW)") || fail "main window did not appear"

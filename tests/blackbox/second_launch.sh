@@ -2,7 +2,7 @@
 # A second launch from the same folder never runs a second program beside the
 # first: with a session bus it hands over and the first window stays; without
 # one the folder lock turns it away with a word on standard error.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.bash"
 start_site
 
 one_more_launch() {   # runs the program again, prints how it ended

@@ -15,6 +15,7 @@
 #include "app/main_window.hpp"
 #include "browse/webkit_pane.hpp"
 #include "support/http_server.hpp"
+#include "support/main_window_fixture.hpp"
 #include "support/ui_wait.hpp"
 
 using namespace orvanta;
@@ -50,8 +51,7 @@ std::set<int> web_processes() {
 class RealPanes : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("orvanta-web-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
+        folder = test_folder("orvanta-web-");
         MainWindowSetup setup;
         setup.app_path = folder;
         setup.catalogue = make_catalogue({server.url("/home"), server.host(), server.host(), server.host(),
@@ -59,9 +59,7 @@ protected:
         setup.make_pane = [](int) { return std::make_unique<WebKitPane>(); };
         setup.make_help_pane = [] { return std::make_unique<WebKitPane>(); };
         setup.quit = [] {};
-        window = std::make_unique<Form1>(std::move(setup));
-        window->show();
-        ASSERT_TRUE(wait_until([this] { return window->get_mapped() && window->panes_ready(); }));
+        window = show_main_window(std::move(setup));
     }
     void TearDown() override {
         window.reset();
@@ -257,9 +255,8 @@ TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
     setup.make_pane = [](int) { return std::make_unique<WebKitPane>(); };
     setup.make_help_pane = [] { return std::make_unique<WebKitPane>(); };
     setup.quit = [] {};
-    Form1 window(std::move(setup));
-    window.show();
-    ASSERT_TRUE(wait_until([&] { return window.get_mapped() && window.panes_ready(); }, 2000));
+    auto shown_window = show_main_window(std::move(setup));
+    Form1& window = *shown_window;
     auto& home = dynamic_cast<WebKitPane&>(window.WebBrowser1(0));
     ASSERT_TRUE(wait_until([&] { return !home.is_loading() && window.status_text().rfind("Cannot open", 0) == 0; },
                            10000))

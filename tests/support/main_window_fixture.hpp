@@ -12,6 +12,23 @@
 
 namespace orvanta::test {
 
+// A fresh folder named after the running test, for the program's folder.
+inline std::filesystem::path test_folder(const std::string& prefix) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        (prefix + std::to_string(::getpid()) + "-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// The main window built from `setup` and shown, once its panes exist.
+inline std::unique_ptr<Form1> show_main_window(MainWindowSetup setup) {
+    auto window = std::make_unique<Form1>(std::move(setup));
+    window->show();
+    EXPECT_TRUE(wait_until([&] { return window->get_mapped() && window->panes_ready(); }));
+    return window;
+}
+
 inline SiteCatalogue test_catalogue() {
     return make_catalogue({"http://home.test/", "sv.test", "eg.test", "mss.test", "bro.test", "http://track.test/x"});
 }
@@ -19,10 +36,7 @@ inline SiteCatalogue test_catalogue() {
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("orvanta-ui-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        folder = test_folder("orvanta-ui-");
         MainWindowSetup setup;
         setup.app_path = folder;
         setup.catalogue = test_catalogue();
@@ -37,9 +51,7 @@ protected:
             return p;
         };
         setup.quit = [this] { ++quit_calls; };
-        window = std::make_unique<Form1>(std::move(setup));
-        window->show();
-        ASSERT_TRUE(wait_until([this] { return window->get_mapped() && window->panes_ready(); }));
+        window = show_main_window(std::move(setup));
         pump_for(50);
     }
     void TearDown() override {

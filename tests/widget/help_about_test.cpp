@@ -61,10 +61,7 @@ MotifHints motif_hints(Gtk::Window& window) {
 class HelpAbout : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("orvanta-help-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        folder = test_folder("orvanta-help-");
         MainWindowSetup setup;
         setup.app_path = folder;
         setup.catalogue = test_catalogue();
@@ -76,9 +73,7 @@ protected:
         };
         setup.add_toplevel = [this](Gtk::Window& w) { toplevels.push_back(&w); };
         setup.quit = [this] { ++quit_calls; };
-        window = std::make_unique<Form1>(std::move(setup));
-        window->show();
-        ASSERT_TRUE(wait_until([this] { return window->get_mapped() && window->panes_ready(); }));
+        window = show_main_window(std::move(setup));
     }
     void TearDown() override {
         window.reset();

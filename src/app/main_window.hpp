@@ -13,7 +13,6 @@
 #include <gtkmm/menuitem.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/progressbar.h>
-#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
 
 #include <array>
@@ -48,7 +47,6 @@ public:
     explicit Form1(MainWindowSetup setup);
     ~Form1() override;
 
-    Browsing& browsing() { return *browsing_; }
     bool panes_ready() const { return browsing_ != nullptr; }   // the panes exist once the window has mapped
     PaneWidget& WebBrowser1(int index) { return *panes_.at(index); }
     int current_page() const override;

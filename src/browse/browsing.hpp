@@ -50,8 +50,6 @@ public:
     void progress_changed();
 
     BrowserPane* pane_of_current_page() const;
-    BrowserPane& pane(int index) const { return *panes_.at(index); }
-    const SiteCatalogue& catalogue() const { return catalogue_; }
 
 private:
     WindowSurface& window_;

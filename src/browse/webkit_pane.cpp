@@ -120,9 +120,10 @@ struct WebKitPane::Signals {
     }
 };
 
-WebKitPane::WebKitPane(WebKitPane* related) {
+WebKitPane::WebKitPane() {
     configure_web_engine();
-    GtkWidget* w = related ? webkit_web_view_new_with_related_view(related->view_) : webkit_web_view_new();
+    // Each pane has a web process of its own: a crash takes one pane, not five.
+    GtkWidget* w = webkit_web_view_new();
     view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(w));
     widget_ = Glib::wrap(w);
     // Without a compositing window manager the accelerated path leaves parts

@@ -16,8 +16,7 @@ void configure_web_engine();
 
 class WebKitPane final : public PaneWidget {
 public:
-    // `related`, when given, shares its web process with this pane.
-    explicit WebKitPane(WebKitPane* related = nullptr);
+    WebKitPane();
     ~WebKitPane() override;
     WebKitPane(const WebKitPane&) = delete;
     WebKitPane& operator=(const WebKitPane&) = delete;

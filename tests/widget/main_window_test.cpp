@@ -212,11 +212,7 @@ TEST_F(MainWindow, ResizingSizesTheTabControlAndEveryPaneByTheOuterSize) {
                           std::pair{4000, 3000}}) {
         SCOPED_TRACE(testing::Message() << w << " x " << h);
         window->resize(w, h);
-        ASSERT_TRUE(wait_until([&] {
-            int cw = 0, ch = 0;
-            window->get_size(cw, ch);
-            return window->last_outer_size() == window->outer_size_twips();
-        }));
+        ASSERT_TRUE(wait_until([&] { return window->last_outer_size() == window->outer_size_twips(); }));
         pump_for(50);
         const ResizeResult expected = resize_for_outer_size(window->outer_size_twips());
         for (int k = 0; k < pane_count; ++k) {

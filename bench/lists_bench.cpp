@@ -12,7 +12,7 @@
 #include <memory>
 #include <random>
 
-#include "app/ui_style.hpp"
+#include "ui/ui_style.hpp"
 #include "lists/list_file.hpp"
 #include "lists/list_order.hpp"
 #include "lists/trade_wish_page.hpp"

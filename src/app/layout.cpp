@@ -1,7 +1,6 @@
 #include "app/layout.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 namespace orvanta {
 
@@ -25,8 +24,5 @@ ResizeResult resize_for_outer_size(Size outer) {
     }
     return {outer, outer};
 }
-
-int twips_to_px(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
-int px_to_twips(int px, double dpi) { return static_cast<int>(std::lround(px * 1440.0 / dpi)); }
 
 }  // namespace orvanta

@@ -19,8 +19,4 @@ struct ResizeResult {
 // A size that the margins would make negative is clamped to 0.
 ResizeResult resize_for_outer_size(Size outer_twips);
 
-// 15 twips a pixel at 96 dpi.
-int twips_to_px(int twips, double dpi = 96.0);
-int px_to_twips(int px, double dpi = 96.0);
-
 }  // namespace orvanta

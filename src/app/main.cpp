@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/main_window.hpp"
-#include "app/ui_style.hpp"
+#include "ui/ui_style.hpp"
 #include "browse/seller_sites.hpp"
 #include "browse/pane_module.hpp"
 

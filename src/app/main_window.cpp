@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/artwork.hpp"
-#include "app/ui_style.hpp"
+#include "ui/artwork.hpp"
+#include "ui/ui_style.hpp"
 #include "help_about/about_box.hpp"
 #include "help_about/help_window.hpp"
 

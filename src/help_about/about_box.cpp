@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/artwork.hpp"
-#include "app/ui_style.hpp"
+#include "ui/artwork.hpp"
+#include "ui/ui_style.hpp"
 
 namespace orvanta {
 

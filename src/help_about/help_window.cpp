@@ -2,8 +2,8 @@
 
 #include <gtkmm/viewport.h>
 
-#include "app/artwork.hpp"
-#include "app/ui_style.hpp"
+#include "ui/artwork.hpp"
+#include "ui/ui_style.hpp"
 
 namespace orvanta {
 

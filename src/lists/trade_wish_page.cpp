@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui_style.hpp"
+#include "ui/ui_style.hpp"
 #include "lists/gtk_line_printer.hpp"
 #include "lists/list_order.hpp"
 

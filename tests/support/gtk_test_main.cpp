@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "app/ui_style.hpp"
+#include "ui/ui_style.hpp"
 #include "browse/webkit_pane.hpp"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/layout.hpp"
+#include "ui/twips.hpp"
 
 using orvanta::resize_for_outer_size;
 using orvanta::ResizeResult;

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/artwork.hpp"
+#include "ui/artwork.hpp"
 #include "app/main_window.hpp"
-#include "app/ui_style.hpp"
+#include "ui/ui_style.hpp"
 #include "browse/webkit_pane.hpp"
 #include "help_about/about_box.hpp"
 #include "help_about/help_window.hpp"

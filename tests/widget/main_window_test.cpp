@@ -1,7 +1,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
-#include "app/ui_style.hpp"
+#include "ui/ui_style.hpp"
 #include "support/main_window_fixture.hpp"
 
 using namespace orvanta;

@@ -1,10 +1,10 @@
-#include "app/ui_style.hpp"
+#include "ui/ui_style.hpp"
 
 #include <gdkmm/screen.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
-#include "app/layout.hpp"
+#include "ui/twips.hpp"
 
 namespace orvanta {
 

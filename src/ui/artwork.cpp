@@ -1,4 +1,4 @@
-#include "app/artwork.hpp"
+#include "ui/artwork.hpp"
 
 #include <cairomm/context.h>
 #include <cairomm/surface.h>

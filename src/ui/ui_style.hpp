@@ -3,6 +3,8 @@
 // text, and the colours and fonts of the window descriptions.
 #include <gtkmm/widget.h>
 
+#include "ui/twips.hpp"
+
 namespace orvanta {
 
 void install_ui_style();          // once per process, after GTK is up

@@ -1,7 +1,7 @@
 #include "app/main_window.hpp"
 
-#include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
+#include <gtkmm/accellabel.h>
 
 #include <algorithm>
 #include <utility>
@@ -64,10 +64,14 @@ void Form1::build_menu() {
     menu_bar.append(help);
     menu_bar.append(about);
 
-    print.signal_activate().connect([this] { if (browsing_) browsing_->print_page(); });
-    closer.signal_activate().connect([this] { on_closer_activate(); });
-    helpp.signal_activate().connect([this] { on_helpp_activate(); });
-    about.signal_activate().connect([this] { on_about_activate(); });
+    for (auto [item, command] : {std::pair{&print, Command::print_page}, std::pair{&closer, Command::close},
+                                 std::pair{&helpp, Command::help_page}, std::pair{&about, Command::about}}) {
+        item->signal_activate().connect([this, command = command] { run(command); });
+        // The menu shows the command's first key, which works anywhere in the window.
+        const auto& keys = command_row(command).keys;
+        if (auto* label = dynamic_cast<Gtk::AccelLabel*>(item->get_child()); label && !keys.empty())
+            label->set_accel(keys.front().keyval, Gdk::ModifierType(keys.front().modifiers));
+    }
     // A menu-bar entry without a menu only selects itself on a quick click;
     // act on the release instead, as a plain click means "open the About box".
     about.signal_button_release_event().connect(
@@ -83,15 +87,16 @@ void Form1::build_menu() {
 void Form1::build_toolbar() {
     struct PictureButton {
         Gtk::Button& button;
+        Command command;
         const char* icon;
         const char* tooltip;
         int left;
     };
-    const std::array<PictureButton, 5> buttons = {{{Command1, "go-previous", "Back", 0},
-                                                    {Command16, "go-next", "Forward", 600},
-                                                    {Command17, "process-stop", "Stop", 1200},
-                                                    {Command18, "view-refresh", "Refresh", 1800},
-                                                    {Command19, "document-print", "Print", 2400}}};
+    const std::array<PictureButton, 5> buttons = {{{Command1, Command::back, "go-previous", "Back", 0},
+                                                    {Command16, Command::forward, "go-next", "Forward", 600},
+                                                    {Command17, Command::stop, "process-stop", "Stop", 1200},
+                                                    {Command18, Command::refresh, "view-refresh", "Refresh", 1800},
+                                                    {Command19, Command::print_page, "document-print", "Print", 2400}}};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto& b = buttons[i];
         pictures_[i].set_from_icon_name(b.icon, Gtk::ICON_SIZE_LARGE_TOOLBAR);  // 24 x 24
@@ -103,22 +108,16 @@ void Form1::build_toolbar() {
         size_in_twips(b.button, 615, 375);
         b.button.get_style_context()->add_class("picture");
         client_.put(b.button, px(b.left), 0);
+        b.button.signal_clicked().connect([this, command = b.command] { run(command); });
     }
-    Command1.signal_clicked().connect([this] { if (browsing_) browsing_->go_back(); });
-    Command16.signal_clicked().connect([this] { if (browsing_) browsing_->go_forward(); });
-    Command17.signal_clicked().connect([this] { if (browsing_) browsing_->stop(); });
-    Command18.signal_clicked().connect([this] { if (browsing_) browsing_->refresh(); });
-    Command19.signal_clicked().connect([this] { if (browsing_) browsing_->print_page(); });
 
     size_in_twips(Combo1, 5175, 315);
     Combo1.get_entry()->get_style_context()->add_class("compact");
     client_.put(Combo1, px(3000), px(50));
-    // Enter navigates whatever modifiers are held; the key still reaches the box.
+    // The address box's own keys (Enter); the key still reaches the box.
     address_entry().signal_key_press_event().connect(
         [this](GdkEventKey* e) {
-            const bool enter =
-                e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter || e->keyval == GDK_KEY_ISO_Enter;
-            if (enter && browsing_) browsing_->address_key_down(enter_key_code);
+            if (const auto match = command_for_key(e->keyval, e->state, KeyScope::address_box)) run(match->command);
             return false;
         },
         false);
@@ -135,15 +134,15 @@ void Form1::build_toolbar() {
     Command22.get_style_context()->add_class("picture");
     size_in_twips(Command22, 500, 315);
     client_.put(Command22, px(8160), px(50));
-    Command22.signal_clicked().connect([this] { if (browsing_) browsing_->go_to_address(); });
+    Command22.signal_clicked().connect([this] { run(Command::go); });
 
     Command21.get_style_context()->add_class("us-prices");
     size_in_twips(Command21, 1215, 375);
     client_.put(Command21, px(8760), 0);
-    Command21.signal_clicked().connect([this] { if (browsing_) browsing_->show_us_prices(); });
+    Command21.signal_clicked().connect([this] { run(Command::us_prices); });
     size_in_twips(Command5, 1335, 375);
     client_.put(Command5, px(10080), 0);
-    Command5.signal_clicked().connect([this] { if (browsing_) browsing_->show_eu_prices(); });
+    Command5.signal_clicked().connect([this] { run(Command::eu_prices); });
 }
 
 void Form1::build_tabs() {
@@ -219,9 +218,9 @@ void Form1::set_address_text(const std::string& text) { address_entry().set_text
 
 void Form1::set_status_text(const std::string& text) { status_panel1_.set_text(text); }
 
-void Form1::show_load_progress(const BrowserPane* pane) {
-    if (pane && pane->is_loading()) {
-        status_panel2_.set_fraction(std::clamp(pane->load_fraction(), 0.0, 1.0));
+void Form1::show_load_progress(std::optional<double> progress) {
+    if (progress) {
+        status_panel2_.set_fraction(*progress);
         status_panel2_.show();
     } else {
         status_panel2_.hide();
@@ -264,43 +263,53 @@ bool Form1::on_configure_event(GdkEventConfigure* event) {
 }
 
 bool Form1::on_key_press_event(GdkEventKey* e) {
-    if (!browsing_) return Gtk::Window::on_key_press_event(e);
-    const auto mods = e->state & gtk_accelerator_get_default_mod_mask();
-    const bool alt = mods == GDK_MOD1_MASK, ctrl = mods == GDK_CONTROL_MASK, none = mods == 0;
-    switch (e->keyval) {
-        case GDK_KEY_Left:
-            if (alt) return browsing_->go_back(), true;
-            break;
-        case GDK_KEY_Right:
-            if (alt) return browsing_->go_forward(), true;
-            break;
-        case GDK_KEY_Escape:
-            // Escape keeps its ordinary meaning where no pane is shown.
-            if (none && browsing_->pane_of_current_page()) return browsing_->stop(), true;
-            break;
-        case GDK_KEY_F5:
-            if (none) return browsing_->refresh(), true;
-            break;
-        case GDK_KEY_r:
-        case GDK_KEY_R:
-            if (ctrl) return browsing_->refresh(), true;
-            break;
-        case GDK_KEY_p:
-        case GDK_KEY_P:
-            if (ctrl) return browsing_->print_page(), true;
-            break;
-        case GDK_KEY_l:
-        case GDK_KEY_L:
-            if (ctrl) {
-                address_entry().grab_focus();
-                address_entry().select_region(0, -1);
-                return true;
-            }
-            break;
+    // The window's shortcuts come before the focus widget's own keys.
+    if (const auto match = command_for_key(e->keyval, e->state, KeyScope::window)) {
+        const bool pass_on = match->shortcut.only_with_pane && !(browsing_ && browsing_->pane_of_current_page());
+        if (!pass_on) {
+            run(match->command);
+            return true;
+        }
+    }
+    return Gtk::Window::on_key_press_event(e);
+}
+
+void Form1::run(Command command) {
+    switch (command) {
+        case Command::focus_address:
+            address_entry().grab_focus();
+            address_entry().select_region(0, -1);
+            return;
+        case Command::help_page:
+            return on_helpp_activate();
+        case Command::about:
+            return on_about_activate();
+        case Command::close:
+            return on_closer_activate();
         default:
             break;
     }
-    return Gtk::Window::on_key_press_event(e);
+    if (!browsing_) return;  // the panes exist once the window has mapped
+    switch (command) {
+        case Command::back:
+            return browsing_->go_back();
+        case Command::forward:
+            return browsing_->go_forward();
+        case Command::stop:
+            return browsing_->stop();
+        case Command::refresh:
+            return browsing_->refresh();
+        case Command::go:
+            return browsing_->go_to_address();
+        case Command::print_page:
+            return browsing_->print_page();
+        case Command::us_prices:
+            return browsing_->show_us_prices();
+        case Command::eu_prices:
+            return browsing_->show_eu_prices();
+        default:
+            return;
+    }
 }
 
 void Form1::on_closer_activate() {

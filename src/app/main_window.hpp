@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/commands.hpp"
 #include "app/layout.hpp"
 #include "browse/browsing.hpp"
 #include "browse/pane_widget.hpp"
@@ -78,6 +79,9 @@ public:
     Gtk::Entry& address_entry() { return *Combo1.get_entry(); }
     Gtk::ProgressBar& status_progress() { return status_panel2_; }
 
+    // Runs a command as its button, menu item or key does.
+    void run(Command command);
+
     // Handlers of the menu items.
     void on_closer_activate();
     void on_helpp_activate();
@@ -101,7 +105,7 @@ private:
     std::string address_text() const override;
     void set_address_text(const std::string& text) override;
     void set_status_text(const std::string& text) override;
-    void show_load_progress(const BrowserPane* pane) override;
+    void show_load_progress(std::optional<double> progress) override;
 
     Gtk::Box outer_box_{Gtk::ORIENTATION_VERTICAL};
     // The client area below the menu bar: places children like a Fixed but

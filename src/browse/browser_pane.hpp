@@ -2,6 +2,7 @@
 // What the windows ask of an embedded browser pane, and the two things a pane
 // reports back. The WebKit pane implements it; tests use recording fakes.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,8 @@ public:
     virtual void print_with_dialog() = 0;
     // Address of the page shown, "" before the first load.
     virtual std::string location_url() const = 0;
-    // Loading state of the page shown, for a progress indicator.
-    virtual bool is_loading() const { return false; }
-    virtual double load_fraction() const { return 0.0; }  // 0..1
+    // How far the page being loaded is, 0..1; nothing while no load runs.
+    virtual std::optional<double> load_progress() const = 0;
 
     // Events. Set by the owner; each is called on the window thread.
     std::function<void(const std::string& text)> on_status_text_change;

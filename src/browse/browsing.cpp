@@ -45,9 +45,6 @@ void Browsing::refresh() {
 void Browsing::go_to_address() {
     if (auto* p = pane_of_current_page()) p->navigate(window_.address_text());
 }
-void Browsing::address_key_down(int key_code) {
-    if (key_code == enter_key_code) go_to_address();
-}
 void Browsing::print_page() {
     if (auto* p = pane_of_current_page()) p->print_with_dialog();
 }
@@ -59,7 +56,7 @@ void Browsing::status_text_changed(const std::string& text) {
 void Browsing::progress_changed() {
     auto* p = pane_of_current_page();
     if (p) window_.set_address_text(p->location_url());
-    window_.show_load_progress(p);
+    window_.show_load_progress(p ? p->load_progress() : std::nullopt);
 }
 
 }  // namespace orvanta

@@ -3,6 +3,7 @@
 // buttons, the navigation commands, page printing and the two pane event
 // handlers. No toolkit types: the window is reached through WindowSurface.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "browse/browser_pane.hpp"
@@ -12,7 +13,6 @@ namespace orvanta {
 
 inline constexpr int pane_count = 5;      // pages 0..4 hold panes 0..4
 inline constexpr int page_count = 9;      // pages 5..8 hold none
-inline constexpr int enter_key_code = 13;
 
 // The parts of the main window that browsing reads and writes.
 class WindowSurface {
@@ -22,9 +22,9 @@ public:
     virtual std::string address_text() const = 0;
     virtual void set_address_text(const std::string& text) = 0;
     virtual void set_status_text(const std::string& text) = 0;
-    // Called after every progress report; the window may show the state of
-    // the pane of the current page (nullptr on pages without one).
-    virtual void show_load_progress(const BrowserPane* pane) { (void)pane; }
+    // After every progress report: how far the current page's pane has
+    // loaded, nothing when it is idle or the page has no pane.
+    virtual void show_load_progress(std::optional<double> progress) = 0;
 };
 
 class Browsing {
@@ -41,8 +41,7 @@ public:
     void go_forward();
     void stop();
     void refresh();
-    void go_to_address();                         // Go button
-    void address_key_down(int key_code);          // Enter in the address box, any modifiers
+    void go_to_address();                         // Go button and Enter in the address box
     void print_page();                            // Print button and File, Print
 
     // Event handlers serving all five panes; the reporting pane is not consulted.

@@ -35,60 +35,54 @@ const char* crash_page =
     "<p>The process that showed it ended unexpectedly. Press Refresh to load it again.</p></body></html>";
 }  // namespace
 
-// Signal handlers, one per WebKit signal, each forwarding to the pane.
+// Signal handlers, one per WebKit signal, each translating it for the pane.
 struct WebKitPane::Signals {
     static void load_changed(WebKitWebView* v, WebKitLoadEvent ev, gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
         const std::string uri = text_or_empty(webkit_web_view_get_uri(v));
-        // After a failed load the engine finishes it, then loads its own error
-        // page: neither is a load of the user's, and the failure text stays.
-        const bool quiet = self->crashed_ || self->error_page_ != ErrorPage::none;
+        LoadStatus& status = self->status_;
         switch (ev) {
             case WEBKIT_LOAD_STARTED:
-                if (self->error_page_ == ErrorPage::failed) self->error_page_ = ErrorPage::showing;
-                if (quiet) break;
-                self->stopped_ = false;
-                self->set_load_status("Connecting to " + uri + "\u2026");
+                self->show_status(status.started(uri));
                 break;
             case WEBKIT_LOAD_REDIRECTED:
-                if (!quiet) self->set_load_status("Redirecting to " + uri + "\u2026");
+                self->show_status(status.redirected(uri));
                 break;
             case WEBKIT_LOAD_COMMITTED:
-                if (quiet) break;
-                self->last_committed_ = uri;
-                self->set_load_status("Opening " + uri + "\u2026");
+                self->show_status(status.committed(uri));
                 break;
             case WEBKIT_LOAD_FINISHED:
-                if (self->error_page_ == ErrorPage::showing) self->error_page_ = ErrorPage::none;
-                if (!quiet && !self->stopped_) self->set_load_status("Done");
+                self->show_status(status.finished());
                 break;
         }
-        self->report_progress(static_cast<int>(webkit_web_view_get_estimated_load_progress(v) * 100), 100);
+        self->report_load_progress(v);
     }
 
     static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
-        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
-            self->stopped_ = true;  // no error page follows
-            self->set_load_status("Stopped");
-            return FALSE;
-        }
-        self->error_page_ = ErrorPage::failed;
-        self->set_load_status("Cannot open " + text_or_empty(uri) + ": " + text_or_empty(error->message));
-        return FALSE;
+        const bool cancelled =
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+        self->show_status(self->status_.failed(text_or_empty(uri),
+                                               cancelled ? LoadStatus::Failure::cancelled : LoadStatus::Failure::error,
+                                               text_or_empty(error->message)));
+        return FALSE;  // the engine shows its own error page
     }
 
     static void progress(WebKitWebView* v, GParamSpec*, gpointer data) {
-        auto* self = static_cast<WebKitPane*>(data);
-        self->report_progress(static_cast<int>(webkit_web_view_get_estimated_load_progress(v) * 100), 100);
+        static_cast<WebKitPane*>(data)->report_load_progress(v);
+    }
+
+    static void is_loading(WebKitWebView* v, GParamSpec*, gpointer data) {
+        static_cast<WebKitPane*>(data)->status_.loading_changed(webkit_web_view_is_loading(v),
+                                                                webkit_web_view_get_estimated_load_progress(v));
     }
 
     static void mouse_target(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
         const char* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit)
                                                                           : nullptr;
-        self->report_status(link ? std::string(link) : self->load_status_);
+        self->report_status(link ? std::string(link) : self->status_.text());
     }
 
     // target=_blank links and window.open: open the address in this pane.
@@ -101,9 +95,7 @@ struct WebKitPane::Signals {
 
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
-        self->crashed_ = true;
-        self->error_page_ = ErrorPage::none;
-        self->set_load_status("The page stopped working");
+        self->show_status(self->status_.web_process_ended());
         // The engine sends no FINISHED after a crash: end the busy state here,
         // then show a page that says what happened, from an idle callback.
         self->report_progress(100, 100);
@@ -112,7 +104,8 @@ struct WebKitPane::Signals {
                 [](gpointer data) -> gboolean {
                     auto* pane = static_cast<WebKitPane*>(data);
                     pane->crash_page_source_ = 0;
-                    if (pane->crashed_) webkit_web_view_load_alternate_html(pane->view_, crash_page, "about:blank", nullptr);
+                    if (pane->status_.crashed())
+                        webkit_web_view_load_alternate_html(pane->view_, crash_page, "about:blank", nullptr);
                     return G_SOURCE_REMOVE;
                 },
                 self);
@@ -134,6 +127,7 @@ WebKitPane::WebKitPane() {
     g_signal_connect(view_, "load-changed", G_CALLBACK(Signals::load_changed), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(Signals::load_failed), this);
     g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Signals::progress), this);
+    g_signal_connect(view_, "notify::is-loading", G_CALLBACK(Signals::is_loading), this);
     g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(Signals::mouse_target), this);
     g_signal_connect(view_, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Signals::terminated), this);
@@ -145,38 +139,41 @@ WebKitPane::~WebKitPane() {
     g_object_unref(view_);
 }
 
-void WebKitPane::set_load_status(const std::string& text) {
-    load_status_ = text;
-    report_status(text);
+void WebKitPane::show_status(const std::optional<std::string>& text) {
+    if (text) report_status(*text);
+}
+
+void WebKitPane::report_load_progress(WebKitWebView* v) {
+    const double fraction = webkit_web_view_get_estimated_load_progress(v);
+    status_.progress(fraction);
+    report_progress(static_cast<int>(fraction * 100), 100);
 }
 
 void WebKitPane::navigate(std::string_view address) {
     const auto uri = address_for_engine(address);
     if (!uri) return;
-    crashed_ = false;
-    error_page_ = ErrorPage::none;
+    status_.load_requested();
     webkit_web_view_load_uri(view_, uri->c_str());
 }
 
 void WebKitPane::go_back() {
-    if (webkit_web_view_can_go_back(view_)) error_page_ = ErrorPage::none;
+    if (webkit_web_view_can_go_back(view_)) status_.load_requested();
     webkit_web_view_go_back(view_);
 }
 void WebKitPane::go_forward() {
-    if (webkit_web_view_can_go_forward(view_)) error_page_ = ErrorPage::none;
+    if (webkit_web_view_can_go_forward(view_)) status_.load_requested();
     webkit_web_view_go_forward(view_);
 }
 void WebKitPane::stop() { webkit_web_view_stop_loading(view_); }
 
 void WebKitPane::refresh() {
-    if (crashed_ && !last_committed_.empty()) {
+    const bool crashed = status_.crashed();
+    status_.load_requested();
+    if (crashed && !status_.last_committed().empty()) {
         // The crash page stands in for the page that was shown: load that again.
-        crashed_ = false;
-        webkit_web_view_load_uri(view_, last_committed_.c_str());
+        webkit_web_view_load_uri(view_, status_.last_committed().c_str());
         return;
     }
-    crashed_ = false;
-    error_page_ = ErrorPage::none;
     webkit_web_view_reload(view_);
 }
 
@@ -188,11 +185,8 @@ void WebKitPane::print_with_dialog() {
 }
 
 std::string WebKitPane::location_url() const {
-    if (crashed_) return last_committed_;
+    if (status_.crashed()) return status_.last_committed();
     return text_or_empty(webkit_web_view_get_uri(view_));
 }
-
-bool WebKitPane::is_loading() const { return webkit_web_view_is_loading(view_); }
-double WebKitPane::load_fraction() const { return webkit_web_view_get_estimated_load_progress(view_); }
 
 }  // namespace orvanta

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "browse/load_status.hpp"
 #include "browse/pane_widget.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -28,25 +29,20 @@ public:
     void refresh() override;
     void print_with_dialog() override;
     std::string location_url() const override;
-    bool is_loading() const override;
-    double load_fraction() const override;
+    std::optional<double> load_progress() const override { return status_.load_progress(); }
 
     Gtk::Widget& widget() override { return *widget_; }
     WebKitWebView* view() const { return view_; }
-    bool showing_crash_page() const { return crashed_; }
+    bool showing_crash_page() const { return status_.crashed(); }
 
 private:
     struct Signals;
-    void set_load_status(const std::string& text);
+    void show_status(const std::optional<std::string>& text);
+    void report_load_progress(WebKitWebView* view);
 
     WebKitWebView* view_ = nullptr;
     Gtk::Widget* widget_ = nullptr;
-    std::string load_status_;      // shown again when the pointer leaves a link
-    std::string last_committed_;   // reloaded after the web process died
-    enum class ErrorPage { none, failed, showing };
-    ErrorPage error_page_ = ErrorPage::none;  // a failed load and the engine's error page after it
-    bool stopped_ = false;                    // the load was stopped: no "Done"
-    bool crashed_ = false;
+    LoadStatus status_;
     unsigned crash_page_source_ = 0;  // pending idle that shows the crash page
 };
 

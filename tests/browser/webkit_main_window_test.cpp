@@ -66,10 +66,10 @@ protected:
         std::filesystem::remove_all(folder);
     }
     WebKitPane& pane(int k) { return dynamic_cast<WebKitPane&>(window->WebBrowser1(k)); }
-    bool idle_at(int k, const std::string& url) { return !pane(k).is_loading() && pane(k).location_url() == url; }
+    bool idle_at(int k, const std::string& url) { return !pane(k).load_progress() && pane(k).location_url() == url; }
     bool all_idle() {
         for (int k = 0; k < pane_count; ++k)
-            if (pane(k).is_loading() || pane(k).location_url().empty()) return false;
+            if (pane(k).load_progress() || pane(k).location_url().empty()) return false;
         return true;
     }
 
@@ -258,7 +258,7 @@ TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
     auto shown_window = show_main_window(std::move(setup));
     Form1& window = *shown_window;
     auto& home = dynamic_cast<WebKitPane&>(window.WebBrowser1(0));
-    ASSERT_TRUE(wait_until([&] { return !home.is_loading() && window.status_text().rfind("Cannot open", 0) == 0; },
+    ASSERT_TRUE(wait_until([&] { return !home.load_progress() && window.status_text().rfind("Cannot open", 0) == 0; },
                            10000))
         << window.status_text();
     int shown = 0;

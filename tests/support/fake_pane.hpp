@@ -22,16 +22,14 @@ public:
     void refresh() override { record("refresh"); }
     void print_with_dialog() override { record("print"); }
     std::string location_url() const override { return url; }
-    bool is_loading() const override { return loading; }
-    double load_fraction() const override { return fraction; }
+    std::optional<double> load_progress() const override { return progress; }
 
     // What a real pane would report.
     void raise_status(const std::string& text) { report_status(text); }
     void raise_progress(int progress = 50, int max = 100) { report_progress(progress, max); }
 
     std::string url;
-    bool loading = false;
-    double fraction = 0.0;
+    std::optional<double> progress;
 
 private:
     void record(const std::string& what) { log_->push_back("pane" + std::to_string(index_) + " " + what); }

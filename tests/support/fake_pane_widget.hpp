@@ -22,8 +22,7 @@ public:
     void refresh() override { pane_.refresh(); }
     void print_with_dialog() override { pane_.print_with_dialog(); }
     std::string location_url() const override { return pane_.location_url(); }
-    bool is_loading() const override { return pane_.is_loading(); }
-    double load_fraction() const override { return pane_.load_fraction(); }
+    std::optional<double> load_progress() const override { return pane_.load_progress(); }
     Gtk::Widget& widget() override { return label_; }
 
     RecordingPane& fake() { return pane_; }

@@ -16,14 +16,14 @@ struct FakeWindow : WindowSurface {
     std::string address;
     std::string status = "unchanged";
     int progress_shown = 0;
-    const BrowserPane* progress_pane = nullptr;
+    std::optional<double> progress;
     int current_page() const override { return page; }
     std::string address_text() const override { return address; }
     void set_address_text(const std::string& t) override { address = t; }
     void set_status_text(const std::string& t) override { status = t; }
-    void show_load_progress(const BrowserPane* p) override {
+    void show_load_progress(std::optional<double> p) override {
         ++progress_shown;
-        progress_pane = p;
+        progress = p;
     }
 };
 
@@ -98,7 +98,6 @@ TEST_F(BrowsingTest, EachCommandActsOnThePaneOfTheCurrentPageOnly) {
         {"stop", [](Browsing& b) { b.stop(); }, "stop"},
         {"refresh", [](Browsing& b) { b.refresh(); }, "refresh"},
         {"go", [](Browsing& b) { b.go_to_address(); }, "navigate  typed text "},
-        {"enter", [](Browsing& b) { b.address_key_down(enter_key_code); }, "navigate  typed text "},
         {"print", [](Browsing& b) { b.print_page(); }, "print"},
     };
     window.address = " typed text ";  // passed on unchanged, spaces and all
@@ -117,12 +116,24 @@ TEST_F(BrowsingTest, EachCommandActsOnThePaneOfTheCurrentPageOnly) {
     }
 }
 
-TEST_F(BrowsingTest, OnlyEnterInTheAddressBoxNavigates) {
-    window.address = "";
-    for (int key : {0, 9, 10, 27, 32, 65, 108, 0xff0d}) browsing->address_key_down(key);
-    EXPECT_TRUE(log->empty());
-    browsing->address_key_down(13);
-    EXPECT_EQ(*log, CallLog{"pane0 navigate "});  // the empty text too
+TEST_F(BrowsingTest, ACommandActsOnThePageCurrentAtItsEventNotOnAnEarlierOne) {
+    // The window says nothing when the user switches pages: each command and
+    // each pane event must read the current page afresh.
+    for (int i = 0; i < pane_count; ++i) pane(i).url = "http://pane" + std::to_string(i) + "/";
+    window.page = 3;
+    browsing->stop();
+    window.page = 1;
+    browsing->stop();
+    window.page = 5;
+    browsing->stop();
+    window.page = 4;
+    browsing->go_to_address();
+    EXPECT_EQ(*log, (CallLog{"pane3 stop", "pane1 stop", "pane4 navigate "}));  // the empty text too
+    pane(1).raise_progress();
+    EXPECT_EQ(window.address, "http://pane4/");
+    window.page = 2;
+    pane(1).raise_progress();
+    EXPECT_EQ(window.address, "http://pane2/");
 }
 
 TEST_F(BrowsingTest, StatusTextOfAnyPaneShowsWhileAPanePageIsCurrent) {
@@ -142,15 +153,18 @@ TEST_F(BrowsingTest, ProgressOfAnyPanePutsTheCurrentPanesAddressInTheBox) {
     for (int i = 0; i < pane_count; ++i) pane(i).url = "http://pane" + std::to_string(i) + "/";
     window.page = 1;
     window.address = "half-typed addr";
+    pane(1).progress = 0.25;
+    pane(3).progress = 0.75;
     pane(3).raise_progress();
     EXPECT_EQ(window.address, "http://pane1/");  // the current page's pane, not the reporter
-    EXPECT_EQ(window.progress_pane, &pane(1));
-    window.page = 2;  // switching pages alone changes nothing
-    EXPECT_EQ(window.address, "http://pane1/");
+    EXPECT_EQ(window.progress, 0.25);
+    window.page = 2;
     pane(0).raise_progress();
     EXPECT_EQ(window.address, "http://pane2/");
+    EXPECT_EQ(window.progress, std::nullopt);  // pane 2 is idle
     window.page = 5;
-    pane(2).raise_progress();
+    pane(3).raise_progress();
     EXPECT_EQ(window.address, "http://pane2/");
-    EXPECT_EQ(window.progress_pane, nullptr);
+    EXPECT_EQ(window.progress, std::nullopt);  // no pane on this page
+    EXPECT_EQ(window.progress_shown, 3);
 }

@@ -395,7 +395,7 @@ TEST_F(HelpAbout, RealPaneShowsTheShippedHelpPageFromTheProgramFolder) {
         const char* t = webkit_web_view_get_title(pane.view());
         return std::string(t ? t : "");
     };
-    ASSERT_TRUE(wait_until([&] { return !pane.is_loading() && !title().empty(); }, 20000));
+    ASSERT_TRUE(wait_until([&] { return !pane.load_progress() && !title().empty(); }, 20000));
     EXPECT_EQ(pane.location_url(), uri);
     EXPECT_EQ(title(), "Orvanta help");
 }
@@ -405,7 +405,7 @@ TEST_F(HelpAbout, RealPaneWithoutHelpFileStillOpensTheWindow) {
     Form2* help = open_help();
     ASSERT_TRUE(help);
     auto& pane = dynamic_cast<WebKitPane&>(help->WebBrowser1());
-    EXPECT_TRUE(wait_until([&] { return !pane.is_loading(); }, 20000));
+    EXPECT_TRUE(wait_until([&] { return !pane.load_progress(); }, 20000));
     pump_for(100);
     EXPECT_TRUE(help->get_visible());
     EXPECT_EQ(window->help_window(), help);

@@ -179,9 +179,8 @@ TEST_F(MainWindow, StatusBarAndAddressBoxFollowThePanesNotThePageSwitches) {
     for (int i = 0; i < pane_count; ++i) pane(i).url = "http://pane" + std::to_string(i) + ".test/";
     select_page(1);
     pane(3).raise_status("Connecting to pane 3");
-    pane(3).loading = true;
-    pane(1).loading = true;
-    pane(1).fraction = 0.4;
+    pane(3).progress = 0.9;
+    pane(1).progress = 0.4;
     pane(3).raise_progress();
     EXPECT_EQ(window->status_text(), "Connecting to pane 3");
     EXPECT_EQ(window->address_entry().get_text(), "http://pane1.test/");

@@ -1,0 +1,74 @@
+#pragma once
+// The user's commands, one row each: what it is called, the keys that run it
+// and where they count. The window binds each command to its one function
+// and puts that on the command's button or menu item too, so a key, a button
+// and a menu item can never do different things. Plain C++: keys are X
+// keysyms (GDK's key values) and GDK's modifier bits.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvanta {
+
+enum class Command {
+    back,
+    forward,
+    stop,
+    refresh,
+    go,             // navigate the current page's pane to the address box's text
+    print_page,
+    focus_address,  // put the cursor into the address box, text selected
+    us_prices,
+    eu_prices,
+    help_page,
+    about,
+    close,
+};
+
+namespace key {
+inline constexpr unsigned Return = 0xff0d, KP_Enter = 0xff8d, ISO_Enter = 0xfe34;
+inline constexpr unsigned Escape = 0xff1b, Left = 0xff51, Right = 0xff53, F5 = 0xffc2;
+}  // namespace key
+
+namespace modifier {
+inline constexpr unsigned shift = 1u << 0, control = 1u << 2, alt = 1u << 3;
+inline constexpr unsigned super = 1u << 26, hyper = 1u << 27, meta = 1u << 28;
+// Held modifiers outside these (Caps Lock, Num Lock, mouse buttons) are ignored.
+inline constexpr unsigned all = shift | control | alt | super | hyper | meta;
+}  // namespace modifier
+
+// Where a key counts: anywhere in the main window, or only in the address box.
+enum class KeyScope { window, address_box };
+
+struct Shortcut {
+    unsigned keyval;             // a letter in lower case matches both cases
+    unsigned modifiers = 0;
+    KeyScope scope = KeyScope::window;
+    bool any_modifiers = false;  // held modifiers are not looked at
+    // The key keeps its ordinary meaning on pages without a pane.
+    bool only_with_pane = false;
+};
+
+struct CommandRow {
+    Command command;
+    std::string_view name;       // as the help page names it
+    std::vector<Shortcut> keys;  // the first is the one menus show
+};
+
+// Every command of the main window, in toolbar and menu order.
+std::span<const CommandRow> command_table();
+const CommandRow& command_row(Command command);
+
+// The shortcut a key press in `scope` means, with the command it runs.
+struct KeyMatch {
+    Command command;
+    Shortcut shortcut;
+};
+std::optional<KeyMatch> command_for_key(unsigned keyval, unsigned modifiers, KeyScope scope);
+
+// "Ctrl+R", "Alt+Left", "F5", "Enter": how the help page and menus write a key.
+std::string key_label(const Shortcut& shortcut);
+
+}  // namespace orvanta

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "app/commands.hpp"
+
+using namespace orvanta;
+
+namespace {
+constexpr unsigned none = 0, shift = modifier::shift, ctrl = modifier::control, alt = modifier::alt;
+constexpr unsigned caps_lock = 1u << 1, num_lock = 1u << 4;
+}  // namespace
+
+TEST(CommandKeys, EachKeyRunsItsCommandInItsScopeOnly) {
+    struct Case {
+        unsigned keyval, modifiers;
+        KeyScope scope;
+        std::optional<Command> command;
+    };
+    const KeyScope window = KeyScope::window, box = KeyScope::address_box;
+    const Case cases[] = {
+        {key::Left, alt, window, Command::back},
+        {key::Right, alt, window, Command::forward},
+        {key::Left, none, window, std::nullopt},  // a plain arrow moves the cursor
+        {key::Left, alt | ctrl, window, std::nullopt},
+        {key::Escape, none, window, Command::stop},
+        {key::F5, none, window, Command::refresh},
+        {'r', ctrl, window, Command::refresh},
+        {'R', ctrl, window, Command::refresh},  // Caps Lock on: the same key
+        {'r', ctrl | caps_lock | num_lock, window, Command::refresh},
+        {'r', ctrl | shift, window, std::nullopt},
+        {'r', none, window, std::nullopt},  // typing an r
+        {'p', ctrl, window, Command::print_page},
+        {'l', ctrl, window, Command::focus_address},
+        // Enter in the address box navigates whatever modifiers are held...
+        {key::Return, none, box, Command::go},
+        {key::Return, shift, box, Command::go},
+        {key::Return, ctrl | alt, box, Command::go},
+        {key::KP_Enter, shift | ctrl | alt, box, Command::go},
+        {key::ISO_Enter, none, box, Command::go},
+        // ...and only there.
+        {key::Return, none, window, std::nullopt},
+        {'\t', none, box, std::nullopt},
+        {' ', none, box, std::nullopt},
+        {'m', none, box, std::nullopt},  // the letter, not key code 13's ASCII neighbour
+        {key::Escape, none, box, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "key 0x" << c.keyval << " modifiers 0x" << c.modifiers);
+        const auto match = command_for_key(c.keyval, c.modifiers, c.scope);
+        ASSERT_EQ(match.has_value(), c.command.has_value());
+        if (match) {
+            EXPECT_EQ(match->command, *c.command);
+        }
+    }
+}
+
+// The keys named in the first cell of each row of the help page's keyboard
+// table ("F5 or Ctrl+R", "Alt+Left, Alt+Right").
+static std::set<std::string> keys_on_help_page() {
+    std::ifstream in(ORVANTA_DATA_DIR "/help.htm");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string page = text.str();
+    const auto section = page.find("<h2 id=\"keys\">");
+    if (section == std::string::npos) return {};
+    const std::string table = page.substr(section, page.find("</table>", section) - section);
+    const std::regex first_cell("<tr><td>([^<]*)</td>"), separator(", | or ");
+    std::set<std::string> keys;
+    for (auto row = std::sregex_iterator(table.begin(), table.end(), first_cell); row != std::sregex_iterator(); ++row) {
+        const std::string cell = (*row)[1];
+        keys.insert(std::sregex_token_iterator(cell.begin(), cell.end(), separator, -1), std::sregex_token_iterator());
+    }
+    return keys;
+}
+
+TEST(CommandKeys, TheHelpPageListsEveryKey) {
+    const auto listed = keys_on_help_page();
+    ASSERT_FALSE(listed.empty()) << "no keyboard table in help.htm";
+    for (const CommandRow& row : command_table()) {
+        for (const Shortcut& s : row.keys) {
+            SCOPED_TRACE(row.name);
+            EXPECT_TRUE(listed.count(key_label(s))) << key_label(s) << " is not in the help page's list";
+        }
+    }
+}
+
+TEST(CommandKeys, LabelsAreWrittenAsMenusWriteThem) {
+    EXPECT_EQ(key_label({'r', ctrl}), "Ctrl+R");
+    EXPECT_EQ(key_label({key::Left, alt}), "Alt+Left");
+    EXPECT_EQ(key_label({key::F5}), "F5");
+    EXPECT_EQ(key_label({'x', ctrl | alt | shift}), "Ctrl+Alt+Shift+X");
+    EXPECT_EQ(key_label({.keyval = key::Return, .modifiers = ctrl, .any_modifiers = true}), "Enter");
+}

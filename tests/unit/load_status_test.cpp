@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "browse/load_status.hpp"
+
+using orvanta::LoadStatus;
+
+namespace {
+
+// One engine event (or a load the user asked for), as the pane passes it on.
+struct Event {
+    std::string name;
+    std::function<std::optional<std::string>(LoadStatus&)> apply;
+};
+
+Event started(std::string uri) {
+    return {"started " + uri, [=](LoadStatus& s) { return s.started(uri); }};
+}
+Event redirected(std::string uri) {
+    return {"redirected " + uri, [=](LoadStatus& s) { return s.redirected(uri); }};
+}
+Event committed(std::string uri) {
+    return {"committed " + uri, [=](LoadStatus& s) { return s.committed(uri); }};
+}
+Event finished() {
+    return {"finished", [](LoadStatus& s) { return s.finished(); }};
+}
+Event failed(std::string uri, std::string reason) {
+    return {"failed " + uri, [=](LoadStatus& s) { return s.failed(uri, LoadStatus::Failure::error, reason); }};
+}
+Event cancelled(std::string uri) {
+    return {"cancelled " + uri, [=](LoadStatus& s) { return s.failed(uri, LoadStatus::Failure::cancelled, "x"); }};
+}
+Event crashed() {
+    return {"web process ended", [](LoadStatus& s) { return s.web_process_ended(); }};
+}
+Event user_load() {
+    return {"user load", [](LoadStatus& s) {
+                s.load_requested();
+                return std::optional<std::string>{};
+            }};
+}
+
+// The texts the status bar is sent, in order.
+std::vector<std::string> texts_for(const std::vector<Event>& events, LoadStatus& status) {
+    std::vector<std::string> shown;
+    for (const Event& e : events)
+        if (auto text = e.apply(status)) shown.push_back(*text);
+    return shown;
+}
+
+}  // namespace
+
+TEST(LoadStatus, EventSequencesGiveTheirStatusTexts) {
+    const std::string a = "http://a.test/", b = "http://b.test/p", bad = "http://bad.test/";
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<std::string> texts;
+        std::string last;  // text() afterwards: what a pointer leaving a link brings back
+    };
+    const Case cases[] = {
+        {"an ordinary load",
+         {started(a), committed(a), finished()},
+         {"Connecting to http://a.test/…", "Opening http://a.test/…", "Done"},
+         "Done"},
+        {"a redirect",
+         {started(a), redirected(b), committed(b), finished()},
+         {"Connecting to http://a.test/…", "Redirecting to http://b.test/p…", "Opening http://b.test/p…", "Done"},
+         "Done"},
+        {"stopped by the user: no Done after it",
+         {started(a), committed(a), cancelled(a), finished()},
+         {"Connecting to http://a.test/…", "Opening http://a.test/…", "Stopped"},
+         "Stopped"},
+        {"a failure outlives the engine's own error page",
+         {started(bad), failed(bad, "Could not connect"), finished(), started(bad), committed(bad), finished()},
+         {"Connecting to http://bad.test/…", "Cannot open http://bad.test/: Could not connect"},
+         "Cannot open http://bad.test/: Could not connect"},
+        {"the next load after an error page speaks again",
+         {started(bad), failed(bad, "gone"), finished(), started(bad), committed(bad), finished(), started(a),
+          committed(a), finished()},
+         {"Connecting to http://bad.test/…", "Cannot open http://bad.test/: gone", "Connecting to http://a.test/…",
+          "Opening http://a.test/…", "Done"},
+         "Done"},
+        {"a new load asked for before the error page starts is the user's",
+         {started(bad), failed(bad, "gone"), finished(), user_load(), started(a), committed(a), finished()},
+         {"Connecting to http://bad.test/…", "Cannot open http://bad.test/: gone", "Connecting to http://a.test/…",
+          "Opening http://a.test/…", "Done"},
+         "Done"},
+        {"a crash mid-load, then the crash page loads quietly",
+         {started(a), committed(a), crashed(), started("about:blank"), committed("about:blank"), finished()},
+         {"Connecting to http://a.test/…", "Opening http://a.test/…", "The page stopped working"},
+         "The page stopped working"},
+        {"after a crash the user's next load speaks",
+         {started(a), committed(a), finished(), crashed(), user_load(), started(a), committed(a), finished()},
+         {"Connecting to http://a.test/…", "Opening http://a.test/…", "Done", "The page stopped working",
+          "Connecting to http://a.test/…", "Opening http://a.test/…", "Done"},
+         "Done"},
+        {"a stop, then a new load: Done again",
+         {started(a), cancelled(a), finished(), started(b), committed(b), finished()},
+         {"Connecting to http://a.test/…", "Stopped", "Connecting to http://b.test/p…", "Opening http://b.test/p…",
+          "Done"},
+         "Done"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadStatus status;
+        EXPECT_EQ(texts_for(c.events, status), c.texts);
+        EXPECT_EQ(status.text(), c.last);
+    }
+}
+
+TEST(LoadStatus, RemembersTheLastCommittedPageForRefreshAfterACrash) {
+    LoadStatus status;
+    texts_for({started("http://a.test/"), committed("http://a.test/"), finished(), started("http://b.test/"),
+               committed("http://b.test/"), crashed(), started("about:blank"), committed("about:blank")},
+              status);
+    EXPECT_TRUE(status.crashed());
+    EXPECT_EQ(status.last_committed(), "http://b.test/");  // not the crash page
+    status.load_requested();
+    EXPECT_FALSE(status.crashed());
+}
+
+TEST(LoadStatus, ProgressRunsWhileTheEngineIsLoading) {
+    LoadStatus status;
+    EXPECT_EQ(status.load_progress(), std::nullopt);
+    status.progress(0.3);  // a stray estimate while idle shows nothing
+    EXPECT_EQ(status.load_progress(), std::nullopt);
+    status.loading_changed(true, 0.0);  // the moment a load is asked for
+    EXPECT_EQ(status.load_progress(), 0.0);
+    status.progress(0.5);
+    EXPECT_EQ(status.load_progress(), 0.5);
+    status.progress(7.0);
+    EXPECT_EQ(status.load_progress(), 1.0);
+    status.loading_changed(false, 1.0);
+    EXPECT_EQ(status.load_progress(), std::nullopt);
+    status.loading_changed(true, 0.1);
+    status.web_process_ended();  // no FINISHED comes after a crash
+    EXPECT_EQ(status.load_progress(), std::nullopt);
+}

@@ -8,9 +8,7 @@
 namespace orvanta {
 
 struct SellerSite {
-    int page_index;           // 1..4, also the pane index
-    std::string tab_caption;
-    std::string seller;
+    int page_index;  // 1..4, also the pane index
     std::string start_page;
     std::string us_price_page;
     std::string eu_price_page;

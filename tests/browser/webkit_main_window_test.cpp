@@ -50,21 +50,8 @@ std::set<int> web_processes() {
 
 class RealPanes : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = test_folder("orvanta-web-");
-        MainWindowSetup setup;
-        setup.app_path = folder;
-        setup.catalogue = make_catalogue({server.url("/home"), server.host(), server.host(), server.host(),
-                                          server.host(), server.url("/track?to=mss")});
-        setup.make_pane = [](int) { return std::make_unique<WebKitPane>(); };
-        setup.make_help_pane = [] { return std::make_unique<WebKitPane>(); };
-        setup.quit = [] {};
-        window = show_main_window(std::move(setup));
-    }
-    void TearDown() override {
-        window.reset();
-        std::filesystem::remove_all(folder);
-    }
+    void SetUp() override { window = show_main_window(real_panes_setup(folder, catalogue_on(server.host()))); }
+    void TearDown() override { window.reset(); }
     WebKitPane& pane(int k) { return dynamic_cast<WebKitPane&>(window->WebBrowser1(k)); }
     bool idle_at(int k, const std::string& url) { return !pane(k).load_progress() && pane(k).location_url() == url; }
     bool all_idle() {
@@ -74,7 +61,7 @@ protected:
     }
 
     HttpServer server;
-    std::filesystem::path folder;
+    TempFolder folder;
     std::unique_ptr<Form1> window;
 };
 
@@ -201,20 +188,16 @@ TEST_F(RealPanes, PrintOpensTheDialogForTheSelectedPaneAndCancelPrintsNothing) {
         Gtk::Window* main = nullptr;
     } seen;
     seen.main = window.get();
-    g_timeout_add(
-        300,
-        [](gpointer data) -> gboolean {
-            auto* s = static_cast<Seen*>(data);
-            for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
-                if (std::string(G_OBJECT_TYPE_NAME(w->gobj())) != "GtkPrintUnixDialog") continue;
-                s->dialog = true;
-                s->transient_for_main = w->get_transient_for() == s->main;
-                gtk_dialog_response(GTK_DIALOG(w->gobj()), GTK_RESPONSE_CANCEL);
-                return G_SOURCE_REMOVE;
-            }
-            return G_SOURCE_CONTINUE;
-        },
-        &seen);
+    const AnswerWhileWaiting answer([&] {
+        for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
+            if (std::string(G_OBJECT_TYPE_NAME(w->gobj())) != "GtkPrintUnixDialog") continue;
+            seen.dialog = true;
+            seen.transient_for_main = w->get_transient_for() == seen.main;
+            gtk_dialog_response(GTK_DIALOG(w->gobj()), GTK_RESPONSE_CANCEL);
+            return true;
+        }
+        return false;
+    });
     window->print.activate();  // File, Print: returns when the dialog is answered
     EXPECT_TRUE(seen.dialog);
     EXPECT_TRUE(seen.transient_for_main);
@@ -248,14 +231,8 @@ TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
     socklen_t len = sizeof addr;
     getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     const int closed_port = ntohs(addr.sin_port);
-    const std::string host = "127.0.0.1:" + std::to_string(closed_port);
-    MainWindowSetup setup;
-    setup.app_path = std::filesystem::temp_directory_path();
-    setup.catalogue = make_catalogue({"http://" + host + "/home", host, host, host, host, "http://" + host + "/t"});
-    setup.make_pane = [](int) { return std::make_unique<WebKitPane>(); };
-    setup.make_help_pane = [] { return std::make_unique<WebKitPane>(); };
-    setup.quit = [] {};
-    auto shown_window = show_main_window(std::move(setup));
+    const TempFolder folder;
+    auto shown_window = show_main_window(real_panes_setup(folder, catalogue_on("127.0.0.1:" + std::to_string(closed_port))));
     Form1& window = *shown_window;
     auto& home = dynamic_cast<WebKitPane&>(window.WebBrowser1(0));
     ASSERT_TRUE(wait_until([&] { return !home.load_progress() && window.status_text().rfind("Cannot open", 0) == 0; },

@@ -7,8 +7,10 @@
 
 #include "ui/ui_style.hpp"
 #include "browse/webkit_pane.hpp"
+#include "support/pinned_environment.hpp"
 
 int main(int argc, char** argv) {
+    orvanta::test::pin_locale_and_time_zone();
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // test discovery needs no display
     // Lets gtk_test_widget_* synthesize input under Xvfb.

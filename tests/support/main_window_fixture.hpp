@@ -4,21 +4,37 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/main_window.hpp"
+#include "browse/webkit_pane.hpp"
 #include "support/fake_pane_widget.hpp"
+#include "support/temp_folder.hpp"
+#include "support/test_catalogue.hpp"
 #include "support/ui_wait.hpp"
 
 namespace orvanta::test {
 
-// A fresh folder named after the running test, for the program's folder.
-inline std::filesystem::path test_folder(const std::string& prefix) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        (prefix + std::to_string(::getpid()) + "-" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-    return folder;
+// What a test's main window is built from: its program folder, its
+// catalogue and its panes; File, Close does nothing unless a test says.
+inline MainWindowSetup window_setup(const std::filesystem::path& folder, SiteCatalogue catalogue,
+                                    std::function<std::unique_ptr<PaneWidget>(int index)> make_pane,
+                                    std::function<std::unique_ptr<PaneWidget>()> make_help_pane) {
+    MainWindowSetup setup;
+    setup.app_path = folder;
+    setup.catalogue = std::move(catalogue);
+    setup.make_pane = std::move(make_pane);
+    setup.make_help_pane = std::move(make_help_pane);
+    setup.quit = [] {};
+    return setup;
+}
+
+// Real WebKit panes, the help window's too.
+inline MainWindowSetup real_panes_setup(const std::filesystem::path& folder, SiteCatalogue catalogue) {
+    return window_setup(
+        folder, std::move(catalogue), [](int) { return std::make_unique<WebKitPane>(); },
+        [] { return std::make_unique<WebKitPane>(); });
 }
 
 // The main window built from `setup` and shown, once its panes exist.
@@ -29,39 +45,30 @@ inline std::unique_ptr<Form1> show_main_window(MainWindowSetup setup) {
     return window;
 }
 
-inline SiteCatalogue test_catalogue() {
-    return make_catalogue({"http://home.test/", "sv.test", "eg.test", "mss.test", "bro.test", "http://track.test/x"});
-}
-
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = test_folder("orvanta-ui-");
-        MainWindowSetup setup;
-        setup.app_path = folder;
-        setup.catalogue = test_catalogue();
-        setup.make_pane = [this](int i) {
-            auto p = std::make_unique<FakePaneWidget>(i, log);
-            fakes[i] = p.get();
-            return p;
-        };
-        setup.make_help_pane = [this] {
-            auto p = std::make_unique<FakePaneWidget>(99, log);
-            help_fake = p.get();
-            return p;
-        };
+        auto setup = window_setup(
+            folder, test_catalogue(),
+            [this](int i) {
+                auto p = std::make_unique<FakePaneWidget>(i, log);
+                fakes[i] = p.get();
+                return p;
+            },
+            [this] {
+                auto p = std::make_unique<FakePaneWidget>(99, log);
+                help_fake = p.get();
+                return p;
+            });
         setup.quit = [this] { ++quit_calls; };
         window = show_main_window(std::move(setup));
         pump_for(50);
     }
-    void TearDown() override {
-        window.reset();
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { window.reset(); }
     RecordingPane& pane(int i) { return fakes[i]->fake(); }
     void select_page(int page) { window->SSTab1.set_current_page(page); }
 
-    std::filesystem::path folder;
+    TempFolder folder;
     std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
     std::array<FakePaneWidget*, pane_count> fakes{};
     FakePaneWidget* help_fake = nullptr;

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <chrono>
+#include <utility>
 
 namespace orvanta::test {
 
@@ -16,6 +17,22 @@ bool wait_until(const std::function<bool()>& pred, int ms) {
         if (GSource* s = g_main_context_find_source_by_id(nullptr, t)) g_source_destroy(s);
     }
     return true;
+}
+
+AnswerWhileWaiting::AnswerWhileWaiting(std::function<bool()> answer) : answer_(std::move(answer)) {
+    source_ = g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+            auto* self = static_cast<AnswerWhileWaiting*>(data);
+            if (!self->answer_()) return G_SOURCE_CONTINUE;
+            self->source_ = 0;
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+AnswerWhileWaiting::~AnswerWhileWaiting() {
+    if (source_) g_source_remove(source_);
 }
 
 void pump_for(int ms) {

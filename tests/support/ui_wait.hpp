@@ -9,4 +9,19 @@ bool wait_until(const std::function<bool()>& pred, int ms = 5000);
 // Runs the main context for `ms`, for things that must *not* happen.
 void pump_for(int ms);
 
+// Calls `answer` every 20 ms, also from the loop a modal dialog runs, until
+// it returns true or this goes out of scope: a test answers the dialog that
+// the call it makes next opens, and nothing is left to run after the test.
+class AnswerWhileWaiting {
+public:
+    explicit AnswerWhileWaiting(std::function<bool()> answer);
+    ~AnswerWhileWaiting();
+    AnswerWhileWaiting(const AnswerWhileWaiting&) = delete;
+    AnswerWhileWaiting& operator=(const AnswerWhileWaiting&) = delete;
+
+private:
+    unsigned source_ = 0;
+    std::function<bool()> answer_;
+};
+
 }  // namespace orvanta::test

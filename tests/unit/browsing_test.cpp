@@ -4,6 +4,7 @@
 
 #include "browse/browsing.hpp"
 #include "support/fake_pane.hpp"
+#include "support/test_catalogue.hpp"
 
 using namespace orvanta;
 using orvanta::test::CallLog;
@@ -27,10 +28,6 @@ struct FakeWindow : WindowSurface {
     }
 };
 
-SiteCatalogue catalogue() {
-    return make_catalogue({"http://home.test/", "sv.test", "eg.test", "mss.test", "bro.test", "http://track.test/x"});
-}
-
 class BrowsingTest : public ::testing::Test {
 protected:
     BrowsingTest() {
@@ -38,7 +35,7 @@ protected:
             panes_[i] = std::make_unique<RecordingPane>(i, log);
             raw_[i] = panes_[i].get();
         }
-        browsing = std::make_unique<Browsing>(window, raw_, catalogue());
+        browsing = std::make_unique<Browsing>(window, raw_, orvanta::test::test_catalogue());
     }
     RecordingPane& pane(int i) { return *panes_[i]; }
 

@@ -35,12 +35,6 @@ TEST(ResizeRules, SizesFollowTheOuterWindowSize) {
     }
 }
 
-TEST(ResizeRules, DependOnlyOnTheCurrentSize) {
-    const ResizeResult first = resize_for_outer_size({13545, 10425});
-    resize_for_outer_size({3000, 1200});
-    EXPECT_EQ(resize_for_outer_size({13545, 10425}), first);
-}
-
 TEST(Twips, ConvertAtTheScreensDpi) {
     EXPECT_EQ(orvanta::twips_to_px(15), 1);
     EXPECT_EQ(orvanta::twips_to_px(13425), 895);

@@ -12,63 +12,22 @@
 #include <sstream>
 
 #include "lists/list_file.hpp"
+#include "support/bytes.hpp"
+#include "support/temp_folder.hpp"
 
 namespace fs = std::filesystem;
 using orvanta::ListKind;
 using orvanta::list_file_bytes;
 using orvanta::parse_list_file;
 using Entries = std::vector<std::string>;
+using orvanta::test::file_bytes;
+using orvanta::test::same_bytes;
+using orvanta::test::TempFolder;
+using orvanta::test::write_bytes;
 
 namespace {
 
-std::string hex_around(std::string_view s, std::size_t at) {
-    std::ostringstream out;
-    const std::size_t from = at > 8 ? at - 8 : 0;
-    for (std::size_t i = from; i < std::min(s.size(), at + 8); ++i)
-        out << (i == at ? "[" : "") << std::hex << std::setw(2) << std::setfill('0')
-            << int(static_cast<unsigned char>(s[i])) << (i == at ? "]" : "") << ' ';
-    return out.str();
-}
-
-// Equal bytes, or where they first differ, in hex.
-testing::AssertionResult same_bytes(std::string_view expected, std::string_view actual) {
-    if (expected == actual) return testing::AssertionSuccess();
-    std::size_t i = 0;
-    while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
-    return testing::AssertionFailure() << "first difference at byte " << i << " (sizes " << expected.size() << " and "
-                                       << actual.size() << ")\n  expected: " << hex_around(expected, i)
-                                       << "\n  actual:   " << hex_around(actual, i);
-}
-
-std::string file_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
 std::string fixture(const char* name) { return file_bytes(fs::path(ORVANTA_FIXTURES) / "lists" / name); }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string t = (fs::temp_directory_path() / "orvanta-list-XXXXXX").string();
-        path_ = ::mkdtemp(t.data());
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-private:
-    fs::path path_;
-};
 
 }  // namespace
 

@@ -35,20 +35,37 @@ TEST(SellerCatalogue, EveryAddressIsHttpHostAndPathExactlyAsWritten) {
         SCOPED_TRACE(r.caption);
         const SellerSite& s = c.seller_on_page(r.page);
         EXPECT_EQ(s.page_index, r.page);
-        EXPECT_EQ(s.tab_caption, r.caption);
-        EXPECT_EQ(s.seller, r.caption);
         EXPECT_EQ(s.start_page, r.start);
         EXPECT_EQ(s.us_price_page, r.us);
         EXPECT_EQ(s.eu_price_page, r.eu);
     }
 }
 
-TEST(SellerCatalogue, ShippedProgramUsesTheBuildConfiguration) {
+TEST(SellerCatalogue, ShippedProgramUsesEachSellersOwnConfiguredHost) {
     const SiteCatalogue c = shipped_catalogue();
     EXPECT_EQ(c.home_page, site_config::home_page);
-    EXPECT_EQ(c.seller_on_page(3).start_page, site_config::tracking_link);
-    EXPECT_EQ(c.seller_on_page(1).eu_price_page,
-              "http://" + std::string(site_config::swagvault_host) + "/world-of-warcraft-eur-c-386.html");
-    EXPECT_EQ(c.seller_on_page(4).us_price_page,
-              "http://" + std::string(site_config::brogame_host) + "/World-of-Warcraft-US-c-167.html");
+    const auto on = [](std::string_view host, const char* path) { return "http://" + std::string(host) + path; };
+    struct Row {
+        int page;
+        std::string start, us, eu;
+    };
+    const Row rows[] = {
+        {1, on(site_config::swagvault_host, "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"),
+         on(site_config::swagvault_host, "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"),
+         on(site_config::swagvault_host, "/world-of-warcraft-eur-c-386.html")},
+        {2, on(site_config::egrich_host, "/index.php?ref=30&cPath=0&affiliate_banner_id=2"),
+         on(site_config::egrich_host, "/index.php?ref=30&cPath=0&affiliate_banner_id=2"),
+         on(site_config::egrich_host, "/world-of-warcraft-eur-c-386.html")},
+        {3, std::string(site_config::tracking_link), on(site_config::mysupersales_host, "/mg/?gid=37"),
+         on(site_config::mysupersales_host, "/mg/?gid=38")},
+        {4, on(site_config::brogame_host, "/affiliate/idevaffiliate.php?id=175"),
+         on(site_config::brogame_host, "/World-of-Warcraft-US-c-167.html"),
+         on(site_config::brogame_host, "/world-of-warcraft-eu-c-326.html")},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.page);
+        EXPECT_EQ(c.seller_on_page(r.page).start_page, r.start);
+        EXPECT_EQ(c.seller_on_page(r.page).us_price_page, r.us);
+        EXPECT_EQ(c.seller_on_page(r.page).eu_price_page, r.eu);
+    }
 }

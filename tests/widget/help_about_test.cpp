@@ -61,24 +61,18 @@ MotifHints motif_hints(Gtk::Window& window) {
 class HelpAbout : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = test_folder("orvanta-help-");
-        MainWindowSetup setup;
-        setup.app_path = folder;
-        setup.catalogue = test_catalogue();
-        setup.make_pane = [this](int i) { return std::make_unique<FakePaneWidget>(i, std::make_shared<CallLog>()); };
-        setup.make_help_pane = [this]() -> std::unique_ptr<PaneWidget> {
-            ++help_panes_made;
-            if (real_help_pane) return std::make_unique<WebKitPane>();
-            return std::make_unique<FakePaneWidget>(9, help_log);
-        };
+        auto setup = window_setup(
+            folder, test_catalogue(), [](int i) { return std::make_unique<FakePaneWidget>(i, std::make_shared<CallLog>()); },
+            [this]() -> std::unique_ptr<PaneWidget> {
+                ++help_panes_made;
+                if (real_help_pane) return std::make_unique<WebKitPane>();
+                return std::make_unique<FakePaneWidget>(9, help_log);
+            });
         setup.add_toplevel = [this](Gtk::Window& w) { toplevels.push_back(&w); };
         setup.quit = [this] { ++quit_calls; };
         window = show_main_window(std::move(setup));
     }
-    void TearDown() override {
-        window.reset();
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { window.reset(); }
 
     Form2* open_help() {
         window->helpp.activate();
@@ -95,7 +89,7 @@ protected:
     bool registered(Gtk::Window* w) const { return std::count(toplevels.begin(), toplevels.end(), w) == 1; }
     std::string help_address() const { return "pane9 navigate " + (folder / "help.htm").string(); }
 
-    std::filesystem::path folder;
+    TempFolder folder;
     bool real_help_pane = false;
     int help_panes_made = 0;
     std::shared_ptr<CallLog> help_log = std::make_shared<CallLog>();

@@ -11,21 +11,18 @@
 
 #include "lists/list_order.hpp"
 #include "lists/trade_wish_page.hpp"
+#include "support/bytes.hpp"
 #include "support/main_window_fixture.hpp"
+#include "support/temp_folder.hpp"
 #include "support/ui_wait.hpp"
 
 namespace fs = std::filesystem;
 using orvanta::TradeWishPage;
 using Entries = std::vector<std::string>;
+using orvanta::test::file_bytes;
+using orvanta::test::write_bytes;
 
 namespace {
-
-std::string file_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // The rows a list's view shows, read through the view itself.
 Entries shown(Gtk::TreeView& view) {
@@ -64,14 +61,9 @@ public:
 
 class ListPage : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "orvanta-lists-XXXXXX").string();
-        folder = ::mkdtemp(t.data());
-    }
     void TearDown() override {
         page.reset();
         window.reset();
-        fs::remove_all(folder);
     }
 
     // What start-up does: a new page on the folder, lists loaded, on screen.
@@ -93,7 +85,7 @@ protected:
     fs::path trade_file() const { return folder / "file3.dtt"; }
     fs::path wish_file() const { return folder / "file4.dtt"; }
 
-    fs::path folder;
+    orvanta::test::TempFolder folder;
     std::unique_ptr<Gtk::Window> window;
     std::unique_ptr<TradeWishPage> page;
     RecordingPrinter* printer = nullptr;
@@ -311,20 +303,19 @@ TEST_F(ListPage, TheMessageIsAMessageBox) {
     std::string shown_text;
     bool had_parent = false;
     // The box runs its own loop: answer it from there.
-    auto answer = Glib::signal_timeout().connect(
-        [&] {
+    {
+        const orvanta::test::AnswerWhileWaiting answer([&] {
             for (Gtk::Window* w : Gtk::Window::list_toplevels())
                 if (auto* box = dynamic_cast<Gtk::MessageDialog*>(w); box && box->get_visible()) {
                     shown_text = box->property_text().get_value();
                     had_parent = box->get_transient_for() == window.get();
                     box->response(Gtk::RESPONSE_OK);
-                    return false;
+                    return true;
                 }
-            return true;
-        },
-        20);
-    page->Command25.clicked();
-    answer.disconnect();
+            return false;
+        });
+        page->Command25.clicked();
+    }
     EXPECT_NE(shown_text.find((folder / "no such folder" / "file3.dtt").string()), std::string::npos) << shown_text;
     EXPECT_NE(shown_text.find("No such file or directory"), std::string::npos) << shown_text;
     EXPECT_TRUE(had_parent);

@@ -11,6 +11,7 @@
 #include "lists/gtk_line_printer.hpp"
 #include "lists/list_printing.hpp"
 #include "lists/trade_wish_page.hpp"
+#include "support/temp_folder.hpp"
 
 namespace fs = std::filesystem;
 
@@ -23,16 +24,6 @@ std::string run(const std::string& command) {
     while (pipe && std::fgets(buf, sizeof buf, pipe.get())) out += buf;
     return out;
 }
-
-class TempPdf {
-public:
-    TempPdf() : path_(fs::temp_directory_path() / ("orvanta-list-" + std::to_string(::getpid()) + ".pdf")) {}
-    ~TempPdf() { fs::remove(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Only the virtual "Print to File" printer, whatever the machine has.
 class OnlyVirtualPrinters {
@@ -56,11 +47,12 @@ TEST(ListPrinter, PrintsEveryLineInOrderOnAsManyPagesAsItNeeds) {
     std::vector<std::string> lines = orvanta::list_print_lines(orvanta::wish_print_heading, {""});
     for (int i = 1; i < 130; ++i) lines.push_back("entry " + std::to_string(i));
     lines[60] = "Ünïcødé ✓ \"quoted\", commas";
-    TempPdf pdf;
-    const orvanta::PrintResult result = orvanta::GtkLinePrinter(pdf.path()).print(lines);
+    const orvanta::test::TempFolder folder;
+    const fs::path pdf = folder / "list.pdf";
+    const orvanta::PrintResult result = orvanta::GtkLinePrinter(pdf).print(lines);
     ASSERT_TRUE(result.printed) << result.problem;
 
-    const std::string text = run("pdftotext -enc UTF-8 '" + pdf.path().string() + "' -");
+    const std::string text = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
     std::vector<std::string> read_back;
     int page_breaks = 0;
     std::size_t start = 0;
@@ -71,7 +63,7 @@ TEST(ListPrinter, PrintsEveryLineInOrderOnAsManyPagesAsItNeeds) {
     }
     EXPECT_EQ(read_back, lines);
     EXPECT_GE(page_breaks, 1);  // 130 lines do not fit one page
-    const std::string info = run("pdfinfo '" + pdf.path().string() + "'");
+    const std::string info = run("pdfinfo '" + pdf.string() + "'");
     const auto pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_EQ(std::stoi(info.substr(pages + 6)), page_breaks + 1) << info;
@@ -88,7 +80,7 @@ TEST(ListPrinter, WithNoPrinterItSaysSoInsteadOfWaiting) {
 // The page's own PRINT, with the page's own printer.
 TEST(ListPrinter, PrintButtonWithNoPrinterTellsTheUser) {
     OnlyVirtualPrinters no_printer;
-    const fs::path folder = fs::temp_directory_path() / ("orvanta-print-" + std::to_string(::getpid()));
+    const orvanta::test::TempFolder folder;
     orvanta::TradeWishPage page(folder);
     std::vector<std::string> messages;
     page.set_message_sink([&](const std::string& m) { messages.push_back(m); });

@@ -61,19 +61,9 @@ for off in 0 1 2 4; do
 done
 
 # ---- 1. the benchmark build --------------------------------------------------
-H=127.0.0.1
 say "building the benchmark copy in $BUILD_DIR (fixture port $PORT)"
-cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_TESTS=OFF \
-    -DORVANTA_APP_DIR="$BUILD_DIR/bin" \
-    -DORVANTA_HOME_PAGE="http://$H:$PORT/p0" \
-    -DORVANTA_SWAGVAULT_HOST="$H:$((PORT + 1))" \
-    -DORVANTA_EGRICH_HOST="$H:$((PORT + 2))" \
-    -DORVANTA_MYSUPERSALES_HOST="$H:$PORT" \
-    -DORVANTA_BROGAME_HOST="$H:$((PORT + 4))" \
-    -DORVANTA_TRACKING_LINK="http://$H:$PORT/p3" >/dev/null
-cmake --build "$BUILD_DIR" --target orvanta -j "$(nproc)" >/dev/null
-BIN="$BUILD_DIR/bin/orvanta"
-[ -x "$BIN" ] || die "no program at $BIN"
+. "$HERE/bench_build.bash"
+bench_build || die "no program at $BUILD_DIR/bin/orvanta"
 MAPWATCH="$BUILD_DIR/mapwatch"
 if [ ! -x "$MAPWATCH" ] || [ "$HERE/startup/mapwatch.c" -nt "$MAPWATCH" ]; then
     cc -O2 -Wall -o "$MAPWATCH" "$HERE/startup/mapwatch.c" -lX11
@@ -82,12 +72,13 @@ fi
 # ---- 2. the run ---------------------------------------------------------------
 RES="$HERE/results/startup-$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$RES"
-MAP="$RES/map.tsv"
+MAP="$RES/map.tsv" CPU="$RES/cpu.tsv"
 : > "$MAP"
+: > "$CPU"
 LAUNCH="$HERE/startup/launch.sh"
 # For extra commands given after "--": they can start a program the same way,
 #   --cmd NAME 'exec "$STARTUP_LAUNCH" "$STARTUP_MAPWATCH" "$STARTUP_MAP_TSV" Orvanta PROGRAM'
-export STARTUP_LAUNCH="$LAUNCH" STARTUP_MAPWATCH="$MAPWATCH" STARTUP_MAP_TSV="$MAP"
+export STARTUP_LAUNCH="$LAUNCH" STARTUP_MAPWATCH="$MAPWATCH" STARTUP_MAP_TSV="$MAP" STARTUP_CPU_TSV="$CPU"
 q() { printf '%q' "$1"; }
 ours="exec $(q "$LAUNCH") $(q "$MAPWATCH") $(q "$MAP") Orvanta $(q "$BIN")"
 # As root the harness runs every WebKit peer with WebKit's sandbox off (and
@@ -106,5 +97,5 @@ say "results in $RES"
 
 # ---- 3. the summary --------------------------------------------------------------
 [ -f "$RES/results-peers.md" ] || die "the harness wrote no report (see $RES/harness.log)"
-python3 "$HERE/startup/summarize.py" "$RES/results-peers.md" "$MAP" "$RES/summary.md" chromium
+python3 "$HERE/startup/summarize.py" "$RES/results-peers.md" "$MAP" "$RES/summary.md" chromium "$CPU"
 say "report: $RES/summary.md"

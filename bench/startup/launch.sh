@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Started by the harness in place of the program: notes the launch time,
-# starts the map watcher, then becomes the program (exec), so the process
-# tree the harness measures is the program's own (the watcher ends when the
-# main window is mapped, long before memory is sampled).
+# starts the map watcher and the CPU sampler, then becomes the program
+# (exec), so the process tree the harness measures is the program's own (the
+# watcher ends when the main window is mapped, the sampler a second after
+# the fifth page loaded, before memory is sampled).
 #   launch.sh MAPWATCH MAP_TSV TITLE_PREFIX PROGRAM [ARGS...]
-# Appends "<command>.<run>\t<seconds from launch to map>" to MAP_TSV; the
-# run label comes from the harness's per-run folder ($PB_PROFILE's parent).
+# Appends "<command>.<run>\t<seconds from launch to map>" to MAP_TSV and,
+# when STARTUP_CPU_TSV is set, "<command>.<run>\t<cpu_s>..." to that file
+# (startup/treestat.py). The run label comes from the harness's per-run
+# folder ($PB_PROFILE's parent), which also holds the fixture's server.log.
 t0=$EPOCHREALTIME
 mapwatch=$1 map_tsv=$2 title=$3
 shift 3
-label=$(basename "$(dirname "${PB_PROFILE:-/unknown/unknown}")")
+run_dir=$(dirname "${PB_PROFILE:-/unknown/unknown}")
+label=$(basename "$run_dir")
 {
     out=$("$mapwatch" "$title" "$t0" 30 2>&1)
     printf '%s\t%s\n' "$label" "$out" >> "$map_tsv"
 } </dev/null >/dev/null 2>&1 &
+if [ -n "${STARTUP_CPU_TSV:-}" ]; then
+    # The harness started us in a session of our own: $$ is its id.
+    python3 "$(dirname "${BASH_SOURCE[0]}")/treestat.py" "$run_dir" "$$" "$STARTUP_CPU_TSV" "$label" \
+        </dev/null >/dev/null 2>&1 &
+fi
 exec "$@"

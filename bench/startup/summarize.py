@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Summary of one start-up benchmark run: medians and the ratios to Chromium.
 
-    summarize.py RESULTS_PEERS_MD MAP_TSV OUT_MD [REFERENCE]
+    summarize.py RESULTS_PEERS_MD MAP_TSV OUT_MD [REFERENCE [CPU_TSV]]
 
 RESULTS_PEERS_MD is the report measure_peers.sh wrote (its "Raw runs" table);
-MAP_TSV has "<command>.<run>\\tMAPPED <seconds>" lines from launch.sh.
+MAP_TSV has "<command>.<run>\\tMAPPED <seconds>" lines from launch.sh;
+CPU_TSV "<command>.<run>\\tcpu_s\\tweb_procs\\tweb_spread_s\\tprocs" lines
+from startup/treestat.py.
 Warm-up runs are left out.  Writes OUT_MD and prints it.
 """
 
@@ -12,7 +14,7 @@ import statistics
 import sys
 
 GOAL_LOADED5 = 1.0    # launch -> five pages loaded, at most 1.0x the reference
-GOAL_PSS = 0.85       # PSS with five pages loaded, at most 0.85x the reference
+GOAL_PSS = 0.60       # PSS with five pages loaded, at most 0.6x the reference
 GOAL_MAP_S = 0.300    # launch -> main window mapped
 
 
@@ -54,6 +56,11 @@ def main():
     peers_md, map_tsv, out_md = sys.argv[1:4]
     ref = sys.argv[4] if len(sys.argv) > 4 else "chromium"
     rows = raw_rows(peers_md)
+    load = ""
+    for line in open(peers_md, encoding="utf-8"):
+        if "Load average" in line:
+            load = "Load average" + line.split("Load average", 1)[1].strip()
+            break
     names = []
     for r in rows:
         if r[0] not in names:
@@ -68,6 +75,22 @@ def main():
             "pss": med([num(r[6]) for r in ok]),
             "procs": med([num(r[8]) for r in ok]),
         }
+    cpu = {}
+    if len(sys.argv) > 5:
+        try:
+            for line in open(sys.argv[5], encoding="utf-8"):
+                parts = line.rstrip("\n").split("\t")
+                if len(parts) < 4 or "." not in parts[0]:
+                    continue
+                name, run = parts[0].rsplit(".", 1)
+                if run == "warmup":
+                    continue
+                d = cpu.setdefault(name, {"cpu": [], "web": [], "spread": []})
+                d["cpu"].append(float(parts[1]))
+                d["web"].append(float(parts[2]))
+                d["spread"].append(float(parts[3]))
+        except FileNotFoundError:
+            pass
     maps = {}
     try:
         for line in open(map_tsv, encoding="utf-8"):
@@ -84,14 +107,16 @@ def main():
 
     out = ["# Start-up benchmark summary", "",
            "Medians (min–max) over the measured runs of one harness invocation; "
-           "ratios are against %s in the same invocation." % ref, "",
-           "| program | ok runs | launch → 5 loaded, s | launch → 1st loaded, s | PSS, MiB | processes | launch → window mapped, s |",
-           "|---|---|---|---|---|---|---|"]
+           "ratios are against %s in the same invocation. %s" % (ref, load), "",
+           "| program | ok runs | launch → 5 loaded, s | launch → 1st loaded, s | PSS, MiB | processes | launch → window mapped, s | CPU s, process tree | web processes | first → last web process start, s |",
+           "|---|---|---|---|---|---|---|---|---|---|"]
     for n in names:
         s = stats[n]
-        out.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+        c = cpu.get(n, {})
+        out.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
             n, s["runs"], fmt(s["loaded5"]), fmt(s["first"]), fmt(s["pss"], "", 1024.0, 0),
-            fmt(s["procs"], "", 1.0, 0), fmt(med(maps.get(n, [])), "", 1.0, 3)))
+            fmt(s["procs"], "", 1.0, 0), fmt(med(maps.get(n, [])), "", 1.0, 3),
+            fmt(med(c.get("cpu", []))), fmt(med(c.get("web", [])), "", 1.0, 0), fmt(med(c.get("spread", [])))))
     out.append("")
     r = stats.get(ref)
     ours = [n for n in names if n.startswith("ours")]
@@ -115,6 +140,10 @@ def main():
                 cells.append("not measured")
             out.append("| %s | %s |" % (n, " | ".join(c.strip() for c in cells)))
         out.append("")
+    out.append("CPU: user + system time summed over the program's processes (and their reaped children) "
+               "1 s after the fifth page loaded (bench/startup/treestat.py); web process starts from the kernel's "
+               "start times (10 ms steps). Not measured for the harness's own peers.")
+    out.append("")
     out.append("Window mapped: MapNotify of the main window on the X display (bench/startup/mapwatch.c), "
                "from the start of bench/startup/launch.sh, which the harness forks at its launch time.")
     text = "\n".join(out) + "\n"

@@ -14,7 +14,7 @@ DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-
   fonts-comic-neue adwaita-icon-theme dbus procps python3
 
 # Only `make bench` needs these: the side-by-side harness and its peer browser.
-BENCH_PACKAGES := chromium iproute2 util-linux libbenchmark-dev
+BENCH_PACKAGES := chromium iproute2 util-linux libbenchmark-dev libx11-dev libxtst-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

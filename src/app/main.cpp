@@ -1,6 +1,7 @@
 // Orvanta: a tabbed browser for comparing gold sellers' prices, with a trade
-// list and a wish list kept beside the program.
+// list and a wish list kept beside the program or in the user's data folder.
 #include <fcntl.h>
+#include <gdk/gdk.h>
 #include <giomm/application.h>
 #include <glib.h>
 #include <glibmm/main.h>
@@ -9,28 +10,22 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/main_window.hpp"
+#include "app/program_paths.hpp"
 #include "ui/ui_style.hpp"
 #include "browse/seller_sites.hpp"
 #include "browse/pane_module.hpp"
 
 namespace {
 
-std::filesystem::path program_folder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
-}
-
-// One running program per folder: two would overwrite each other's saved lists.
-// Held for the whole run; the kernel drops it when the process ends.
-bool lock_program_folder(const std::filesystem::path& folder) {
-    const int fd = ::open((folder / ".orvanta.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+// One running program per list folder: two would overwrite each other's saved
+// lists. Held for the whole run; the kernel drops it when the process ends.
+bool lock_list_folder(const std::filesystem::path& folder) {
+    const int fd = ::open((folder / ".orvanta.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return true;  // a folder nobody can write to holds no saves to protect
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
@@ -50,14 +45,24 @@ int main(int argc, char** argv) {
     // GTK's own drawing needs no OpenGL and the pages are painted without it:
     // skipping the GL probe saves a tenth of a second before the window shows.
     g_setenv("GDK_GL", "disable", FALSE);
+    // The desktop finds the window's menu entry and icon by this name.
+    g_set_prgname(orvanta::app_id.data());
     Gtk::Main kit(argc, argv);  // the program takes no command line of its own
+    gdk_set_program_class(orvanta::app_id.data());   // GTK's start-up would capitalize it
 
-    // One program per folder. The first takes the folder's lock; a later one
-    // finds it held and asks the first, over the session bus, to bring its
+    const auto paths = orvanta::choose_program_paths(orvanta::this_program_facts(orvanta::webkit_module_name),
+                                                     orvanta::built_install_layout(), orvanta::webkit_module_name);
+    if (paths.place == orvanta::ListPlace::user_data) {
+        if (const auto error = orvanta::make_private_folder(paths.list_folder)) {
+            std::cerr << "orvanta: " << *error << "\n";
+            return 1;
+        }
+    }
+
+    // One program per list folder. The first takes the folder's lock; a later
+    // one finds it held and asks the first, over the session bus, to bring its
     // window forward. Where there is no bus it says so and ends.
-    const auto folder = program_folder();
-    const auto id = "org.example.orvanta.f" + std::to_string(std::hash<std::string>{}(folder.string()) % 1000000007u);
-    auto instance = Gio::Application::create(id, Gio::APPLICATION_FLAGS_NONE);
+    auto instance = Gio::Application::create(paths.instance_name, Gio::APPLICATION_FLAGS_NONE);
     const auto register_instance = [&instance] {
         try {
             instance->register_application();
@@ -65,22 +70,34 @@ int main(int argc, char** argv) {
             // no session bus: the folder lock alone keeps one program per folder
         }
     };
-    if (!lock_program_folder(folder)) {
+    if (!lock_list_folder(paths.list_folder)) {
         register_instance();
         if (instance->is_registered() && instance->is_remote()) {
             instance->activate();
         } else {
-            std::cerr << "orvanta: already running from " << folder.string() << "\n";
+            std::cerr << "orvanta: already running with the lists in " << paths.list_folder.string() << "\n";
         }
+        gdk_notify_startup_complete();   // this launch shows no window of its own
         return 0;
+    }
+
+    // The engine's site data stays with the lists, private to the user.
+    orvanta::WebEngineFolders engine{paths.engine_data, paths.engine_cache};
+    for (const auto& folder : {engine.data, engine.cache}) {
+        if (const auto error = orvanta::make_private_folder(folder)) {
+            std::cerr << "orvanta: " << *error << "; web sites' data is kept only until the program ends\n";
+            engine = {};
+            break;
+        }
     }
 
     orvanta::install_ui_style();
 
     orvanta::MainWindowSetup setup;
-    setup.app_path = folder;
+    setup.app_path = paths.help_file.parent_path();
+    setup.list_folder = paths.list_folder;
     setup.catalogue = orvanta::shipped_catalogue();
-    auto make_webkit_pane = orvanta::webkit_pane_factory(folder);
+    auto make_webkit_pane = orvanta::webkit_pane_factory(paths.module_file, engine);
     setup.make_pane = [make_webkit_pane](int) { return make_webkit_pane(); };
     setup.make_help_pane = make_webkit_pane;
     setup.add_toplevel = [](Gtk::Window& w) { w.signal_hide().connect(&quit_when_no_window_is_left); };

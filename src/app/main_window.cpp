@@ -27,7 +27,8 @@ const std::array<const char*, page_count> tab_captions = {"", "SwagVault", "EGRI
                                                          "Trade/Wish", "Price Check", "My Collection", "Trade/Wish"};
 }  // namespace
 
-Form1::Form1(MainWindowSetup setup) : setup_(std::move(setup)), trade_wish_page(setup_.app_path) {
+Form1::Form1(MainWindowSetup setup)
+    : setup_(std::move(setup)), trade_wish_page(setup_.list_folder.empty() ? setup_.app_path : setup_.list_folder) {
     set_title("Orvanta - (WOW)");
     set_icon(program_icon());
     set_resizable(true);

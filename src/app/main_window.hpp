@@ -32,7 +32,8 @@ class Form2;
 class frmAbout;
 
 struct MainWindowSetup {
-    std::filesystem::path app_path;           // the program's folder: help.htm and the list files
+    std::filesystem::path app_path;           // the folder of help.htm
+    std::filesystem::path list_folder;        // the list files; empty: app_path
     SiteCatalogue catalogue;
     std::function<std::unique_ptr<PaneWidget>(int index)> make_pane;  // panes 0..4
     std::function<std::unique_ptr<PaneWidget>()> make_help_pane;      // the help window's pane

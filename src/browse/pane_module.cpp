@@ -7,18 +7,26 @@
 
 namespace orvanta {
 
-std::function<std::unique_ptr<PaneWidget>()> webkit_pane_factory(std::filesystem::path program_folder) {
+std::function<std::unique_ptr<PaneWidget>()> webkit_pane_factory(std::filesystem::path module_file,
+                                                                 WebEngineFolders folders) {
+    using Configure = void (*)(const char*, const char*);
     using Make = PaneWidget* (*)();
-    return [folder = std::move(program_folder), make = Make{nullptr}]() mutable {
+    return [path = std::move(module_file), folders = std::move(folders), make = Make{nullptr}]() mutable {
         if (!make) {
-            const auto path = folder / webkit_module_name;
             // Stays loaded for the rest of the run: the panes' code lives there.
             void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (module) make = reinterpret_cast<Make>(dlsym(module, "orvanta_make_webkit_pane"));
-            if (!make) {
-                std::cerr << "orvanta: cannot load " << path.string() << ": " << dlerror() << "\n";
+            Configure configure = nullptr;
+            if (module) {
+                configure = reinterpret_cast<Configure>(dlsym(module, "orvanta_configure_web_engine"));
+                make = reinterpret_cast<Make>(dlsym(module, "orvanta_make_webkit_pane"));
+            }
+            if (!configure || !make) {
+                const char* why = dlerror();
+                std::cerr << "orvanta: cannot load " << path.string() << ": " << (why ? why : "not a pane module")
+                          << "\n";
                 std::exit(1);
             }
+            configure(folders.data.c_str(), folders.cache.c_str());
         }
         return std::unique_ptr<PaneWidget>(make());
     };

@@ -1,5 +1,5 @@
 #pragma once
-// Loads the WebKit pane module that lies beside the program.
+// Loads the WebKit pane module: beside the program, or in the installed lib folder.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,11 +10,21 @@ namespace orvanta {
 
 inline constexpr const char* webkit_module_name = "orvanta-webkit.so";
 
-// A factory that makes WebKit panes. The module is loaded on the first call;
-// when it cannot be, the program says why on standard error and ends.
-std::function<std::unique_ptr<PaneWidget>()> webkit_pane_factory(std::filesystem::path program_folder);
+// Where the engine keeps cookies, site storage and its cache; empty: nowhere on disk.
+struct WebEngineFolders {
+    std::filesystem::path data;
+    std::filesystem::path cache;
+};
+
+// A factory that makes WebKit panes. The module is loaded, and the engine
+// set up with these folders, on the first call; when the module cannot be
+// loaded, the program says why on standard error and ends.
+std::function<std::unique_ptr<PaneWidget>()> webkit_pane_factory(std::filesystem::path module_file,
+                                                                 WebEngineFolders folders);
 
 }  // namespace orvanta
 
-// The module's one symbol; the caller owns the pane.
+// The module's symbols: the engine's set-up, called once before the first
+// pane, and the pane maker; the caller owns the pane.
+extern "C" void orvanta_configure_web_engine(const char* data_folder, const char* cache_folder);
 extern "C" orvanta::PaneWidget* orvanta_make_webkit_pane();

@@ -1,7 +1,11 @@
-// Entry point of the loadable WebKit pane module: the program loads it once
+// Entry points of the loadable WebKit pane module: the program loads it once
 // its window is on screen, so that the engine's libraries do not hold up the
 // first window.
 #include "browse/pane_module.hpp"
 #include "browse/webkit_pane.hpp"
+
+extern "C" void orvanta_configure_web_engine(const char* data_folder, const char* cache_folder) {
+    orvanta::configure_web_engine(data_folder ? data_folder : "", cache_folder ? cache_folder : "");
+}
 
 extern "C" orvanta::PaneWidget* orvanta_make_webkit_pane() { return new orvanta::WebKitPane(); }

@@ -8,11 +8,30 @@
 
 namespace orvanta {
 
-void configure_web_engine() {
-    static bool done = false;  // the settings hold for the process; the first pane applies them
-    if (done) return;
-    done = true;
-    WebKitWebContext* ctx = webkit_web_context_get_default();
+namespace {
+// The engine's one context, made by configure_web_engine and kept for the run.
+WebKitWebContext*& web_context() {
+    static WebKitWebContext* context = nullptr;
+    return context;
+}
+}  // namespace
+
+void configure_web_engine(const std::string& data_folder, const std::string& cache_folder) {
+    if (web_context()) return;  // the settings hold for the process; the first call applies them
+    // Cookies, site storage and the cache go where we say, never to the
+    // engine's own choice of folder; with no folder given, nothing is kept
+    // on disk at all.
+    WebKitWebsiteDataManager* data =
+        data_folder.empty() ? webkit_website_data_manager_new_ephemeral()
+                            : webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
+                                                              "base-cache-directory", cache_folder.c_str(), nullptr);
+    WebKitWebContext* ctx = web_context() = webkit_web_context_new_with_website_data_manager(data);
+    if (!data_folder.empty()) {
+        const std::string cookies = data_folder + "/cookies.sqlite";
+        webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
+                                                     cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    }
+    g_object_unref(data);   // the context holds it
     // Pages run in a bubblewrap sandbox. Without bwrap the engine would abort,
     // so start without it and say so.
     if (g_file_test("/usr/bin/bwrap", G_FILE_TEST_IS_EXECUTABLE)) {
@@ -116,7 +135,7 @@ struct WebKitPane::Signals {
 WebKitPane::WebKitPane() {
     configure_web_engine();
     // Each pane has a web process of its own: a crash takes one pane, not five.
-    GtkWidget* w = webkit_web_view_new();
+    GtkWidget* w = webkit_web_view_new_with_context(web_context());
     view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(w));
     widget_ = Glib::wrap(w);
     // Without a compositing window manager the accelerated path leaves parts

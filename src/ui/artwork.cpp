@@ -8,6 +8,8 @@
 #include <functional>
 #include <utility>
 
+#include "ui/icon_design.hpp"
+
 namespace orvanta {
 
 namespace {
@@ -21,23 +23,8 @@ Glib::RefPtr<Gdk::Pixbuf> draw(int w, int h, const std::function<void(const Cair
 }  // namespace
 
 Glib::RefPtr<Gdk::Pixbuf> program_icon() {
-    static const auto icon = draw(32, 32, [](const Cairo::RefPtr<Cairo::Context>& cr) {
-        cr->arc(16, 16, 14.5, 0, 2 * M_PI);
-        cr->set_source_rgb(0.85, 0.65, 0.13);
-        cr->fill_preserve();
-        cr->set_line_width(2);
-        cr->set_source_rgb(0.55, 0.38, 0.05);
-        cr->stroke();
-        cr->arc(16, 16, 9.5, 0, 2 * M_PI);
-        cr->set_source_rgb(1.0, 0.84, 0.3);
-        cr->fill_preserve();
-        cr->set_line_width(1.5);
-        cr->set_source_rgb(0.55, 0.38, 0.05);
-        cr->stroke();
-        // "O" for Orvanta, as a ring in the coin's face
-        cr->arc(16, 16, 4.5, 0, 2 * M_PI);
-        cr->set_line_width(2.5);
-        cr->stroke();
+    static const auto icon = draw(icon_design_size, icon_design_size, [](const Cairo::RefPtr<Cairo::Context>& cr) {
+        draw_program_icon(cr, icon_design_size);
     });
     return icon;
 }

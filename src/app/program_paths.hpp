@@ -1,0 +1,64 @@
+#pragma once
+// Where the program finds its help page and web engine module, and where it
+// keeps the two lists, its one-program lock and the engine's site data.
+//
+// A program folder that holds help.htm or the engine module beside the
+// program (the build tree's bin/, a portable copy) keeps everything there.
+// The installed program finds help.htm and the module relative to its own
+// folder, so any prefix or staging folder works, and keeps the lists in the
+// user's data folder, $XDG_DATA_HOME/orvanta (default ~/.local/share/orvanta).
+// Plain C++: no toolkit types.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvanta {
+
+// Reverse DNS of the publisher's domain, orvanta.example.org: the desktop
+// entry, icon, metadata, window class and single-instance name use it.
+inline constexpr std::string_view app_id = "org.example.orvanta";
+inline constexpr std::string_view help_file_name = "help.htm";
+
+// The installed tree, relative to the installed program's folder (bin/).
+struct InstallLayout {
+    std::filesystem::path help_folder;    // e.g. ../share/orvanta
+    std::filesystem::path module_folder;  // e.g. ../lib/x86_64-linux-gnu/orvanta
+};
+// The layout this build installs.
+InstallLayout built_install_layout();
+
+// What the program sees when it starts.
+struct StartFacts {
+    std::filesystem::path program_folder;  // absolute
+    bool help_beside = false;              // help.htm lies beside the program
+    bool module_beside = false;            // so does the engine module
+    std::string xdg_data_home;             // $XDG_DATA_HOME; empty when unset
+    std::filesystem::path home;            // the user's home folder
+};
+
+enum class ListPlace { beside_program, user_data };
+
+struct ProgramPaths {
+    ListPlace place = ListPlace::beside_program;
+    std::filesystem::path help_file;
+    std::filesystem::path module_file;
+    std::filesystem::path list_folder;        // file3.dtt, file4.dtt and the lock
+    std::filesystem::path engine_data;        // the engine's cookies and site storage...
+    std::filesystem::path engine_cache;       // ...and its cache: both inside list_folder
+    std::string instance_name;                // the single-instance name on the session bus
+};
+
+// The decision alone: no file is looked at.
+ProgramPaths choose_program_paths(const StartFacts& facts, const InstallLayout& layout, std::string_view module_name);
+
+// The facts of this process: its own folder, what lies beside it, the environment.
+StartFacts this_program_facts(std::string_view module_name);
+
+// Makes `folder` a private folder of this user: creates it and any missing
+// parents at mode 0700, and takes group and other access away from the folder
+// itself if it has them. Refuses a folder that is not a folder or belongs to
+// another user. Gives the reason when it fails.
+std::optional<std::string> make_private_folder(const std::filesystem::path& folder);
+
+}  // namespace orvanta

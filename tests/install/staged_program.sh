@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The installed program, run as a user would: installed into a staging folder
+# (cmake --install --prefix /usr, DESTDIR), started from there with a home
+# and data folder of its own. It finds its help page and engine module in the
+# staged tree, ADD + SAVE writes the trade list into the data folder, nothing
+# is written beside the program or anywhere else in the tree, and the lock
+# and the engine's data move with the lists.
+# Arguments: the build folder, the loopback build of the program, the port, an output folder.
+BUILD=$1
+source "$(dirname "$0")/../blackbox/lib.bash" "$2" "$(dirname "$0")/../../data" "$3" "$4"
+[ -n "${DISPLAY:-}" ] || fail "no display"
+
+T=$(mktemp -d /tmp/orvanta-installed.XXXXXX)
+STAGE=$T/stage
+trap 'cleanup; rm -rf "$T"' EXIT
+DESTDIR=$STAGE cmake --install "$BUILD" --prefix /usr >"$OUT/install.log" 2>&1 || fail "install: $(tail -5 "$OUT/install.log")"
+# The same program, built with its addresses on the loopback site.
+install -m 755 "$PROGRAM" "$STAGE/usr/bin/orvanta"
+[ -e "$STAGE/usr/bin/orvanta-webkit.so" ] && fail "the module was installed beside the program"
+[ -e "$STAGE/usr/bin/help.htm" ] && fail "help.htm was installed beside the program"
+snapshot() { (cd "$STAGE" && find . -printf '%p %y %s %m %T@\n' | sort); }
+snapshot > "$T/before"
+
+mkdir -p "$T/home"
+run_staged() {   # environment assignments, then starts the staged program; sets PROGRAM_PID
+    env "$@" HOME="$T/home" DBUS_SESSION_BUS_ADDRESS=disabled: "$STAGE/usr/bin/orvanta" >>"$OUT/program.log" 2>&1 &
+    PROGRAM_PID=$!
+    PIDS+=($PROGRAM_PID)
+}
+wait_exit() {
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+    fail "the program is still running"
+}
+mode() { stat -c %a "$1"; }
+pixel() { convert "$OUT/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
+
+start_site
+DATA=$T/data
+run_staged XDG_DATA_HOME="$DATA"
+W=$(window_id "Orvanta - (WOW)") || fail "main window did not appear: $(cat "$OUT/program.log")"
+# The panes load: the module was found.
+wait_request "/home"
+
+# Help > Help Page shows help.htm from the staged share/orvanta.
+click_at "$W" 62 12
+sleep 0.3
+xdotool key Down Return
+H=$(window_id "Help Page") || fail "Help Page did not open"
+xdotool windowmove "$H" 400 300
+sleep 1.5
+shot installed_help
+[ "$(pixel installed_help $((400 + 700)) $((300 + 600)))" = "srgb(255,253,246)" ] ||
+    fail "help.htm not shown: $(pixel installed_help $((400 + 700)) $((300 + 600)))"
+xdotool windowmove "$H" 900 0   # out of the way of the lists page
+
+# The Trade/Wish page: type, ADD, SAVE (places as in the lists script).
+xdotool windowsize --sync "$W" 895 720
+sleep 0.3
+click_at "$W" 30 67
+for _ in 1 2 3 4 5; do xdotool key Right; done
+sleep 0.3
+click_at "$W" 209 581
+xdotool type --delay 20 "staged entry"
+click_at "$W" 85 613    # ADD
+click_at "$W" 245 613   # SAVE
+printf '""\r\n"staged entry"\r\n' > "$T/expected"
+for _ in $(seq 50); do cmp -s "$DATA/orvanta/file3.dtt" "$T/expected" && break; sleep 0.1; done
+cmp -s "$DATA/orvanta/file3.dtt" "$T/expected" || fail "file3.dtt: $(od -c "$DATA/orvanta/file3.dtt" 2>&1 | head -3)"
+shot installed_lists
+
+# Private folders: the lists', the lock in it, and the engine's data inside.
+[ "$(mode "$DATA")" = 700 ] || fail "a new data home should be 0700, is $(mode "$DATA")"
+for f in "$DATA/orvanta" "$DATA/orvanta/web" "$DATA/orvanta/web/data" "$DATA/orvanta/web/cache"; do
+    [ "$(mode "$f")" = 700 ] || fail "$f has mode $(mode "$f")"
+done
+[ -e "$DATA/orvanta/.orvanta.lock" ] || fail "no lock beside the lists"
+[ -n "$(ls -A "$DATA/orvanta/web/data")" ] || fail "the engine kept nothing in its data folder"
+# The engine's own default folders are not used.
+for f in "$T/home/.local/share/orvanta" "$T/home/.local/share/org.example.orvanta" "$T/home/.cache/orvanta" \
+         "$T/home/.cache/org.example.orvanta" "$DATA/org.example.orvanta"; do
+    [ -e "$f" ] && fail "$f was made"
+done
+
+# File > Close.
+click_at "$W" 19 12
+sleep 0.3
+xdotool key Down Down Return
+wait_exit "$PROGRAM_PID"
+snapshot > "$T/after"
+diff "$T/before" "$T/after" >"$OUT/stage.diff" || fail "the installed tree changed: $(head -5 "$OUT/stage.diff")"
+
+# Without XDG_DATA_HOME: ~/.local/share/orvanta, and the lock goes with it.
+run_staged -u XDG_DATA_HOME
+second=$PROGRAM_PID
+window_id "Orvanta - (WOW)" >/dev/null || fail "main window did not appear the second time"
+LISTS=$T/home/.local/share/orvanta
+[ "$(mode "$LISTS")" = 700 ] || fail "$LISTS: $(mode "$LISTS" 2>&1)"
+[ -e "$LISTS/.orvanta.lock" ] || fail "no lock in $LISTS"
+[ -e "$LISTS/file3.dtt" ] && fail "the lists of the other data folder came along"
+env -u XDG_DATA_HOME HOME="$T/home" DBUS_SESSION_BUS_ADDRESS=disabled: timeout 20 "$STAGE/usr/bin/orvanta" \
+    >"$OUT/second.log" 2>&1
+grep -qF "already running with the lists in $LISTS" "$OUT/second.log" || fail "second start: $(cat "$OUT/second.log")"
+# A program with its data elsewhere is no second program.
+run_staged XDG_DATA_HOME="$DATA"
+third=$PROGRAM_PID
+for _ in $(seq 50); do [ "$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | wc -l)" = 2 ] && break; sleep 0.1; done
+[ "$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | wc -l)" = 2 ] || fail "a program with other lists was turned away"
+kill "$second" "$third"
+wait_exit "$second"
+wait_exit "$third"
+snapshot > "$T/after"
+diff "$T/before" "$T/after" >"$OUT/stage.diff" || fail "the installed tree changed: $(head -5 "$OUT/stage.diff")"
+echo PASS

@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+"""The demo site of `make demo`: every address the demo build opens gets its
+shop's page (start, US and EU price pages with a price table), the referral
+links hand over to the shop, nothing outside the site is served, a port in use
+makes it take another, and it ends with the process that started it."""
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "demo", "serve.py")
+
+
+def start_site(folder, preferred=""):
+    port_file = os.path.join(folder, "port")
+    if os.path.exists(port_file):
+        os.remove(port_file)
+    proc = subprocess.Popen([sys.executable, SERVE, port_file, str(preferred)], stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        if os.path.exists(port_file):
+            with open(port_file) as f:
+                return proc, int(f.read())
+        time.sleep(0.05)
+    proc.kill()
+    raise AssertionError("the demo site did not start")
+
+
+class NoRedirect(urllib.request.HTTPRedirectHandler):
+    def redirect_request(self, *args):
+        return None
+
+
+class DemoSite(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.proc, cls.port = start_site(cls.tmp.name)
+        cls.base = f"http://127.0.0.1:{cls.port}"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.proc.terminate()
+        cls.proc.wait()
+        cls.tmp.cleanup()
+
+    def get(self, path, follow=True):
+        opener = urllib.request.build_opener() if follow else urllib.request.build_opener(NoRedirect)
+        try:
+            with opener.open(self.base + path, timeout=5) as r:
+                return r.status, r.geturl(), r.read().decode()
+        except urllib.error.HTTPError as e:
+            return e.code, e.headers.get("Location"), e.read().decode()
+
+    def test_every_address_of_the_demo_build_shows_its_shops_page(self):
+        # The catalogue's paths on the demo hosts 127.0.0.1:PORT/<shop>.
+        pages = [
+            ("/", "Orvanta Software", None),
+            ("/swagvault/index.php?ref=2530&cPath=145&affiliate_banner_id=2", "SwagVault", "$"),
+            ("/swagvault/world-of-warcraft-eur-c-386.html", "SwagVault", "\u20ac"),
+            ("/egrich/index.php?ref=30&cPath=0&affiliate_banner_id=2", "EGRICH", "$"),
+            ("/egrich/world-of-warcraft-eur-c-386.html", "EGRICH", "\u20ac"),
+            ("/track/click?aff=orvanta&to=mysupersales", "MySuperSales", None),
+            ("/mysupersales/mg/?gid=37", "MySuperSales", "$"),
+            ("/mysupersales/mg/?gid=38", "MySuperSales", "\u20ac"),
+            ("/brogame/affiliate/idevaffiliate.php?id=175", "BroGame", None),
+            ("/brogame/World-of-Warcraft-US-c-167.html", "BroGame", "$"),
+            ("/brogame/world-of-warcraft-eu-c-326.html", "BroGame", "\u20ac"),
+        ]
+        for path, shop, currency in pages:
+            with self.subTest(path=path):
+                status, _, body = self.get(path)
+                self.assertEqual(status, 200)
+                self.assertRegex(body, rf"<title>[^<]*{shop}[^<]*</title>")
+                if currency:
+                    rows = re.findall(r'<td class="price">' + re.escape(currency) + r"[0-9,]+\.[0-9]{2}</td>", body)
+                    self.assertGreaterEqual(len(rows), 3 * 6, "a price table with a row per realm")
+                    other = "\u20ac" if currency == "$" else "$"
+                    self.assertNotIn(f'<td class="price">{other}', body)
+                if path != "/":
+                    self.assertIn("invented", body)   # says it is no real shop
+
+    def test_referral_links_hand_over_to_the_shop(self):
+        for path, target in [("/track/click?aff=orvanta&to=mysupersales", "/mysupersales/"),
+                             ("/brogame/affiliate/idevaffiliate.php?id=175", "/brogame/")]:
+            with self.subTest(path=path):
+                status, location, _ = self.get(path, follow=False)
+                self.assertEqual((status, location), (302, target))
+
+    def test_shop_links_stay_on_the_site(self):
+        for shop in ("swagvault", "egrich", "mysupersales", "brogame"):
+            for page in ("index.html", "us.html", "eu.html"):
+                body = open(os.path.join(os.path.dirname(SERVE), "site", shop, page)).read()
+                for link in re.findall(r'href="([^"]+)"', body):
+                    with self.subTest(shop=shop, page=page, link=link):
+                        self.assertTrue(link.startswith(f"/{shop}/"), "a link of the shop's own")
+                        self.assertEqual(self.get(link.replace("&amp;", "&"))[0], 200)
+
+    def test_nothing_outside_the_site_is_served(self):
+        for path in ["/../serve.py", "/%2e%2e/serve.py", "/swagvault/../../run.sh", "/nowhere.html", "/egrich/x/"]:
+            with self.subTest(path=path):
+                status, _, body = self.get(path)
+                self.assertEqual(status, 404)
+                self.assertNotIn("import", body)
+
+    def test_a_port_in_use_makes_it_take_another(self):
+        with tempfile.TemporaryDirectory() as folder:
+            proc, port = start_site(folder, preferred=self.port)
+            try:
+                self.assertNotEqual(port, self.port)
+                self.assertEqual(self.get("/")[0], 200)
+            finally:
+                proc.terminate()
+                proc.wait()
+
+    def test_it_ends_with_the_process_that_started_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            port_file = os.path.join(folder, "port")
+            # A shell that starts the site in the background, says its pid, and dies.
+            out = subprocess.run(["bash", "-c", f'"{sys.executable}" "{SERVE}" "{port_file}" "" $$ >/dev/null 2>&1 & echo $!'],
+                                 capture_output=True, text=True, check=True).stdout
+            pid = int(out)
+            try:
+                for _ in range(60):
+                    try:
+                        with open(f"/proc/{pid}/stat") as f:
+                            if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                                return   # ended, not yet reaped by its new parent
+                    except FileNotFoundError:
+                        return
+                    time.sleep(0.1)
+                self.fail("the site outlived its parent")
+            finally:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

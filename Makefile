@@ -1,5 +1,8 @@
 # The two set-up commands: `make run` and `make test`. Both install the Debian
-# packages they need (with sudo when not root), configure and build.
+# packages they need (with sudo when not root), configure and build: `make run`
+# only the program and its engine module, `make test` everything.
+# Also: `make demo` (the program against a local demo site), `make deb` (the
+# Debian package, into dist/), `make bench`, `make clean`.
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -11,14 +14,18 @@ endif
 DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
   libglib2.0-dev-bin googletest libgtest-dev bubblewrap xdg-dbus-proxy \
   xvfb xauth xdotool imagemagick poppler-utils fonts-dejavu-core fonts-liberation \
-  fonts-comic-neue adwaita-icon-theme dbus procps python3
+  fonts-comic-neue adwaita-icon-theme dbus procps python3 \
+  desktop-file-utils appstream man-db librsvg2-common util-linux
+
+# Only `make deb` needs these: the package build and its checker.
+DEB_PACKAGES := build-essential debhelper dpkg-dev lintian
 
 # Only `make bench` needs these: the side-by-side harness and its peer browser.
 BENCH_PACKAGES := chromium iproute2 util-linux libbenchmark-dev libx11-dev libxtst-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test demo deb bench clean
 
 all: build
 
@@ -37,8 +44,15 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# A newcomer's first build: the program and its module, not the tests.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target orvanta
 	./bin/orvanta
+
+# The program against a demo site on a free 127.0.0.1 port, built in
+# build-demo/ into bin-demo/ (lists of its own); quitting it stops the site.
+demo: deps
+	CMAKE_FLAGS="$(CMAKE_FLAGS)" JOBS=$(JOBS) data/demo/run.sh $(abspath $(BUILD)-demo) $(abspath bin-demo)
 
 # The whole suite through ctest; under xvfb-run when there is no display.
 test: build
@@ -53,6 +67,27 @@ bench: EXTRA_PACKAGES = $(BENCH_PACKAGES)
 bench: build
 	bench/run_all.sh $(BUILD)
 
-# Saved lists in bin/ survive: only the build tree and the copied program go.
+# The Debian package, built by dpkg-buildpackage from a copy of the sources
+# (its results land beside the tree it builds), then copied to dist/ and
+# checked with lintian.
+DEB_WORK := $(BUILD)-deb
+deb: EXTRA_PACKAGES = $(DEB_PACKAGES)
+deb: deps
+	rm -rf $(DEB_WORK) && mkdir -p $(DEB_WORK)/orvanta dist
+	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	    git ls-files -z --cached --others --exclude-standard | \
+	        tar --null --ignore-failed-read -T - -cf - | tar -xf - -C $(DEB_WORK)/orvanta; \
+	else \
+	    tar --exclude='./build*' --exclude='./bin*' --exclude=./dist -cf - . | tar -xf - -C $(DEB_WORK)/orvanta; \
+	fi
+	cd $(DEB_WORK)/orvanta && dpkg-buildpackage -us -uc -b
+	rm -f dist/orvanta_*.deb
+	cp $(DEB_WORK)/orvanta_*.deb dist/
+	lintian --info --display-info dist/orvanta_*.deb
+	@echo "Built: $$(ls dist/orvanta_*.deb)"
+
+# Saved lists in bin/ and bin-demo/ survive: only the build trees and the
+# copied programs go.
 clean:
-	rm -rf $(BUILD) bin/orvanta bin/orvanta-webkit.so
+	rm -rf $(BUILD) $(BUILD)-demo $(BUILD)-deb bin/orvanta bin/orvanta-webkit.so \
+	    bin-demo/orvanta bin-demo/orvanta-webkit.so

@@ -371,7 +371,8 @@ TEST_F(HelpAbout, ShippedHelpPageIsSelfContainedAndCoversTheProgram) {
     }
     for (const char* topic : {"Home", "SwagVault", "EGRICH", "MySuperSales", "BroGame", "Trade/Wish", "US Prices",
                               "EU Prices", "Back", "Forward", "Stop", "Refresh", "Print", "address box", "ADD", "DELETE",
-                              "SAVE", "PRINT", "file3.dtt", "file4.dtt", "About Us"}) {
+                              "SAVE", "PRINT", "file3.dtt", "file4.dtt", "About Us", ".local/share/orvanta",
+                              "XDG_DATA_HOME", "cookies", "cache"}) {
         SCOPED_TRACE(topic);
         EXPECT_NE(page.find(topic), std::string::npos);
     }

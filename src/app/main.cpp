@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     // The desktop finds the window's menu entry and icon by this name.
     g_set_prgname(orvanta::app_id.data());
     Gtk::Main kit(argc, argv);  // the program takes no command line of its own
-    gdk_set_program_class(orvanta::app_id.data());   // GTK's start-up would capitalize it
+    // After GTK's start-up, which would capitalize it.
+    gdk_set_program_class(orvanta::app_id.data());
 
     const auto paths = orvanta::choose_program_paths(orvanta::this_program_facts(orvanta::webkit_module_name),
                                                      orvanta::built_install_layout(), orvanta::webkit_module_name);
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
         } else {
             std::cerr << "orvanta: already running with the lists in " << paths.list_folder.string() << "\n";
         }
-        gdk_notify_startup_complete();   // this launch shows no window of its own
+        gdk_notify_startup_complete();  // this launch shows no window of its own
         return 0;
     }
 

@@ -35,7 +35,7 @@ std::string folder_tag(const fs::path& folder) {
 
 std::string reason(int err) {
     char buf[256];
-    return strerror_r(err, buf, sizeof buf);   // the GNU form returns the text
+    return strerror_r(err, buf, sizeof buf);  // the GNU form returns the text
 }
 }  // namespace
 

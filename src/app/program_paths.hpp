@@ -43,10 +43,10 @@ struct ProgramPaths {
     ListPlace place = ListPlace::beside_program;
     std::filesystem::path help_file;
     std::filesystem::path module_file;
-    std::filesystem::path list_folder;        // file3.dtt, file4.dtt and the lock
-    std::filesystem::path engine_data;        // the engine's cookies and site storage...
-    std::filesystem::path engine_cache;       // ...and its cache: both inside list_folder
-    std::string instance_name;                // the single-instance name on the session bus
+    std::filesystem::path list_folder;   // file3.dtt, file4.dtt and the lock
+    std::filesystem::path engine_data;   // the engine's cookies and site storage...
+    std::filesystem::path engine_cache;  // ...and its cache: both inside list_folder
+    std::string instance_name;           // the single-instance name on the session bus
 };
 
 // The decision alone: no file is looked at.

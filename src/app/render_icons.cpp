@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         {
             auto surface = Cairo::SvgSurface::create((folder / (name + ".svg")).string(), orvanta::icon_design_size,
                                                      orvanta::icon_design_size);
-            cairo_svg_surface_set_document_unit(surface->cobj(), CAIRO_SVG_UNIT_PX);   // the design is in pixels
+            cairo_svg_surface_set_document_unit(surface->cobj(), CAIRO_SVG_UNIT_PX);  // the design is in pixels
             orvanta::draw_program_icon(Cairo::Context::create(surface), orvanta::icon_design_size);
             surface->finish();
         }

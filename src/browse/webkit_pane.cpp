@@ -31,7 +31,7 @@ void configure_web_engine(const std::string& data_folder, const std::string& cac
         webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
                                                      cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     }
-    g_object_unref(data);   // the context holds it
+    g_object_unref(data);  // the context holds it
     // Pages run in a bubblewrap sandbox. Without bwrap the engine would abort,
     // so start without it and say so.
     if (g_file_test("/usr/bin/bwrap", G_FILE_TEST_IS_EXECUTABLE)) {

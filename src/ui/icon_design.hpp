@@ -5,7 +5,7 @@
 
 namespace orvanta {
 
-inline constexpr int icon_design_size = 32;   // the design's own size, in pixels
+inline constexpr int icon_design_size = 32;  // the design's own size, in pixels
 
 // Paints the icon, a gold coin, into the square (0, 0)-(size, size) on a clear ground.
 void draw_program_icon(const Cairo::RefPtr<Cairo::Context>& cr, double size);

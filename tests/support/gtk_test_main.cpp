@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
     Gtk::Main kit(argc, argv);
     orvanta::install_ui_style();
-    orvanta::configure_web_engine();
+    orvanta::configure_web_engine();   // no folders: the engine keeps nothing on disk
     return RUN_ALL_TESTS();
 }

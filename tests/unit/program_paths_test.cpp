@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/program_paths.hpp"
+#include "support/temp_folder.hpp"
 
 namespace fs = std::filesystem;
 using orvanta::choose_program_paths;
@@ -16,17 +17,12 @@ using orvanta::ListPlace;
 using orvanta::make_private_folder;
 using orvanta::ProgramPaths;
 using orvanta::StartFacts;
+using orvanta::test::TempFolder;
 
 namespace {
 const InstallLayout layout{"../share/orvanta", "../lib/x86_64-linux-gnu/orvanta"};
 constexpr const char* module = "orvanta-webkit.so";
 
-fs::path fresh_folder() {
-    auto dir = fs::temp_directory_path() / ("orvanta-paths-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 mode_t mode_of(const fs::path& p) {
     struct stat st {};
     EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
@@ -46,34 +42,52 @@ TEST(ProgramPaths, ListFolderFollowsWhereTheProgramRuns) {
     const Case cases[] = {
         {"build tree: help.htm and the module beside the program",
          {"/src/orvanta/bin", true, true, "", "/home/ann"},
-         ListPlace::beside_program, "/src/orvanta/bin", "/src/orvanta/bin/help.htm",
+         ListPlace::beside_program,
+         "/src/orvanta/bin",
+         "/src/orvanta/bin/help.htm",
          "/src/orvanta/bin/orvanta-webkit.so"},
         {"portable copy with help.htm, XDG_DATA_HOME set: still beside the program",
          {"/media/stick/orvanta", true, false, "/home/ann/data", "/home/ann"},
-         ListPlace::beside_program, "/media/stick/orvanta", "/media/stick/orvanta/help.htm",
+         ListPlace::beside_program,
+         "/media/stick/orvanta",
+         "/media/stick/orvanta/help.htm",
          "/media/stick/orvanta/orvanta-webkit.so"},
         {"portable copy with only the module beside it",
          {"/opt/orv", false, true, "", "/home/ann"},
-         ListPlace::beside_program, "/opt/orv", "/opt/orv/help.htm", "/opt/orv/orvanta-webkit.so"},
+         ListPlace::beside_program,
+         "/opt/orv",
+         "/opt/orv/help.htm",
+         "/opt/orv/orvanta-webkit.so"},
         {"installed under /usr, no XDG_DATA_HOME",
          {"/usr/bin", false, false, "", "/home/ann"},
-         ListPlace::user_data, "/home/ann/.local/share/orvanta", "/usr/share/orvanta/help.htm",
+         ListPlace::user_data,
+         "/home/ann/.local/share/orvanta",
+         "/usr/share/orvanta/help.htm",
          "/usr/lib/x86_64-linux-gnu/orvanta/orvanta-webkit.so"},
         {"installed under /usr/local, XDG_DATA_HOME set",
          {"/usr/local/bin", false, false, "/var/tmp/ann-data", "/home/ann"},
-         ListPlace::user_data, "/var/tmp/ann-data/orvanta", "/usr/local/share/orvanta/help.htm",
+         ListPlace::user_data,
+         "/var/tmp/ann-data/orvanta",
+         "/usr/local/share/orvanta/help.htm",
          "/usr/local/lib/x86_64-linux-gnu/orvanta/orvanta-webkit.so"},
         {"staged install (DESTDIR): help and module found in the staging tree",
          {"/tmp/stage/usr/bin", false, false, "/tmp/t/data/", "/tmp/t/home"},
-         ListPlace::user_data, "/tmp/t/data/orvanta", "/tmp/stage/usr/share/orvanta/help.htm",
+         ListPlace::user_data,
+         "/tmp/t/data/orvanta",
+         "/tmp/stage/usr/share/orvanta/help.htm",
          "/tmp/stage/usr/lib/x86_64-linux-gnu/orvanta/orvanta-webkit.so"},
         {"a relative XDG_DATA_HOME is ignored",
          {"/usr/bin", false, false, "data", "/home/ann"},
-         ListPlace::user_data, "/home/ann/.local/share/orvanta", "/usr/share/orvanta/help.htm",
+         ListPlace::user_data,
+         "/home/ann/.local/share/orvanta",
+         "/usr/share/orvanta/help.htm",
          "/usr/lib/x86_64-linux-gnu/orvanta/orvanta-webkit.so"},
         {"installed, no home and no XDG_DATA_HOME: beside the program, the only folder known",
          {"/usr/bin", false, false, "", ""},
-         ListPlace::beside_program, "/usr/bin", "/usr/bin/help.htm", "/usr/bin/orvanta-webkit.so"},
+         ListPlace::beside_program,
+         "/usr/bin",
+         "/usr/bin/help.htm",
+         "/usr/bin/orvanta-webkit.so"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,36 +132,34 @@ TEST(ProgramPaths, OneInstanceNamePerListFolder) {
 }
 
 TEST(PrivateFolder, CreatesMissingFoldersAtMode0700) {
-    const auto root = fresh_folder();
-    const auto data = root / "home" / ".local" / "share" / "orvanta";
+    const TempFolder root;
+    const fs::path data = root / "home" / ".local" / "share" / "orvanta";
     fs::create_directories(root / "home");
     ::chmod((root / "home").c_str(), 0755);
     ::umask(022);
     EXPECT_EQ(make_private_folder(data), std::nullopt);
-    EXPECT_EQ(mode_of(root / "home"), 0755u);   // an existing parent is left as it was
+    EXPECT_EQ(mode_of(root / "home"), 0755u);  // an existing parent is left as it was
     EXPECT_EQ(mode_of(root / "home" / ".local"), 0700u);
     EXPECT_EQ(mode_of(root / "home" / ".local" / "share"), 0700u);
     EXPECT_EQ(mode_of(data), 0700u);
     // Once more: nothing to do, no error.
     EXPECT_EQ(make_private_folder(data), std::nullopt);
-    fs::remove_all(root);
 }
 
 TEST(PrivateFolder, TakesAwayOthersAccessToAnExistingFolder) {
     // As the web engine left it before: 0755, with site data inside.
-    const auto root = fresh_folder();
-    const auto data = root / "orvanta";
+    const TempFolder root;
+    const fs::path data = root / "orvanta";
     fs::create_directories(data / "storage");
     ::chmod(data.c_str(), 0755);
     ::chmod((data / "storage").c_str(), 0755);
     EXPECT_EQ(make_private_folder(data), std::nullopt);
     EXPECT_EQ(mode_of(data), 0700u);
-    EXPECT_EQ(mode_of(data / "storage"), 0755u);   // only the folder itself: the rest is the engine's
-    fs::remove_all(root);
+    EXPECT_EQ(mode_of(data / "storage"), 0755u);  // only the folder itself: the rest is the engine's
 }
 
-TEST(PrivateFolder, RefusesWhatIsNotAFolderOfThisUser) {
-    const auto root = fresh_folder();
+TEST(PrivateFolder, RefusesWhatIsNotAFolder) {
+    const TempFolder root;
     {
         std::FILE* f = std::fopen((root / "file").c_str(), "w");
         ASSERT_NE(f, nullptr);
@@ -155,21 +167,18 @@ TEST(PrivateFolder, RefusesWhatIsNotAFolderOfThisUser) {
     }
     EXPECT_NE(make_private_folder(root / "file"), std::nullopt);
     EXPECT_NE(make_private_folder(root / "file" / "below"), std::nullopt);
-    fs::remove_all(root);
 }
 
 TEST(PrivateFolder, RefusesAFolderOfAnotherUser) {
-    const auto root = fresh_folder();
-    const auto theirs = root / "theirs";
+    const TempFolder root;
+    const fs::path theirs = root / "theirs";
     fs::create_directories(theirs);
     ::chmod(theirs.c_str(), 0755);
     if (::chown(theirs.c_str(), ::geteuid() + 1, ::getegid()) != 0) {
-        fs::remove_all(root);
         GTEST_SKIP() << "only root can give a folder away";
     }
     const auto error = make_private_folder(theirs);
     ASSERT_NE(error, std::nullopt);
     EXPECT_NE(error->find("another user"), std::string::npos) << *error;
-    EXPECT_EQ(mode_of(theirs), 0755u);   // and it is left alone
-    fs::remove_all(root);
+    EXPECT_EQ(mode_of(theirs), 0755u);  // and it is left alone
 }

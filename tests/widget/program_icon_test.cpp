@@ -50,9 +50,7 @@ Glib::RefPtr<Gdk::Pixbuf> png(int size) {
 
 }  // namespace
 
-TEST(ProgramIcon, ThemeIconAt32IsTheWindowIcon) {
-    EXPECT_EQ(difference(png(32), orvanta::program_icon()).largest, 0);
-}
+TEST(ProgramIcon, ThemeIconAt32IsTheWindowIcon) { EXPECT_EQ(difference(png(32), orvanta::program_icon()).largest, 0); }
 
 TEST(ProgramIcon, EverySizeIsTheSameCoinOnAClearGround) {
     for (const int size : {16, 32, 48, 64, 128, 256}) {
@@ -63,7 +61,7 @@ TEST(ProgramIcon, EverySizeIsTheSameCoinOnAClearGround) {
         const auto at = [&](double fx, double fy) {
             return icon->get_pixels() + int(fy * size) * icon->get_rowstride() + int(fx * size) * 4;
         };
-        EXPECT_EQ(at(0, 0)[3], 0);   // the corners are clear
+        EXPECT_EQ(at(0, 0)[3], 0);  // the corners are clear
         EXPECT_EQ(at(0.99, 0.99)[3], 0);
         // Scaled down from the big one, the coin's face in the middle has its colours.
         const auto big = png(256)->scale_simple(size, size, Gdk::INTERP_BILINEAR);
@@ -80,7 +78,7 @@ TEST(ProgramIcon, ScalableIconRendersAsThePngs) {
             Gdk::Pixbuf::create_from_file(theme + "scalable/apps/" + icon_name + ".svg", size, size, false);
         // Two renderers smooth edges differently; the drawing is the same.
         const Difference d = difference(svg, png(size));
-        EXPECT_LE(d.largest, 128);   // at most half a pixel apart on an edge
+        EXPECT_LE(d.largest, 128);  // at most half a pixel apart on an edge
         EXPECT_LT(d.beyond_smoothing, size * size * 4 / 50) << "more than 2% of the channels differ";
     }
 }

@@ -99,9 +99,9 @@ std::optional<std::string> make_private_folder(const fs::path& folder) {
         if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
             return "cannot create " + partial.string() + ": " + reason(errno);
     }
-    // Opened without following a last symlink's target blindly: the checks
-    // and the mode change apply to the folder actually opened.
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The checks and the mode change apply to the folder actually opened (a
+    // symlink's target); a FIFO or device put in its place is refused at once.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return folder.string() + ": " + reason(errno);
     struct stat st {};
     std::optional<std::string> error;

@@ -167,6 +167,9 @@ TEST(PrivateFolder, RefusesWhatIsNotAFolder) {
     }
     EXPECT_NE(make_private_folder(root / "file"), std::nullopt);
     EXPECT_NE(make_private_folder(root / "file" / "below"), std::nullopt);
+    // A FIFO where the folder should be: refused without waiting for a writer.
+    ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+    EXPECT_NE(make_private_folder(root / "fifo"), std::nullopt);
 }
 
 TEST(PrivateFolder, RefusesAFolderOfAnotherUser) {

@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
     const auto paths = orvanta::choose_program_paths(orvanta::this_program_facts(orvanta::webkit_module_name),
                                                      orvanta::built_install_layout(), orvanta::webkit_module_name);
     if (paths.place == orvanta::ListPlace::user_data) {
+        if (paths.list_folder.empty()) {
+            std::cerr << "orvanta: no home folder to keep the lists in (neither HOME nor XDG_DATA_HOME names one)\n";
+            return 1;
+        }
         if (const auto error = orvanta::make_private_folder(paths.list_folder)) {
             std::cerr << "orvanta: " << *error << "\n";
             return 1;

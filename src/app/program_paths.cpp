@@ -53,9 +53,7 @@ ProgramPaths choose_program_paths(const StartFacts& facts, const InstallLayout& 
     const fs::path default_user_folder =
         facts.home.is_absolute() ? (facts.home / ".local" / "share" / "orvanta").lexically_normal() : fs::path();
 
-    if (facts.help_beside || facts.module_beside || data_home.empty()) {
-        // A program folder of its own; also the only folder known when the
-        // user has no usable home.
+    if (facts.help_beside || facts.module_beside) {
         paths.place = ListPlace::beside_program;
         paths.help_file = bin / help_file_name;
         paths.module_file = bin / module_name;
@@ -64,6 +62,7 @@ ProgramPaths choose_program_paths(const StartFacts& facts, const InstallLayout& 
         paths.place = ListPlace::user_data;
         paths.help_file = (bin / layout.help_folder / help_file_name).lexically_normal();
         paths.module_file = (bin / layout.module_folder / module_name).lexically_normal();
+        if (data_home.empty()) return paths;  // no folder for the lists: the caller says so
         paths.list_folder = (data_home / "orvanta").lexically_normal();
     }
     paths.engine_data = paths.list_folder / "web" / "data";

@@ -43,13 +43,14 @@ struct ProgramPaths {
     ListPlace place = ListPlace::beside_program;
     std::filesystem::path help_file;
     std::filesystem::path module_file;
-    std::filesystem::path list_folder;   // file3.dtt, file4.dtt and the lock
+    std::filesystem::path list_folder;   // file3.dtt, file4.dtt and the lock; empty: no home
     std::filesystem::path engine_data;   // the engine's cookies and site storage...
     std::filesystem::path engine_cache;  // ...and its cache: both inside list_folder
     std::string instance_name;           // the single-instance name on the session bus
 };
 
-// The decision alone: no file is looked at.
+// The decision alone: no file is looked at. The installed program of a user
+// with neither a home nor $XDG_DATA_HOME gets no list folder.
 ProgramPaths choose_program_paths(const StartFacts& facts, const InstallLayout& layout, std::string_view module_name);
 
 // The facts of this process: its own folder, what lies beside it, the environment.

@@ -82,12 +82,12 @@ TEST(ProgramPaths, ListFolderFollowsWhereTheProgramRuns) {
          "/home/ann/.local/share/orvanta",
          "/usr/share/orvanta/help.htm",
          "/usr/lib/x86_64-linux-gnu/orvanta/orvanta-webkit.so"},
-        {"installed, no home and no XDG_DATA_HOME: beside the program, the only folder known",
+        {"installed, no home and no XDG_DATA_HOME: no folder for the lists",
          {"/usr/bin", false, false, "", ""},
-         ListPlace::beside_program,
-         "/usr/bin",
-         "/usr/bin/help.htm",
-         "/usr/bin/orvanta-webkit.so"},
+         ListPlace::user_data,
+         "",
+         "/usr/share/orvanta/help.htm",
+         "/usr/lib/x86_64-linux-gnu/orvanta/orvanta-webkit.so"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,6 +97,7 @@ TEST(ProgramPaths, ListFolderFollowsWhereTheProgramRuns) {
         EXPECT_EQ(p.help_file, fs::path(c.help_file));
         EXPECT_EQ(p.module_file, fs::path(c.module_file));
         // The engine's data moves with the lists.
+        if (p.list_folder.empty()) continue;
         EXPECT_EQ(p.engine_data, fs::path(c.list_folder) / "web" / "data");
         EXPECT_EQ(p.engine_cache, fs::path(c.list_folder) / "web" / "cache");
     }

@@ -23,7 +23,8 @@ snapshot > "$T/before"
 
 mkdir -p "$T/home"
 run_staged() {   # environment assignments, then starts the staged program; sets PROGRAM_PID
-    env "$@" HOME="$T/home" DBUS_SESSION_BUS_ADDRESS=disabled: "$STAGE/usr/bin/orvanta" >>"$OUT/program.log" 2>&1 &
+    env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME "$@" HOME="$T/home" DBUS_SESSION_BUS_ADDRESS=disabled: \
+        "$STAGE/usr/bin/orvanta" >>"$OUT/program.log" 2>&1 &
     PROGRAM_PID=$!
     PIDS+=($PROGRAM_PID)
 }

@@ -8,27 +8,58 @@ namespace orvanta {
 namespace {
 
 using namespace modifier;
-constexpr KeyScope address_box = KeyScope::address_box;
+
+// The kinds of key the table holds.
+Shortcut anywhere(unsigned keyval, unsigned modifiers = 0) { return {.keyval = keyval, .modifiers = modifiers}; }
+// Only on pages with a pane; elsewhere the key keeps its ordinary meaning
+// (Esc in a dialog, Ctrl+F searching a list).
+Shortcut with_pane(unsigned keyval, unsigned modifiers = 0) {
+    return {.keyval = keyval, .modifiers = modifiers, .only_with_pane = true};
+}
+// Enter navigates whatever modifiers are held, and still reaches the box.
+Shortcut in_address_box(unsigned keyval) {
+    return {.keyval = keyval, .scope = KeyScope::address_box, .any_modifiers = true};
+}
+Shortcut in_find_bar(unsigned keyval, unsigned modifiers = 0) {
+    return {.keyval = keyval, .modifiers = modifiers, .scope = KeyScope::find_bar};
+}
+Shortcut shift_ignored(Shortcut s) {
+    s.shift_ignored = true;
+    return s;
+}
 
 const std::vector<CommandRow>& rows() {
+    // clang-format off
     static const std::vector<CommandRow> table = {
-        // command                name                 keys
-        {Command::back,          "Back",              {{key::Left, alt}}},
-        {Command::forward,       "Forward",           {{key::Right, alt}}},
-        {Command::stop,          "Stop",              {{.keyval = key::Escape, .only_with_pane = true}}},
-        {Command::refresh,       "Refresh",           {{key::F5}, {'r', control}}},
-        {Command::print_page,    "Print",             {{'p', control}}},
-        {Command::focus_address, "Address box",       {{'l', control}}},
-        // Enter navigates whatever modifiers are held, and still reaches the box.
-        {Command::go,            "Go to Web Address", {{.keyval = key::Return, .scope = address_box, .any_modifiers = true},
-                                                       {.keyval = key::KP_Enter, .scope = address_box, .any_modifiers = true},
-                                                       {.keyval = key::ISO_Enter, .scope = address_box, .any_modifiers = true}}},
-        {Command::us_prices,     "US Prices",         {}},
-        {Command::eu_prices,     "EU Prices",         {}},
-        {Command::help_page,     "Help Page",         {}},
-        {Command::about,         "About Us",          {}},
-        {Command::close,         "Close",             {}},
+        // command                name                  keys
+        {Command::back,          "Back",               {anywhere(key::Left, alt)}},
+        {Command::forward,       "Forward",            {anywhere(key::Right, alt)}},
+        {Command::stop,          "Stop",               {with_pane(key::Escape)}},
+        {Command::refresh,       "Refresh",            {anywhere(key::F5), anywhere('r', control)}},
+        {Command::print_page,    "Print",              {anywhere('p', control)}},
+        {Command::focus_address, "Address box",        {anywhere('l', control)}},
+        {Command::go,            "Go to Web Address",  {in_address_box(key::Return), in_address_box(key::KP_Enter),
+                                                        in_address_box(key::ISO_Enter)}},
+        {Command::find,          "Find in page",       {with_pane('f', control)}},
+        {Command::find_next,     "Next match",         {with_pane(key::F3), in_find_bar(key::Return),
+                                                        in_find_bar(key::KP_Enter), in_find_bar(key::ISO_Enter)}},
+        {Command::find_previous, "Previous match",     {with_pane(key::F3, shift), in_find_bar(key::Return, shift),
+                                                        in_find_bar(key::KP_Enter, shift),
+                                                        in_find_bar(key::ISO_Enter, shift)}},
+        // Esc in the find bar closes it; anywhere else Esc is Stop.
+        {Command::find_close,    "Close the find bar", {in_find_bar(key::Escape)}},
+        {Command::zoom_in,       "Zoom in",            {shift_ignored(with_pane(key::plus, control)),
+                                                        with_pane(key::equal, control), with_pane(key::KP_Add, control)}},
+        {Command::zoom_out,      "Zoom out",           {with_pane(key::minus, control),
+                                                        with_pane(key::KP_Subtract, control)}},
+        {Command::zoom_reset,    "Actual size",        {with_pane('0', control), with_pane(key::KP_0, control)}},
+        {Command::us_prices,     "US Prices",          {}},
+        {Command::eu_prices,     "EU Prices",          {}},
+        {Command::help_page,     "Help Page",          {}},
+        {Command::about,         "About Us",           {}},
+        {Command::close,         "Close",              {}},
     };
+    // clang-format on
     return table;
 }
 
@@ -47,7 +78,8 @@ std::optional<KeyMatch> command_for_key(unsigned keyval, unsigned modifiers, Key
     modifiers &= modifier::all;
     for (const CommandRow& row : rows())
         for (const Shortcut& s : row.keys)
-            if (s.scope == scope && lower(keyval) == s.keyval && (s.any_modifiers || modifiers == s.modifiers))
+            if (s.scope == scope && lower(keyval) == s.keyval &&
+                (s.any_modifiers || (s.shift_ignored ? modifiers & ~shift : modifiers) == s.modifiers))
                 return KeyMatch{row.command, s};
     return std::nullopt;
 }
@@ -57,19 +89,25 @@ std::string key_label(const Shortcut& s) {
     if (!s.any_modifiers) {
         if (s.modifiers & control) label += "Ctrl+";
         if (s.modifiers & alt) label += "Alt+";
-        if (s.modifiers & shift) label += "Shift+";
+        if (s.modifiers & shift && !s.shift_ignored) label += "Shift+";
     }
     struct Named {
         unsigned keyval;
         const char* name;
     };
-    static constexpr std::array<Named, 7> named = {{{key::Return, "Enter"},
-                                                    {key::KP_Enter, "Enter"},
-                                                    {key::ISO_Enter, "Enter"},
-                                                    {key::Escape, "Esc"},
-                                                    {key::Left, "Left"},
-                                                    {key::Right, "Right"},
-                                                    {key::F5, "F5"}}};
+    static constexpr std::array<Named, 13> named = {{{key::Return, "Enter"},
+                                                     {key::KP_Enter, "Enter"},
+                                                     {key::ISO_Enter, "Enter"},
+                                                     {key::Escape, "Esc"},
+                                                     {key::Left, "Left"},
+                                                     {key::Right, "Right"},
+                                                     {key::F3, "F3"},
+                                                     {key::F5, "F5"},
+                                                     {key::plus, "Plus"},
+                                                     {key::minus, "Minus"},
+                                                     {key::KP_Add, "Keypad +"},
+                                                     {key::KP_Subtract, "Keypad -"},
+                                                     {key::KP_0, "Keypad 0"}}};
     const auto it = std::find_if(named.begin(), named.end(), [&](const Named& n) { return n.keyval == s.keyval; });
     if (it != named.end())
         label += it->name;

@@ -20,6 +20,13 @@ enum class Command {
     go,             // navigate the current page's pane to the address box's text
     print_page,
     focus_address,  // put the cursor into the address box, text selected
+    find,           // open the find bar over the current page's pane
+    find_next,
+    find_previous,
+    find_close,
+    zoom_in,
+    zoom_out,
+    zoom_reset,     // back to 100 %
     us_prices,
     eu_prices,
     help_page,
@@ -29,7 +36,9 @@ enum class Command {
 
 namespace key {
 inline constexpr unsigned Return = 0xff0d, KP_Enter = 0xff8d, ISO_Enter = 0xfe34;
-inline constexpr unsigned Escape = 0xff1b, Left = 0xff51, Right = 0xff53, F5 = 0xffc2;
+inline constexpr unsigned Escape = 0xff1b, Left = 0xff51, Right = 0xff53, F3 = 0xffc0, F5 = 0xffc2;
+inline constexpr unsigned plus = 0x2b, minus = 0x2d, equal = 0x3d;
+inline constexpr unsigned KP_Add = 0xffab, KP_Subtract = 0xffad, KP_0 = 0xffb0;
 }  // namespace key
 
 namespace modifier {
@@ -39,14 +48,17 @@ inline constexpr unsigned super = 1u << 26, hyper = 1u << 27, meta = 1u << 28;
 inline constexpr unsigned all = shift | control | alt | super | hyper | meta;
 }  // namespace modifier
 
-// Where a key counts: anywhere in the main window, or only in the address box.
-enum class KeyScope { window, address_box };
+// Where a key counts: anywhere in the main window, or only in the address
+// box, or only in the find bar. The find bar's keys come before the window's.
+enum class KeyScope { window, address_box, find_bar };
 
 struct Shortcut {
     unsigned keyval;             // a letter in lower case matches both cases
     unsigned modifiers = 0;
     KeyScope scope = KeyScope::window;
     bool any_modifiers = false;  // held modifiers are not looked at
+    // Shift is not looked at: the key needs it on some keyboards ('+').
+    bool shift_ignored = false;
     // The key keeps its ordinary meaning on pages without a pane.
     bool only_with_pane = false;
 };

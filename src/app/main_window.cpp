@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/accessible.hpp"
 #include "ui/artwork.hpp"
 #include "ui/ui_style.hpp"
 #include "help_about/about_box.hpp"
@@ -93,11 +94,14 @@ void Form1::build_toolbar() {
         const char* tooltip;
         int left;
     };
-    const std::array<PictureButton, 5> buttons = {{{Command1, Command::back, "go-previous", "Back", 0},
-                                                    {Command16, Command::forward, "go-next", "Forward", 600},
-                                                    {Command17, Command::stop, "process-stop", "Stop", 1200},
-                                                    {Command18, Command::refresh, "view-refresh", "Refresh", 1800},
-                                                    {Command19, Command::print_page, "document-print", "Print", 2400}}};
+    // Symbolic icons take the text colour: the theme's full-colour ones look
+    // greyed out (Back, Forward, Refresh) or alarming (a red Stop) all the time.
+    const std::array<PictureButton, 5> buttons = {
+        {{Command1, Command::back, "go-previous-symbolic", "Back", 0},
+         {Command16, Command::forward, "go-next-symbolic", "Forward", 600},
+         {Command17, Command::stop, "process-stop-symbolic", "Stop", 1200},
+         {Command18, Command::refresh, "view-refresh-symbolic", "Refresh", 1800},
+         {Command19, Command::print_page, "document-print-symbolic", "Print", 2400}}};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto& b = buttons[i];
         pictures_[i].set_from_icon_name(b.icon, Gtk::ICON_SIZE_LARGE_TOOLBAR);  // 24 x 24
@@ -105,6 +109,7 @@ void Form1::build_toolbar() {
         b.button.set_image(pictures_[i]);
         b.button.set_always_show_image(true);
         b.button.set_tooltip_text(b.tooltip);
+        set_accessible_name(b.button, b.tooltip);
         b.button.set_relief(Gtk::RELIEF_NORMAL);
         size_in_twips(b.button, 615, 375);
         b.button.get_style_context()->add_class("picture");
@@ -113,6 +118,8 @@ void Form1::build_toolbar() {
     }
 
     size_in_twips(Combo1, 5175, 315);
+    set_accessible_name(Combo1, "Address");
+    set_accessible_name(address_entry(), "Address");
     Combo1.get_entry()->get_style_context()->add_class("compact");
     client_.put(Combo1, px(3000), px(50));
     // The address box's own keys (Enter); the key still reaches the box.
@@ -131,6 +138,7 @@ void Form1::build_toolbar() {
     Command22.set_image(pictures_[5]);
     Command22.set_always_show_image(true);
     Command22.set_tooltip_text("Go to Web Address");
+    set_accessible_name(Command22, "Go to Web Address");
     Command22.get_style_context()->add_class("go-button");
     Command22.get_style_context()->add_class("picture");
     size_in_twips(Command22, 500, 315);
@@ -149,7 +157,12 @@ void Form1::build_toolbar() {
 void Form1::build_tabs() {
     SSTab1.get_style_context()->add_class("seller-tabs");
     SSTab1.set_scrollable(false);
-    for (int k = 0; k < pane_count; ++k) SSTab1.append_page(pane_pages_[k], tab_captions[k]);
+    for (int k = 0; k < pane_count; ++k) {
+        pane_pages_[k].add(pane_places_[k]);
+        pane_pages_[k].signal_get_child_position().connect(
+            [this, k](Gtk::Widget* child, Gdk::Rectangle& where) { return place_find_bar(k, *child, where); }, false);
+        SSTab1.append_page(pane_pages_[k], tab_captions[k]);
+    }
     SSTab1.append_page(trade_wish_page, tab_captions[5]);
     for (int i = 0; i < 3; ++i) {
         unused_pages_[i].set_no_show_all(true);
@@ -157,6 +170,22 @@ void Form1::build_tabs() {
     }
     size_in_twips(SSTab1, 12975, 8775);
     client_.put(SSTab1, px(tab_left), px(tab_top));
+    // The find bar belongs to the page it was opened on; nothing else follows
+    // a page switch. After the notebook's own handler, which has moved the
+    // keyboard focus to the new page by then.
+    SSTab1.signal_switch_page().connect(
+        [this](Gtk::Widget*, guint) {
+            if (browsing_) browsing_->page_find().page_switched();
+        },
+        true);
+
+    find_bar_.set_no_show_all(true);
+    find_bar_.text().signal_changed().connect([this] {
+        if (browsing_) browsing_->page_find().text_changed();
+    });
+    find_bar_.previous().signal_clicked().connect([this] { run(Command::find_previous); });
+    find_bar_.next().signal_clicked().connect([this] { run(Command::find_next); });
+    find_bar_.close().signal_clicked().connect([this] { run(Command::find_close); });
 
     client_.set_focus_chain(std::vector<Gtk::Widget*>{&Command1, &Command16, &Command17, &Command18, &Command19,
                                                       &Combo1, &Command22, &Command21, &SSTab1, &Command5});
@@ -169,7 +198,16 @@ void Form1::create_panes() {
         panes[k] = panes_[k].get();
         Gtk::Widget& w = panes_[k]->widget();
         w.set_size_request(px(pane_size_.width), px(pane_size_.height));
-        pane_pages_[k].put(w, px(pane_left), 0);
+        pane_places_[k].put(w, px(pane_left), 0);
+        // A click moves the engine's place in the page: the find bar then
+        // no longer knows which match is next.
+        w.signal_button_press_event().connect(
+            [this, k](GdkEventButton*) {
+                if (browsing_) browsing_->page_find().pane_clicked(panes_[k].get());
+                return false;
+            },
+            false);
+        w.signal_scroll_event().connect(sigc::mem_fun(*this, &Form1::on_pane_scroll), false);
         w.show();
     }
     browsing_ = std::make_unique<Browsing>(static_cast<WindowSurface&>(*this), panes, setup_.catalogue);
@@ -228,6 +266,72 @@ void Form1::show_load_progress(std::optional<double> progress) {
     }
 }
 
+void Form1::show_find_bar() {
+    const int page = current_page();
+    if (page < 0 || page >= pane_count) return;
+    Gtk::Overlay& overlay = pane_pages_[page];
+    if (find_bar_.get_parent() != &overlay) {
+        if (auto* old = find_bar_.get_parent()) old->remove(find_bar_);
+        overlay.add_overlay(find_bar_);
+    }
+    find_bar_.show();
+    find_bar_.text().grab_focus();
+    find_bar_.text().select_region(0, -1);
+}
+
+void Form1::hide_find_bar(bool focus_page) {
+    const int page = current_page();
+    if (focus_page && page >= 0 && page < pane_count && find_bar_.get_parent() == &pane_pages_[page] && panes_[page])
+        panes_[page]->widget().grab_focus();
+    find_bar_.hide();
+}
+
+std::string Form1::find_text() const { return find_bar_.text().get_text(); }
+
+void Form1::show_find_result(const std::string& text, bool not_found) { find_bar_.show_result(text, not_found); }
+
+// The bar lies over the bottom of the pane, at its left edge. The window can
+// cut the pane off at the bottom (the sizes follow the outer size, frame
+// included): the bar then sits on the bottom edge that shows.
+bool Form1::place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
+    if (&child != &find_bar_ || !panes_[page]) return false;
+    Gtk::Widget& pane = panes_[page]->widget();
+    int x = 0, y = 0, page_x = 0, page_y = 0;
+    if (!pane.translate_coordinates(pane_pages_[page], 0, 0, x, y)) return false;
+    int bottom = y + pane.get_allocated_height();
+    if (pane_pages_[page].translate_coordinates(client_, 0, 0, page_x, page_y))
+        bottom = std::min(bottom, client_.get_allocated_height() - page_y);
+    int min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
+    find_bar_.get_preferred_width(min_w, nat_w);
+    find_bar_.get_preferred_height(min_h, nat_h);
+    const int width = std::max(min_w, std::min(nat_w, pane.get_allocated_width()));
+    where = Gdk::Rectangle(x, std::max(0, bottom - nat_h), width, nat_h);
+    return true;
+}
+
+// Ctrl with the wheel over a pane zooms it; other wheel movement scrolls.
+bool Form1::on_pane_scroll(GdkEventScroll* e) {
+    if ((e->state & modifier::all) != modifier::control) return false;
+    double dy = 0;
+    switch (e->direction) {
+        case GDK_SCROLL_UP:
+            dy = -1;
+            break;
+        case GDK_SCROLL_DOWN:
+            dy = 1;
+            break;
+        case GDK_SCROLL_SMOOTH:
+            dy = e->delta_y;
+            break;
+        default:
+            return false;
+    }
+    if (dy == 0) return false;
+    for (int steps = wheel_zoom_.scrolled(dy); steps != 0; steps += steps > 0 ? -1 : 1)
+        run(steps > 0 ? Command::zoom_in : Command::zoom_out);
+    return true;
+}
+
 Size Form1::outer_size_twips() {
     int w = 0, h = 0;
     get_size(w, h);  // includes the menu bar
@@ -264,6 +368,13 @@ bool Form1::on_configure_event(GdkEventConfigure* event) {
 }
 
 bool Form1::on_key_press_event(GdkEventKey* e) {
+    // In the find bar's text its own keys come first: Esc there closes the
+    // bar instead of stopping the page.
+    if (get_focus() == &find_bar_.text())
+        if (const auto match = command_for_key(e->keyval, e->state, KeyScope::find_bar)) {
+            run(match->command);
+            return true;
+        }
     // The window's shortcuts come before the focus widget's own keys.
     if (const auto match = command_for_key(e->keyval, e->state, KeyScope::window)) {
         const bool pass_on = match->shortcut.only_with_pane && !(browsing_ && browsing_->pane_of_current_page());
@@ -304,6 +415,20 @@ void Form1::run(Command command) {
             return browsing_->go_to_address();
         case Command::print_page:
             return browsing_->print_page();
+        case Command::find:
+            return browsing_->open_find();
+        case Command::find_next:
+            return browsing_->find_next();
+        case Command::find_previous:
+            return browsing_->find_previous();
+        case Command::find_close:
+            return browsing_->close_find();
+        case Command::zoom_in:
+            return browsing_->zoom_in();
+        case Command::zoom_out:
+            return browsing_->zoom_out();
+        case Command::zoom_reset:
+            return browsing_->zoom_reset();
         case Command::us_prices:
             return browsing_->show_us_prices();
         case Command::eu_prices:

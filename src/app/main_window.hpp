@@ -12,6 +12,7 @@
 #include <gtkmm/menubar.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/notebook.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/progressbar.h>
 #include <gtkmm/window.h>
 
@@ -21,9 +22,11 @@
 #include <memory>
 
 #include "app/commands.hpp"
+#include "app/find_bar.hpp"
 #include "app/layout.hpp"
 #include "browse/browsing.hpp"
 #include "browse/pane_widget.hpp"
+#include "browse/zoom.hpp"
 #include "lists/trade_wish_page.hpp"
 
 namespace orvanta {
@@ -78,6 +81,7 @@ public:
     Gtk::Box StatusBar1{Gtk::ORIENTATION_HORIZONTAL};
 
     Gtk::Entry& address_entry() { return *Combo1.get_entry(); }
+    FindBar& find_bar() { return find_bar_; }
     Gtk::ProgressBar& status_progress() { return status_panel2_; }
 
     // Runs a command as its button, menu item or key does.
@@ -100,6 +104,8 @@ private:
     void form_load();          // the start-up sequence, before the window is first shown...
     void finish_start_up();    // ...and its part that waits for the window to be on screen
     void create_panes();
+    bool place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where);
+    bool on_pane_scroll(GdkEventScroll* event);
     void drop_closed_windows();   // the help window and About box once the user has closed them
 
     // WindowSurface
@@ -107,6 +113,10 @@ private:
     void set_address_text(const std::string& text) override;
     void set_status_text(const std::string& text) override;
     void show_load_progress(std::optional<double> progress) override;
+    void show_find_bar() override;
+    void hide_find_bar(bool focus_page) override;
+    std::string find_text() const override;
+    void show_find_result(const std::string& text, bool not_found) override;
 
     Gtk::Box outer_box_{Gtk::ORIENTATION_VERTICAL};
     // The client area below the menu bar: places children like a Fixed but
@@ -114,7 +124,11 @@ private:
     // are cut off), and it never scrolls to follow the focus.
     Gtk::Layout client_;
     std::array<Gtk::Image, 6> pictures_;
-    std::array<Gtk::Fixed, 5> pane_pages_;
+    // One find bar, laid over the page it is opened on.
+    FindBar find_bar_;
+    // A pane page: the pane placed on a Fixed, under an overlay for the find bar.
+    std::array<Gtk::Overlay, 5> pane_pages_;
+    std::array<Gtk::Fixed, 5> pane_places_;
     std::array<Gtk::Box, 3> unused_pages_;
     Gtk::Label status_panel1_;
     Gtk::ProgressBar status_panel2_;
@@ -124,6 +138,7 @@ private:
     std::unique_ptr<frmAbout> about_box_;
     Size last_outer_{-1, -1};
     Size pane_size_{12735, 8175};   // twips, as the last resize left them
+    WheelZoom wheel_zoom_;
     bool start_up_pending_ = false;
 };
 

@@ -27,9 +27,22 @@ public:
     // How far the page being loaded is, 0..1; nothing while no load runs.
     virtual std::optional<double> load_progress() const = 0;
 
+    // Find in page, ignoring case and wrapping at either end. find() starts
+    // at the top of the page and selects the first match; next and previous
+    // go on from the match selected. Each reports through on_find_result.
+    virtual void find(std::string_view text) = 0;
+    virtual void find_next() = 0;
+    virtual void find_previous() = 0;
+    virtual void find_finish() = 0;  // the matches are no longer marked
+    // Page zoom, 1.0 for 100 %. The pane keeps it across its loads.
+    virtual double zoom_level() const = 0;
+    virtual void set_zoom_level(double level) = 0;
+
     // Events. Set by the owner; each is called on the window thread.
     std::function<void(const std::string& text)> on_status_text_change;
     std::function<void(int progress, int progress_max)> on_progress_change;
+    // After each find: how many matches the page holds, 0 for none.
+    std::function<void(unsigned matches)> on_find_result;
 
 protected:
     void report_status(const std::string& text) {
@@ -37,6 +50,9 @@ protected:
     }
     void report_progress(int progress, int progress_max) {
         if (on_progress_change) on_progress_change(progress, progress_max);
+    }
+    void report_find_result(unsigned matches) {
+        if (on_find_result) on_find_result(matches);
     }
 };
 

@@ -2,13 +2,19 @@
 
 #include <utility>
 
+#include "browse/zoom.hpp"
+
 namespace orvanta {
 
 Browsing::Browsing(WindowSurface& window, const std::array<BrowserPane*, pane_count>& panes, SiteCatalogue catalogue)
-    : window_(window), panes_(panes), catalogue_(std::move(catalogue)) {
+    : window_(window), panes_(panes), catalogue_(std::move(catalogue)), find_(window) {
     for (BrowserPane* p : panes_) {
         p->on_status_text_change = [this](const std::string& text) { status_text_changed(text); };
-        p->on_progress_change = [this](int, int) { progress_changed(); };
+        p->on_progress_change = [this, p](int, int) {
+            progress_changed();
+            find_.pane_progress(p);
+        };
+        p->on_find_result = [this, p](unsigned matches) { find_.found(p, matches); };
     }
 }
 
@@ -47,6 +53,16 @@ void Browsing::go_to_address() {
 }
 void Browsing::print_page() {
     if (auto* p = pane_of_current_page()) p->print_with_dialog();
+}
+
+void Browsing::zoom_in() {
+    if (auto* p = pane_of_current_page()) p->set_zoom_level(zoom_step_in(p->zoom_level()));
+}
+void Browsing::zoom_out() {
+    if (auto* p = pane_of_current_page()) p->set_zoom_level(zoom_step_out(p->zoom_level()));
+}
+void Browsing::zoom_reset() {
+    if (auto* p = pane_of_current_page()) p->set_zoom_level(actual_size);
 }
 
 void Browsing::status_text_changed(const std::string& text) {

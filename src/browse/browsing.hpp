@@ -7,6 +7,7 @@
 #include <string>
 
 #include "browse/browser_pane.hpp"
+#include "browse/page_find.hpp"
 #include "browse/seller_sites.hpp"
 
 namespace orvanta {
@@ -15,9 +16,8 @@ inline constexpr int pane_count = 5;      // pages 0..4 hold panes 0..4
 inline constexpr int page_count = 9;      // pages 5..8 hold none
 
 // The parts of the main window that browsing reads and writes.
-class WindowSurface {
+class WindowSurface : public FindBarSurface {
 public:
-    virtual ~WindowSurface() = default;
     virtual int current_page() const = 0;
     virtual std::string address_text() const = 0;
     virtual void set_address_text(const std::string& text) = 0;
@@ -44,6 +44,16 @@ public:
     void go_to_address();                         // Go button and Enter in the address box
     void print_page();                            // Print button and File, Print
 
+    // Find in page and zoom, on the pane of the current page.
+    void open_find() { find_.open(pane_of_current_page()); }
+    void find_next() { find_.next(pane_of_current_page()); }
+    void find_previous() { find_.previous(pane_of_current_page()); }
+    void close_find() { find_.close(); }
+    PageFind& page_find() { return find_; }
+    void zoom_in();
+    void zoom_out();
+    void zoom_reset();
+
     // Event handlers serving all five panes; the reporting pane is not consulted.
     void status_text_changed(const std::string& text);
     void progress_changed();
@@ -54,6 +64,7 @@ private:
     WindowSurface& window_;
     std::array<BrowserPane*, pane_count> panes_;
     SiteCatalogue catalogue_;
+    PageFind find_;
 };
 
 }  // namespace orvanta

@@ -32,6 +32,13 @@ public:
     void print_with_dialog() override;
     std::string location_url() const override;
     std::optional<double> load_progress() const override { return status_.load_progress(); }
+    // Find and zoom: webkit_find.cpp.
+    void find(std::string_view text) override;
+    void find_next() override;
+    void find_previous() override;
+    void find_finish() override;
+    double zoom_level() const override;
+    void set_zoom_level(double level) override;
 
     Gtk::Widget& widget() override { return *widget_; }
     WebKitWebView* view() const { return view_; }
@@ -46,6 +53,15 @@ private:
     Gtk::Widget* widget_ = nullptr;
     LoadStatus status_;
     unsigned crash_page_source_ = 0;  // pending idle that shows the crash page
+
+    // The find controller's signals, connected on the first find and cut
+    // off with the pane.
+    struct FindSignals;
+    struct FindSignalsDeleter {
+        void operator()(FindSignals* signals) const;
+    };
+    std::unique_ptr<FindSignals, FindSignalsDeleter> find_signals_;
+    void search(const std::string& text, bool backwards);
 };
 
 }  // namespace orvanta

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/accessible.hpp"
 #include "ui/ui_style.hpp"
 #include "lists/gtk_line_printer.hpp"
 #include "lists/list_order.hpp"
@@ -16,6 +17,18 @@ namespace {
 // Places on this page are given from the tab control's top left; the tab
 // strip takes its top 480 twips.
 constexpr int tab_strip = 480;
+
+// For screen readers the heading names its list, entry box and buttons:
+// "ADD, ITEMS to Trade" and "ADD, My Wish List" can be told apart.
+void name_by_heading(Gtk::Label& heading, Gtk::Widget& list, Gtk::Widget& entry_box,
+                     std::initializer_list<Gtk::Button*> buttons) {
+    const std::string name = heading.get_text();
+    set_accessible_name(list, name);
+    set_accessible_name(entry_box, name + ", new entry");
+    for (Gtk::Button* b : buttons) set_accessible_name(*b, std::string(b->get_label()) + ", " + name);
+    set_labelled_by(heading, {&list, &entry_box});
+    for (Gtk::Button* b : buttons) set_labelled_by(heading, {b});
+}
 }  // namespace
 
 TradeWishPage::TradeWishPage(std::filesystem::path app_path)
@@ -78,6 +91,9 @@ TradeWishPage::TradeWishPage(std::filesystem::path app_path)
     Command23.signal_clicked().connect([this] { on_Command23_clicked(); });
     Command28.signal_clicked().connect([this] { on_Command28_clicked(); });
     Command27.signal_clicked().connect([this] { on_Command27_clicked(); });
+
+    name_by_heading(Label7, List1, Text11, {&Command14, &Command15, &Command25, &Command26});
+    name_by_heading(Label10, List2, Text12, {&Command20, &Command23, &Command28, &Command27});
 
     // Tab order of the page, starting with the wish list's SAVE.
     set_focus_chain(std::vector<Gtk::Widget*>{&Command28, &Command25, &Command27, &Command26, &Command23,

@@ -23,13 +23,24 @@ public:
     void print_with_dialog() override { record("print"); }
     std::string location_url() const override { return url; }
     std::optional<double> load_progress() const override { return progress; }
+    void find(std::string_view text) override { record("find " + std::string(text)); }
+    void find_next() override { record("find_next"); }
+    void find_previous() override { record("find_previous"); }
+    void find_finish() override { record("find_finish"); }
+    double zoom_level() const override { return zoom; }
+    void set_zoom_level(double level) override {
+        zoom = level;
+        record("zoom " + std::to_string(static_cast<int>(level * 100 + 0.5)) + "%");
+    }
 
     // What a real pane would report.
     void raise_status(const std::string& text) { report_status(text); }
     void raise_progress(int progress = 50, int max = 100) { report_progress(progress, max); }
+    void raise_find_result(unsigned matches) { report_find_result(matches); }
 
     std::string url;
     std::optional<double> progress;
+    double zoom = 1.0;
 
 private:
     void record(const std::string& what) { log_->push_back("pane" + std::to_string(index_) + " " + what); }

@@ -14,6 +14,7 @@ public:
         // Forward the inner pane's events as our own.
         pane_.on_status_text_change = [this](const std::string& t) { report_status(t); };
         pane_.on_progress_change = [this](int p, int m) { report_progress(p, m); };
+        pane_.on_find_result = [this](unsigned n) { report_find_result(n); };
     }
     void navigate(std::string_view a) override { pane_.navigate(a); }
     void go_back() override { pane_.go_back(); }
@@ -23,6 +24,12 @@ public:
     void print_with_dialog() override { pane_.print_with_dialog(); }
     std::string location_url() const override { return pane_.location_url(); }
     std::optional<double> load_progress() const override { return pane_.load_progress(); }
+    void find(std::string_view text) override { pane_.find(text); }
+    void find_next() override { pane_.find_next(); }
+    void find_previous() override { pane_.find_previous(); }
+    void find_finish() override { pane_.find_finish(); }
+    double zoom_level() const override { return pane_.zoom_level(); }
+    void set_zoom_level(double level) override { pane_.set_zoom_level(level); }
     Gtk::Widget& widget() override { return label_; }
 
     RecordingPane& fake() { return pane_; }

@@ -26,6 +26,26 @@ struct FakeWindow : WindowSurface {
         ++progress_shown;
         progress = p;
     }
+    // The find bar.
+    bool bar_shown = false;
+    int bar_shows = 0;
+    std::optional<bool> page_focused;  // how it was last hidden
+    std::string bar_text;
+    std::string result = "unset";
+    bool not_found = false;
+    void show_find_bar() override {
+        bar_shown = true;
+        ++bar_shows;
+    }
+    void hide_find_bar(bool focus_page) override {
+        bar_shown = false;
+        page_focused = focus_page;
+    }
+    std::string find_text() const override { return bar_text; }
+    void show_find_result(const std::string& text, bool nothing) override {
+        result = text;
+        not_found = nothing;
+    }
 };
 
 class BrowsingTest : public ::testing::Test {
@@ -164,4 +184,174 @@ TEST_F(BrowsingTest, ProgressOfAnyPanePutsTheCurrentPanesAddressInTheBox) {
     EXPECT_EQ(window.address, "http://pane2/");
     EXPECT_EQ(window.progress, std::nullopt);  // no pane on this page
     EXPECT_EQ(window.progress_shown, 3);
+}
+
+TEST_F(BrowsingTest, ZoomStepsThePaneOfTheCurrentPageAndEachPaneKeepsItsOwnLevel) {
+    window.page = 1;
+    for (int i = 0; i < 8; ++i) browsing->zoom_in();
+    EXPECT_EQ(*log, (CallLog{"pane1 zoom 110%", "pane1 zoom 125%", "pane1 zoom 150%", "pane1 zoom 175%",
+                             "pane1 zoom 200%", "pane1 zoom 250%", "pane1 zoom 300%", "pane1 zoom 300%"}));
+    window.page = 2;
+    log->clear();
+    for (int i = 0; i < 7; ++i) browsing->zoom_out();
+    EXPECT_EQ(*log, (CallLog{"pane2 zoom 90%", "pane2 zoom 80%", "pane2 zoom 67%", "pane2 zoom 50%", "pane2 zoom 30%",
+                             "pane2 zoom 30%", "pane2 zoom 30%"}));
+    EXPECT_DOUBLE_EQ(pane(1).zoom, 3.0);  // untouched by pane 2's steps
+    EXPECT_DOUBLE_EQ(pane(0).zoom, 1.0);
+    window.page = 1;
+    log->clear();
+    browsing->zoom_out();
+    browsing->zoom_reset();
+    EXPECT_EQ(*log, (CallLog{"pane1 zoom 250%", "pane1 zoom 100%"}));
+    for (int page : {5, 6, 8}) {
+        window.page = page;
+        log->clear();
+        browsing->zoom_in();
+        browsing->zoom_out();
+        browsing->zoom_reset();
+        EXPECT_TRUE(log->empty()) << page;
+    }
+}
+
+TEST_F(BrowsingTest, FindSearchesTheCurrentPanesPageFromTheTopAsTheUserTypes) {
+    window.page = 2;
+    browsing->open_find();
+    EXPECT_TRUE(window.bar_shown);
+    EXPECT_TRUE(log->empty());  // no text yet
+    EXPECT_EQ(window.result, "");
+    window.bar_text = "r";
+    browsing->page_find().text_changed();
+    pane(2).raise_find_result(12);
+    EXPECT_EQ(window.result, "1 of 12");
+    window.bar_text = "re";
+    browsing->page_find().text_changed();
+    window.bar_text = "rea";
+    browsing->page_find().text_changed();
+    pane(2).raise_find_result(7);  // the answer for "re": the text has changed since
+    EXPECT_EQ(window.result, "1 of 12");
+    pane(2).raise_find_result(5);
+    EXPECT_EQ(window.result, "1 of 5");
+    EXPECT_FALSE(window.not_found);
+    window.bar_text = "";
+    browsing->page_find().text_changed();
+    EXPECT_EQ(window.result, "");
+    EXPECT_EQ(*log, (CallLog{"pane2 find r", "pane2 find re", "pane2 find rea", "pane2 find_finish"}));
+    EXPECT_EQ(window.status, "unchanged");
+}
+
+TEST_F(BrowsingTest, NextAndPreviousStepThroughTheMatchesAndWrapAtBothEnds) {
+    window.page = 4;
+    window.bar_text = "Argent Dawn";
+    browsing->open_find();
+    pane(4).raise_find_result(3);
+    ASSERT_EQ(window.result, "1 of 3");
+    struct Step {
+        void (Browsing::*run)();
+        const char* call;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {&Browsing::find_next, "find_next", "2 of 3"},         {&Browsing::find_next, "find_next", "3 of 3"},
+        {&Browsing::find_next, "find_next", "1 of 3"},         {&Browsing::find_previous, "find_previous", "3 of 3"},
+        {&Browsing::find_previous, "find_previous", "2 of 3"}, {&Browsing::find_previous, "find_previous", "1 of 3"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.shown);
+        log->clear();
+        (browsing.get()->*s.run)();
+        EXPECT_EQ(*log, CallLog{std::string("pane4 ") + s.call});
+        pane(4).raise_find_result(3);
+        EXPECT_EQ(window.result, s.shown);
+    }
+}
+
+TEST_F(BrowsingTest, ATextThatIsNotOnThePageSaysSoAndIsLookedForAgainFromTheTop) {
+    window.page = 0;
+    window.bar_text = "Mal'Ganis";
+    browsing->open_find();
+    pane(0).raise_find_result(0);
+    EXPECT_EQ(window.result, "Not found");
+    EXPECT_TRUE(window.not_found);
+    log->clear();
+    browsing->find_next();  // there is no match to step from
+    browsing->find_previous();
+    EXPECT_EQ(*log, (CallLog{"pane0 find Mal'Ganis", "pane0 find Mal'Ganis"}));
+    pane(0).raise_find_result(0);
+    pane(0).raise_find_result(1);
+    EXPECT_EQ(window.result, "1 of 1");
+    EXPECT_FALSE(window.not_found);
+}
+
+TEST_F(BrowsingTest, EscapeClosesTheBarAndASwitchOfPageClosesItAndChangesNothingElse) {
+    window.page = 3;
+    window.address = "http://typed/";
+    window.bar_text = "gold";
+    browsing->open_find();
+    pane(3).raise_find_result(4);
+    browsing->close_find();  // Esc, the close button
+    EXPECT_FALSE(window.bar_shown);
+    EXPECT_EQ(window.page_focused, true);
+    pane(3).raise_find_result(9);  // late: dropped
+    EXPECT_EQ(window.result, "1 of 4");
+
+    browsing->open_find();  // the text kept from before is searched afresh
+    pane(1).raise_find_result(7);  // not the pane searched
+    EXPECT_NE(window.result, "1 of 7");
+    window.page = 1;
+    browsing->page_find().page_switched();
+    EXPECT_FALSE(window.bar_shown);
+    EXPECT_EQ(window.page_focused, false);  // the focus stays where the tab control put it
+    EXPECT_EQ(*log, (CallLog{"pane3 find gold", "pane3 find_finish", "pane3 find gold", "pane3 find_finish"}));
+    EXPECT_EQ(window.status, "unchanged");
+    EXPECT_EQ(window.address, "http://typed/");
+    EXPECT_EQ(window.page, 1);
+    log->clear();
+    browsing->page_find().page_switched();  // closed already: nothing
+    EXPECT_TRUE(log->empty());
+}
+
+TEST_F(BrowsingTest, NextOpensAClosedBarOnlyOnAPageWithAPane) {
+    window.bar_text = "realm";
+    window.page = 5;
+    browsing->find_next();
+    browsing->find_previous();
+    browsing->open_find();
+    EXPECT_FALSE(window.bar_shown);
+    EXPECT_TRUE(log->empty());
+    window.page = 1;
+    browsing->find_previous();
+    EXPECT_TRUE(window.bar_shown);
+    EXPECT_EQ(*log, CallLog{"pane1 find realm"});
+    browsing->open_find();  // open already: back into its text, nothing searched
+    EXPECT_EQ(window.bar_shows, 2);
+    EXPECT_EQ(*log, CallLog{"pane1 find realm"});
+}
+
+TEST_F(BrowsingTest, AfterAClickInThePageTheBarGivesTheCountAloneAndALoadSearchesAfresh) {
+    window.page = 2;
+    window.bar_text = "realm";
+    browsing->open_find();
+    pane(2).raise_find_result(12);
+    browsing->find_next();
+    pane(2).raise_find_result(12);
+    ASSERT_EQ(window.result, "2 of 12");
+    browsing->page_find().pane_clicked(&pane(3));  // another pane: nothing
+    EXPECT_EQ(window.result, "2 of 12");
+    browsing->page_find().pane_clicked(&pane(2));
+    EXPECT_EQ(window.result, "12 matches");
+    browsing->find_next();  // the engine goes on from the click
+    pane(2).raise_find_result(12);
+    EXPECT_EQ(window.result, "12 matches");
+
+    log->clear();
+    pane(2).progress = 0.3;
+    pane(2).raise_progress();  // loading: nothing is searched on a half page
+    pane(4).progress.reset();
+    pane(4).raise_progress();  // another pane's load
+    EXPECT_TRUE(log->empty());
+    pane(2).progress.reset();
+    pane(2).raise_progress();  // loaded
+    EXPECT_EQ(*log, CallLog{"pane2 find realm"});
+    pane(2).raise_find_result(3);
+    EXPECT_EQ(window.result, "1 of 3");
 }

@@ -20,7 +20,7 @@ TEST(CommandKeys, EachKeyRunsItsCommandInItsScopeOnly) {
         KeyScope scope;
         std::optional<Command> command;
     };
-    const KeyScope window = KeyScope::window, box = KeyScope::address_box;
+    const KeyScope window = KeyScope::window, box = KeyScope::address_box, bar = KeyScope::find_bar;
     const Case cases[] = {
         {key::Left, alt, window, Command::back},
         {key::Right, alt, window, Command::forward},
@@ -47,6 +47,31 @@ TEST(CommandKeys, EachKeyRunsItsCommandInItsScopeOnly) {
         {' ', none, box, std::nullopt},
         {'m', none, box, std::nullopt},  // the letter, not key code 13's ASCII neighbour
         {key::Escape, none, box, std::nullopt},
+        // Find: anywhere, and the bar's own keys in the bar only.
+        {'f', ctrl, window, Command::find},
+        {'F', ctrl, window, Command::find},
+        {'f', none, window, std::nullopt},
+        {key::F3, none, window, Command::find_next},
+        {key::F3, shift, window, Command::find_previous},
+        {key::Return, none, bar, Command::find_next},
+        {key::KP_Enter, none, bar, Command::find_next},
+        {key::Return, shift, bar, Command::find_previous},
+        {key::Return, ctrl, bar, std::nullopt},
+        {key::Escape, none, bar, Command::find_close},
+        {key::F3, none, bar, std::nullopt},  // the window's key, also in the bar
+        // Zoom: '+' needs Shift on some keyboards and not on others.
+        {key::plus, ctrl, window, Command::zoom_in},
+        {key::plus, ctrl | shift, window, Command::zoom_in},
+        {key::equal, ctrl, window, Command::zoom_in},
+        {key::KP_Add, ctrl | num_lock, window, Command::zoom_in},
+        {key::plus, none, window, std::nullopt},
+        {key::plus, ctrl | alt, window, std::nullopt},
+        {key::minus, ctrl, window, Command::zoom_out},
+        {key::KP_Subtract, ctrl, window, Command::zoom_out},
+        {key::minus, ctrl | shift, window, std::nullopt},
+        {'0', ctrl, window, Command::zoom_reset},
+        {key::KP_0, ctrl, window, Command::zoom_reset},
+        {'0', none, window, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "key 0x" << c.keyval << " modifiers 0x" << c.modifiers);
@@ -94,4 +119,8 @@ TEST(CommandKeys, LabelsAreWrittenAsMenusWriteThem) {
     EXPECT_EQ(key_label({key::F5}), "F5");
     EXPECT_EQ(key_label({'x', ctrl | alt | shift}), "Ctrl+Alt+Shift+X");
     EXPECT_EQ(key_label({.keyval = key::Return, .modifiers = ctrl, .any_modifiers = true}), "Enter");
+    EXPECT_EQ(key_label({key::F3, shift}), "Shift+F3");
+    EXPECT_EQ(key_label({.keyval = key::plus, .modifiers = ctrl | shift, .shift_ignored = true}), "Ctrl+Plus");
+    EXPECT_EQ(key_label({key::KP_Add, ctrl}), "Ctrl+Keypad +");
+    EXPECT_EQ(key_label({'0', ctrl}), "Ctrl+0");
 }

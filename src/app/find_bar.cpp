@@ -1,0 +1,55 @@
+#include "app/find_bar.hpp"
+
+#include "app/commands.hpp"
+#include "ui/accessible.hpp"
+
+namespace orvanta {
+
+FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
+    get_style_context()->add_class("find-bar");
+    set_halign(Gtk::ALIGN_START);
+    set_valign(Gtk::ALIGN_END);
+
+    text_.set_width_chars(24);
+    text_.set_placeholder_text("Find in page");
+    text_.get_style_context()->add_class("compact");
+    set_accessible_name(text_, command_row(Command::find).name);
+    pack_start(text_, Gtk::PACK_SHRINK);
+
+    // Wide enough for "999 of 999" so the buttons do not move while stepping.
+    result_.set_width_chars(12);
+    result_.set_xalign(0);
+    result_.get_style_context()->add_class("find-result");
+    pack_start(result_, Gtk::PACK_SHRINK);
+
+    struct Picture {
+        Gtk::Button& button;
+        Command command;
+        const char* icon;
+    };
+    const std::array<Picture, 3> buttons = {{{previous_, Command::find_previous, "go-up-symbolic"},
+                                             {next_, Command::find_next, "go-down-symbolic"},
+                                             {close_, Command::find_close, "window-close-symbolic"}}};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const CommandRow& row = command_row(buttons[i].command);
+        pictures_[i].set_from_icon_name(buttons[i].icon, Gtk::ICON_SIZE_MENU);
+        buttons[i].button.set_image(pictures_[i]);
+        buttons[i].button.set_always_show_image(true);
+        buttons[i].button.set_relief(Gtk::RELIEF_NONE);
+        buttons[i].button.set_tooltip_text(std::string(row.name) + " (" + key_label(row.keys.front()) + ")");
+        buttons[i].button.get_style_context()->add_class("compact");
+        set_accessible_name(buttons[i].button, row.name);
+        pack_start(buttons[i].button, Gtk::PACK_SHRINK);
+    }
+    show_all_children();
+}
+
+void FindBar::show_result(const Glib::ustring& text, bool not_found) {
+    result_.set_text(text);
+    if (not_found)
+        text_.get_style_context()->add_class("not-found");
+    else
+        text_.get_style_context()->remove_class("not-found");
+}
+
+}  // namespace orvanta

@@ -1,0 +1,71 @@
+#pragma once
+// Find in page: which pane the find bar searches, which match of how many
+// it shows, and what it says. Plain C++: the bar is reached through
+// FindBarSurface, the page through BrowserPane.
+//
+// The bar searches the pane of the page that was current when it opened and
+// closes when the page changes. A text is searched from the top of the page,
+// so its first match is "1 of 12"; next and previous step through the matches
+// and wrap at either end. After a click into the page the engine goes on from
+// the click, so until the text is searched afresh the bar gives the count
+// alone ("12 matches"). A page that finishes loading under the open bar is
+// searched afresh.
+#include <string>
+
+#include "browse/browser_pane.hpp"
+
+namespace orvanta {
+
+class FindBarSurface {
+public:
+    virtual ~FindBarSurface() = default;
+    // Over the bottom of the current page's pane; the cursor in the bar's
+    // text, all of it selected.
+    virtual void show_find_bar() = 0;
+    // `focus_page`: the user closed the bar, so the page under it takes the keys.
+    virtual void hide_find_bar(bool focus_page) = 0;
+    virtual std::string find_text() const = 0;
+    virtual void show_find_result(const std::string& text, bool not_found) = 0;
+};
+
+// "3 of 12", "12 matches" while the match shown is not known (index 0),
+// "1 match", "Not found".
+std::string find_result_text(unsigned index, unsigned matches);
+
+class PageFind {
+public:
+    explicit PageFind(FindBarSurface& bar) : bar_(bar) {}
+
+    // The bar's commands. `pane` is the pane of the current page, nullptr on
+    // pages without one (nothing happens there). Next and previous open the
+    // bar when it is closed.
+    void open(BrowserPane* pane);
+    void next(BrowserPane* pane);
+    void previous(BrowserPane* pane);
+    void close();          // by the user: the page takes the keys again
+    void text_changed();   // every edit: search as the user types
+    void page_switched();  // the bar closes; nothing else changes
+
+    // What the panes report; reports of a pane the bar is not on are dropped.
+    void found(const BrowserPane* pane, unsigned matches);
+    void pane_progress(const BrowserPane* pane);
+    void pane_clicked(const BrowserPane* pane);
+
+    bool is_open() const { return pane_ != nullptr; }
+
+private:
+    enum class Step { next, previous };
+    void search_from_top();
+    void step(BrowserPane* pane, Step step);
+    void hide(bool focus_page);
+
+    FindBarSurface& bar_;
+    BrowserPane* pane_ = nullptr;  // the pane searched while the bar is open
+    std::string text_;             // what the pane was last asked to find
+    unsigned index_ = 0;           // the match shown, from 1; 0 while not known
+    unsigned matches_ = 0;
+    bool counted_ = false;     // matches_ is the count for text_
+    unsigned unanswered_ = 0;  // requests whose result has not come yet
+};
+
+}  // namespace orvanta

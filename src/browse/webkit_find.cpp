@@ -1,0 +1,78 @@
+// Find in page and zoom for the WebKit pane.
+#include <webkit2/webkit2.h>
+
+#include "browse/webkit_pane.hpp"
+
+namespace orvanta {
+
+namespace {
+constexpr guint32 find_options = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+// The engine searches on from the page's selection, or from the top when
+// there is none. Run in a script world of its own: the page's scripts can
+// neither see it nor replace what it calls.
+constexpr const char* clear_selection = "getSelection().removeAllRanges()";
+constexpr const char* find_script_world = "orvanta-find";
+}  // namespace
+
+struct WebKitPane::FindSignals {
+    FindSignals(WebKitPane& pane, WebKitFindController* controller)
+        : pane(pane), controller(WEBKIT_FIND_CONTROLLER(g_object_ref(controller))) {
+        g_signal_connect(controller, "found-text", G_CALLBACK(found), &pane);
+        g_signal_connect(controller, "failed-to-find-text", G_CALLBACK(failed), &pane);
+    }
+    ~FindSignals() {
+        g_signal_handlers_disconnect_by_data(controller, &pane);
+        g_object_unref(controller);
+    }
+    FindSignals(const FindSignals&) = delete;
+    FindSignals& operator=(const FindSignals&) = delete;
+
+    // A search with the page's matches marked reports how many there are.
+    static void found(WebKitFindController*, guint matches, gpointer data) {
+        static_cast<WebKitPane*>(data)->report_find_result(matches);
+    }
+    static void failed(WebKitFindController*, gpointer data) { static_cast<WebKitPane*>(data)->report_find_result(0); }
+
+    WebKitPane& pane;
+    WebKitFindController* controller;
+};
+
+void WebKitPane::FindSignalsDeleter::operator()(FindSignals* signals) const { delete signals; }
+
+// Searching the text again goes to the match after (or before) the one
+// selected. Unlike the controller's own next and previous, a search counts
+// the matches every time, so each result carries the count.
+void WebKitPane::search(const std::string& text, bool backwards) {
+    if (!find_signals_) find_signals_.reset(new FindSignals(*this, webkit_web_view_get_find_controller(view_)));
+    const guint32 options = find_options | (backwards ? WEBKIT_FIND_OPTIONS_BACKWARDS : 0);
+    webkit_find_controller_search(find_signals_->controller, text.c_str(), options, G_MAXUINT);
+}
+
+void WebKitPane::find(std::string_view text) {
+    webkit_web_view_evaluate_javascript(view_, clear_selection, -1, find_script_world, nullptr, nullptr, nullptr,
+                                        nullptr);
+    search(std::string(text), false);
+}
+
+void WebKitPane::find_next() {
+    if (!find_signals_) return;
+    // A copy: the controller frees its own text when it is given a new one.
+    const char* text = webkit_find_controller_get_search_text(find_signals_->controller);
+    if (text && *text) search(text, false);
+}
+
+void WebKitPane::find_previous() {
+    if (!find_signals_) return;
+    const char* text = webkit_find_controller_get_search_text(find_signals_->controller);
+    if (text && *text) search(text, true);
+}
+
+void WebKitPane::find_finish() {
+    if (find_signals_) webkit_find_controller_search_finish(find_signals_->controller);
+}
+
+double WebKitPane::zoom_level() const { return webkit_web_view_get_zoom_level(view_); }
+
+void WebKitPane::set_zoom_level(double level) { webkit_web_view_set_zoom_level(view_, level); }
+
+}  // namespace orvanta

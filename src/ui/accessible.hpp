@@ -1,0 +1,17 @@
+#pragma once
+// What a screen reader hears for a control: its name, and the label that
+// names it. Visible texts stay as they are.
+#include <gtkmm/widget.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace orvanta {
+
+void set_accessible_name(Gtk::Widget& widget, std::string_view name);
+// `label` names each of `widgets` (a heading over its list, entry box and
+// buttons): labelled-by on each of them, label-for on the label.
+void set_labelled_by(Gtk::Widget& label, std::initializer_list<Gtk::Widget*> widgets);
+
+}  // namespace orvanta

@@ -54,7 +54,8 @@ Form1::Form1(MainWindowSetup setup)
     form_load();
 }
 
-Form1::~Form1() = default;
+// Taking the pages down switches pages: nothing may answer that any more.
+Form1::~Form1() { page_switch_.disconnect(); }
 
 void Form1::build_menu() {
     file.set_submenu(file_menu);
@@ -173,7 +174,7 @@ void Form1::build_tabs() {
     // The find bar belongs to the page it was opened on; nothing else follows
     // a page switch. After the notebook's own handler, which has moved the
     // keyboard focus to the new page by then.
-    SSTab1.signal_switch_page().connect(
+    page_switch_ = SSTab1.signal_switch_page().connect(
         [this](Gtk::Widget*, guint) {
             if (browsing_) browsing_->page_find().page_switched();
         },

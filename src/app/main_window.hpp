@@ -139,6 +139,7 @@ private:
     Size last_outer_{-1, -1};
     Size pane_size_{12735, 8175};   // twips, as the last resize left them
     WheelZoom wheel_zoom_;
+    sigc::connection page_switch_;
     bool start_up_pending_ = false;
 };
 

@@ -12,17 +12,36 @@ constexpr guint32 find_options = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_F
 // neither see it nor replace what it calls.
 constexpr const char* clear_selection = "getSelection().removeAllRanges()";
 constexpr const char* find_script_world = "orvanta-find";
+// The match found is the page's selection, which the engine draws pale grey
+// while the keyboard is in the find bar: among the marked matches it would
+// not show. While the bar is open the selection is orange instead.
+constexpr const char* selected_match_css =
+    "::selection { background-color: rgb(255, 150, 50) !important; color: rgb(0, 0, 0) !important; }";
 }  // namespace
 
 struct WebKitPane::FindSignals {
-    FindSignals(WebKitPane& pane, WebKitFindController* controller)
-        : pane(pane), controller(WEBKIT_FIND_CONTROLLER(g_object_ref(controller))) {
+    FindSignals(WebKitPane& pane, WebKitWebView* view)
+        : pane(pane),
+          controller(WEBKIT_FIND_CONTROLLER(g_object_ref(webkit_web_view_get_find_controller(view)))),
+          content(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view)))),
+          selected_match(webkit_user_style_sheet_new(selected_match_css, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                     WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr)) {
         g_signal_connect(controller, "found-text", G_CALLBACK(found), &pane);
         g_signal_connect(controller, "failed-to-find-text", G_CALLBACK(failed), &pane);
     }
     ~FindSignals() {
         g_signal_handlers_disconnect_by_data(controller, &pane);
         g_object_unref(controller);
+        g_object_unref(content);
+        webkit_user_style_sheet_unref(selected_match);
+    }
+    void mark_selected_match(bool on) {
+        if (on == marking) return;
+        marking = on;
+        if (on)
+            webkit_user_content_manager_add_style_sheet(content, selected_match);
+        else
+            webkit_user_content_manager_remove_style_sheet(content, selected_match);
     }
     FindSignals(const FindSignals&) = delete;
     FindSignals& operator=(const FindSignals&) = delete;
@@ -35,6 +54,9 @@ struct WebKitPane::FindSignals {
 
     WebKitPane& pane;
     WebKitFindController* controller;
+    WebKitUserContentManager* content;
+    WebKitUserStyleSheet* selected_match;
+    bool marking = false;
 };
 
 void WebKitPane::FindSignalsDeleter::operator()(FindSignals* signals) const { delete signals; }
@@ -43,7 +65,8 @@ void WebKitPane::FindSignalsDeleter::operator()(FindSignals* signals) const { de
 // selected. Unlike the controller's own next and previous, a search counts
 // the matches every time, so each result carries the count.
 void WebKitPane::search(const std::string& text, bool backwards) {
-    if (!find_signals_) find_signals_.reset(new FindSignals(*this, webkit_web_view_get_find_controller(view_)));
+    if (!find_signals_) find_signals_.reset(new FindSignals(*this, view_));
+    find_signals_->mark_selected_match(true);
     const guint32 options = find_options | (backwards ? WEBKIT_FIND_OPTIONS_BACKWARDS : 0);
     webkit_find_controller_search(find_signals_->controller, text.c_str(), options, G_MAXUINT);
 }
@@ -68,7 +91,9 @@ void WebKitPane::find_previous() {
 }
 
 void WebKitPane::find_finish() {
-    if (find_signals_) webkit_find_controller_search_finish(find_signals_->controller);
+    if (!find_signals_) return;
+    webkit_find_controller_search_finish(find_signals_->controller);
+    find_signals_->mark_selected_match(false);
 }
 
 double WebKitPane::zoom_level() const { return webkit_web_view_get_zoom_level(view_); }

@@ -1,19 +1,36 @@
 #!/usr/bin/python3
 """Loopback web server for the black-box tests: any path gets a small page
-naming it, with three links; every request line is appended to a log file."""
+naming it, with three links; /prices gets a long price table (Argent Dawn
+four times, in two spellings) under a 100 x 100 red square. Every request
+line is appended to a log file."""
 import http.server
 import sys
 
 port, log_path = int(sys.argv[1]), sys.argv[2]
+
+REALMS = ["Silvermoon", "Argent Dawn", "Kazzak", "Draenor", "Ragnaros", "Twisting Nether", "Tarren Mill",
+          "argent dawn", "Stormscale", "Outland"]
+
+
+def prices_page():
+    rows = "".join(f"<tr><td>{REALMS[i % len(REALMS)]}</td><td>{(i * 37) % 90 + 10}.{i % 100:02d}</td></tr>"
+                   for i in range(40))
+    return ("<!doctype html><html><head><title>prices</title></head>"
+            "<body style='background:#fff8e0;font-family:sans-serif;margin:8px'>"
+            "<div style='width:100px;height:100px;background:#ff0000'></div>"
+            f"<table>{rows}</table></body></html>")
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with open(log_path, "a") as log:
             log.write(self.path + "\n")
-        body = (f"<!doctype html><html><head><title>page {self.path}</title></head>"
-                f"<body style='background:#fff8e0'><h1>page {self.path}</h1>"
-                "<p><a href='/a'>to a</a> <a href='/b'>to b</a></p></body></html>").encode()
+        if self.path == "/prices":
+            body = prices_page().encode()
+        else:
+            body = (f"<!doctype html><html><head><title>page {self.path}</title></head>"
+                    f"<body style='background:#fff8e0'><h1>page {self.path}</h1>"
+                    "<p><a href='/a'>to a</a> <a href='/b'>to b</a></p></body></html>").encode()
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=utf-8")
         self.send_header("Content-Length", str(len(body)))

@@ -22,6 +22,23 @@ Gtk::Allocation allocation_in(Gtk::Widget& w, Gtk::Widget& ancestor) {
     return Gtk::Allocation(x, y, a.get_width(), a.get_height());
 }
 
+// A wheel event as the pane's widget gets it; true if it was taken.
+bool scroll(Gtk::Widget& w, GdkScrollDirection direction, double dy, GdkModifierType state) {
+    GdkEvent* e = gdk_event_new(GDK_SCROLL);
+    e->scroll.direction = direction;
+    e->scroll.delta_y = dy;
+    e->scroll.state = state;
+    gboolean taken = FALSE;
+    g_signal_emit_by_name(w.gobj(), "scroll-event", e, &taken);
+    gdk_event_free(e);
+    return taken;
+}
+
+std::string rectangle(const Gtk::Allocation& a) {
+    return std::to_string(a.get_x()) + "," + std::to_string(a.get_y()) + " " + std::to_string(a.get_width()) + "x" +
+           std::to_string(a.get_height());
+}
+
 }  // namespace
 
 using MainWindow = MainWindowFixture;
@@ -255,4 +272,136 @@ TEST_F(MainWindow, ToolbarControlsSitAtTheirPlacesWithoutGrowing) {
                               &window->Command19};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(buttons[i]->get_tooltip_text(), tips[i]);
     EXPECT_EQ(window->Command22.get_tooltip_text(), "Go to Web Address");
+}
+
+TEST_F(MainWindow, TheFindBarOpensOverTheBottomOfThePaneAndNoControlMoves) {
+    log->clear();  // the start pages
+    select_page(3);
+    window->present();
+    Gtk::Widget& client = *window->SSTab1.get_parent();
+    Gtk::Widget* fixed[] = {&window->Command1, &window->Command16, &window->Command17, &window->Command18,
+                            &window->Command19, &window->Combo1,   &window->Command22, &window->Command21,
+                            &window->Command5,  &window->SSTab1,   &window->WebBrowser1(3).widget()};
+    const auto places = [&] {
+        std::vector<std::string> all;
+        for (Gtk::Widget* w : fixed) all.push_back(rectangle(allocation_in(*w, client)));
+        return all;
+    };
+    const auto before = places();
+    send_key(window->Command5, GDK_KEY_f, GDK_CONTROL_MASK);
+    FindBar& bar = window->find_bar();
+    ASSERT_TRUE(bar.get_visible());
+    EXPECT_TRUE(bar.text().has_focus());
+    pump_for(50);
+    EXPECT_EQ(places(), before);
+    // On the pane, at its left edge, its bottom on the lower edge of what shows of the pane.
+    const Gtk::Allocation b = allocation_in(bar, client), p = allocation_in(window->WebBrowser1(3).widget(), client);
+    EXPECT_EQ(b.get_x(), p.get_x());
+    EXPECT_GT(b.get_height(), 10);
+    EXPECT_EQ(b.get_y() + b.get_height(), std::min(p.get_y() + p.get_height(), client.get_allocated_height()));
+    EXPECT_LE(b.get_width(), p.get_width());
+    EXPECT_TRUE(log->empty());
+}
+
+TEST_F(MainWindow, EnterStepsAndEscClosesInTheFindBarWhileEscStopsElsewhere) {
+    log->clear();  // the start pages
+    select_page(3);
+    window->present();
+    send_key(window->Command5, GDK_KEY_f, GDK_CONTROL_MASK);
+    FindBar& bar = window->find_bar();
+    ASSERT_TRUE(bar.text().has_focus());
+    bar.text().set_text("gold");  // as typed
+    pane(3).raise_find_result(12);
+    EXPECT_EQ(bar.result().get_text(), "1 of 12");
+    send_key(bar.text(), GDK_KEY_Return);
+    pane(3).raise_find_result(12);
+    EXPECT_EQ(bar.result().get_text(), "2 of 12");
+    send_key(bar.text(), GDK_KEY_Return, GDK_SHIFT_MASK);
+    send_key(bar.text(), GDK_KEY_KP_Enter, GDK_SHIFT_MASK);
+    pane(3).raise_find_result(12);
+    pane(3).raise_find_result(12);
+    EXPECT_EQ(bar.result().get_text(), "12 of 12");
+    send_key(bar.text(), GDK_KEY_F3);  // the window's key works in the bar too
+    pane(3).raise_find_result(12);
+    EXPECT_EQ(bar.result().get_text(), "1 of 12");
+    bar.next().clicked();
+    pane(3).raise_find_result(12);
+    EXPECT_EQ(bar.result().get_text(), "2 of 12");
+    send_key(bar.text(), GDK_KEY_Escape);
+    EXPECT_FALSE(bar.get_visible());
+    EXPECT_EQ(*log, (CallLog{"pane3 find gold", "pane3 find_next", "pane3 find_previous", "pane3 find_previous",
+                             "pane3 find_next", "pane3 find_next", "pane3 find_finish"}));
+    log->clear();
+    window->Command5.grab_focus();
+    send_key(window->Command5, GDK_KEY_Escape);
+    EXPECT_EQ(*log, CallLog{"pane3 stop"});
+    // The bar's close button and its tooltips come from the command table.
+    send_key(window->Command5, GDK_KEY_F3);
+    EXPECT_TRUE(bar.get_visible());
+    EXPECT_EQ(bar.next().get_tooltip_text(), "Next match (F3)");
+    EXPECT_EQ(bar.previous().get_tooltip_text(), "Previous match (Shift+F3)");
+    EXPECT_EQ(bar.close().get_tooltip_text(), "Close the find bar (Esc)");
+    bar.close().clicked();
+    EXPECT_FALSE(bar.get_visible());
+    // No pane on the Trade/Wish page: no bar.
+    select_page(5);
+    log->clear();
+    for (guint key : {GDK_KEY_f, GDK_KEY_F3}) send_key(window->trade_wish_page.Command14, key, GDK_CONTROL_MASK);
+    send_key(window->trade_wish_page.Command14, GDK_KEY_F3);
+    EXPECT_FALSE(bar.get_visible());
+    EXPECT_TRUE(log->empty());
+}
+
+TEST_F(MainWindow, SwitchingPagesClosesTheFindBarAndChangesNothingElse) {
+    for (int i = 0; i < pane_count; ++i) pane(i).url = "http://pane" + std::to_string(i) + ".test/";
+    select_page(1);
+    pane(1).raise_status("Done");
+    pane(1).raise_progress();
+    window->run(Command::find);
+    FindBar& bar = window->find_bar();
+    bar.text().set_text("realm");
+    pane(1).raise_find_result(3);
+    log->clear();
+    select_page(2);
+    EXPECT_FALSE(bar.get_visible());
+    EXPECT_EQ(*log, CallLog{"pane1 find_finish"});
+    EXPECT_EQ(window->status_text(), "Done");
+    EXPECT_EQ(window->address_entry().get_text(), "http://pane1.test/");
+    EXPECT_FALSE(window->status_progress().get_visible());
+    window->run(Command::find);  // now over pane 2, with the text kept
+    EXPECT_EQ(bar.get_parent(), window->SSTab1.get_nth_page(2));
+    EXPECT_EQ(*log, (CallLog{"pane1 find_finish", "pane2 find realm"}));
+}
+
+TEST_F(MainWindow, ZoomKeysAndCtrlWheelZoomThePaneOfTheCurrentPage) {
+    log->clear();  // the start pages
+    struct Key {
+        guint key;
+        GdkModifierType mods;
+    };
+    const auto ctrl = GDK_CONTROL_MASK;
+    const Key keys[] = {{GDK_KEY_plus, GdkModifierType(ctrl | GDK_SHIFT_MASK)},
+                        {GDK_KEY_equal, ctrl},
+                        {GDK_KEY_KP_Add, ctrl},
+                        {GDK_KEY_minus, ctrl},
+                        {GDK_KEY_KP_Subtract, ctrl},
+                        {GDK_KEY_0, ctrl}};  // (Keypad 0 is Insert while Num Lock is off)
+    select_page(5);
+    for (const Key& k : keys) send_key(window->trade_wish_page.Command14, k.key, k.mods);
+    EXPECT_TRUE(log->empty());
+    select_page(4);
+    for (const Key& k : keys) send_key(window->Command5, k.key, k.mods);
+    EXPECT_EQ(*log, (CallLog{"pane4 zoom 110%", "pane4 zoom 125%", "pane4 zoom 150%", "pane4 zoom 125%",
+                             "pane4 zoom 110%", "pane4 zoom 100%"}));
+
+    log->clear();
+    Gtk::Widget& pane4 = window->WebBrowser1(4).widget();
+    EXPECT_FALSE(scroll(pane4, GDK_SCROLL_UP, 0, GdkModifierType(0)));  // plain wheel: the page scrolls
+    EXPECT_FALSE(scroll(pane4, GDK_SCROLL_UP, 0, GdkModifierType(ctrl | GDK_SHIFT_MASK)));
+    EXPECT_TRUE(log->empty());
+    EXPECT_TRUE(scroll(pane4, GDK_SCROLL_UP, 0, ctrl));
+    EXPECT_TRUE(scroll(pane4, GDK_SCROLL_SMOOTH, 0.5, ctrl));
+    EXPECT_TRUE(scroll(pane4, GDK_SCROLL_SMOOTH, 0.5, GdkModifierType(ctrl | GDK_MOD2_MASK)));  // Num Lock on
+    EXPECT_TRUE(scroll(pane4, GDK_SCROLL_DOWN, 0, ctrl));
+    EXPECT_EQ(*log, (CallLog{"pane4 zoom 110%", "pane4 zoom 100%", "pane4 zoom 90%"}));
 }

@@ -1,0 +1,150 @@
+#!/usr/bin/python3
+"""What a screen reader sees of the running program, over the accessibility
+bus (run inside dbus-run-session). Used by the black-box scripts:
+
+  a11y.py names                   every control has a name of its own; the list
+                                  headings label their lists, entry boxes and buttons
+  a11y.py find-result REGEX       waits until the find bar shows a text matching REGEX
+  a11y.py find-bar-shown yes|no   waits until the find bar is (not) on screen
+  a11y.py find-bar-inside         the find bar's text box lies inside the window,
+                                  below the tabs
+"""
+import re
+import sys
+import time
+
+import pyatspi
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def program():
+    for _ in range(100):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "orvanta":
+                for frame in app:
+                    if frame is not None and frame.name == "Orvanta - (WOW)":
+                        return frame
+        time.sleep(0.1)
+    fail("the main window is not on the accessibility bus")
+
+
+def controls(root):
+    """Every object under root, but not into the web pages' own documents."""
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        try:
+            role = node.getRole()
+        except Exception:
+            continue
+        yield node
+        if role != pyatspi.ROLE_DOCUMENT_WEB:
+            stack.extend(child for child in node if child is not None)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def related(node, relation):
+    names = []
+    for r in node.getRelationSet():
+        if r.getRelationType() == relation:
+            names += [r.getTarget(i).name for i in range(r.getNTargets())]
+    return names
+
+
+def check_names():
+    frame = program()
+    found = {}
+    for node in controls(frame):
+        found.setdefault((node.getRoleName(), node.name), []).append(node)
+    problems = []
+    # Every control a user can reach has a name, and no two buttons share one.
+    for (role, name), nodes in found.items():
+        if role in ("push button", "text", "table", "combo box", "entry") and not name:
+            problems.append(f"{len(nodes)} {role} without a name")
+        if role == "push button" and len(nodes) > 1:
+            problems.append(f"{len(nodes)} push buttons named {name!r}")
+    expected = [("push button", n, None) for n in ("Back", "Forward", "Stop", "Refresh", "Print",
+                                                    "Go to Web Address", "US Prices", "EU Prices")]
+    expected += [("combo box", "Address", None), ("text", "Address", None)]
+    for heading in ("ITEMS to Trade", "My Wish List"):
+        expected += [("table", heading, heading), ("text", heading + ", new entry", heading)]
+        expected += [("push button", f"{caption}, {heading}", heading) for caption in ("ADD", "DELETE", "SAVE", "PRINT")]
+    for role, name, label in expected:
+        nodes = found.get((role, name))
+        if not nodes:
+            problems.append(f"no {role} named {name!r}")
+            continue
+        if label is not None:
+            if related(nodes[0], pyatspi.RELATION_LABELLED_BY) != [label]:
+                problems.append(f"{role} {name!r} is labelled by {related(nodes[0], pyatspi.RELATION_LABELLED_BY)}")
+            heading = found.get(("label", label))
+            if not heading or name not in related(heading[0], pyatspi.RELATION_LABEL_FOR):
+                problems.append(f"the heading {label!r} does not label {name!r}")
+    if problems:
+        fail("; ".join(problems))
+    print(f"{len(expected)} controls named as expected")
+
+
+def wait_for(describe, condition, timeout=8.0):
+    frame = program()
+    end = time.time() + timeout
+    last = None
+    while time.time() < end:
+        ok, last = condition(frame)
+        if ok:
+            return last
+        time.sleep(0.1)
+    fail(f"{describe}; last seen: {last!r}")
+
+
+RESULT = re.compile(r"^(\d+ of \d+|\d+ matches|1 match|Not found)$")
+
+
+def find_result(frame):
+    texts = [n.name for n in controls(frame) if n.getRole() == pyatspi.ROLE_LABEL and RESULT.match(n.name)
+             and showing(n)]
+    return texts[0] if texts else None
+
+
+def find_bar_shown(frame):
+    return any(n.name == "Find in page" and n.getRole() == pyatspi.ROLE_TEXT and showing(n) for n in controls(frame))
+
+
+def check_find_bar_inside():
+    frame = program()
+    entry = [n for n in controls(frame) if n.name == "Find in page" and n.getRole() == pyatspi.ROLE_TEXT]
+    tabs = [n for n in controls(frame) if n.getRole() == pyatspi.ROLE_PAGE_TAB and showing(n)]
+    if not entry or not tabs:
+        fail("no find bar or no tabs")
+    box = entry[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    win = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    tab = tabs[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    inside = (win.x <= box.x and box.x + box.width <= win.x + win.width and tab.y + tab.height < box.y
+              and box.y + box.height <= win.y + win.height)
+    if not inside:
+        fail(f"find bar at {box.x},{box.y} {box.width}x{box.height}; window {win.x},{win.y} {win.width}x{win.height}")
+
+
+if __name__ == "__main__":
+    command = sys.argv[1]
+    if command == "names":
+        check_names()
+    elif command == "find-result":
+        wanted = re.compile(sys.argv[2])
+        print(wait_for(f"the find bar never showed {sys.argv[2]}",
+                       lambda f: (lambda t: (t is not None and bool(wanted.match(t)), t))(find_result(f))))
+    elif command == "find-bar-shown":
+        want = sys.argv[2] == "yes"
+        wait_for(f"the find bar is {'not ' if want else ''}shown",
+                 lambda f: (lambda s: (s == want, s))(find_bar_shown(f)))
+    elif command == "find-bar-inside":
+        check_find_bar_inside()
+    else:
+        fail("unknown command " + command)

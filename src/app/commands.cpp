@@ -12,7 +12,7 @@ using namespace modifier;
 // The kinds of key the table holds.
 Shortcut anywhere(unsigned keyval, unsigned modifiers = 0) { return {.keyval = keyval, .modifiers = modifiers}; }
 // Only on pages with a pane; elsewhere the key keeps its ordinary meaning
-// (Esc in a dialog, Ctrl+F searching a list).
+// (on the Trade/Wish page Ctrl+F searches the list that has the focus).
 Shortcut with_pane(unsigned keyval, unsigned modifiers = 0) {
     return {.keyval = keyval, .modifiers = modifiers, .only_with_pane = true};
 }

@@ -8,6 +8,7 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
   a11y.py find-bar-shown yes|no   waits until the find bar is (not) on screen
   a11y.py find-bar-inside         the find bar's text box lies inside the window,
                                   below the tabs
+  a11y.py extents ROLE NAME       where that control is on the screen: X Y WIDTH HEIGHT
 """
 import re
 import sys
@@ -144,6 +145,12 @@ if __name__ == "__main__":
         want = sys.argv[2] == "yes"
         wait_for(f"the find bar is {'not ' if want else ''}shown",
                  lambda f: (lambda s: (s == want, s))(find_bar_shown(f)))
+    elif command == "extents":
+        nodes = [n for n in controls(program()) if n.getRoleName() == sys.argv[2] and n.name == sys.argv[3]]
+        if not nodes:
+            fail(f"no {sys.argv[2]} named {sys.argv[3]!r}")
+        box = nodes[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(box.x, box.y, box.width, box.height)
     elif command == "find-bar-inside":
         check_find_bar_inside()
     else:

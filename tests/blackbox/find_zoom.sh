@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# The toolbar's pictures read as usable: black, at most 24 x 24, Stop not red.
 # Find in page and zoom in the real program, with the keys a person uses:
 # Ctrl+F and typing give the match count ("1 of 8"), Enter and Shift+Enter
 # step, Esc closes the bar, a tab switch closes it and changes nothing else;
@@ -32,20 +33,52 @@ expect_square() {  # $1 shot name, $2 expected side in pixels (100 at 100 %)
 # Pixels of the screenshot within 10 % of colour $2.
 pixels_of() { convert "$OUT/$1.png" -fuzz 10% -fill white +opaque "$2" -fill black -opaque "$2" -format "%[fx:round(w*h*(1-mean))]" info:; }
 
-open_prices() {  # in window $1
-    xdotool key --window "$1" ctrl+l
-    xdotool type --delay 5 "127.0.0.1:$PORT/prices"
-    xdotool key Return
+# Back, Forward, Stop, Refresh and Print in screenshot $1, each cut out where
+# the accessibility bus says it is.
+check_toolbar() {
+    local name x y w h dark
+    for name in Back Forward Stop Refresh Print; do
+        read -r x y w h < <($A11Y extents "push button" "$name") || fail "no $name button"
+        [ "$w x $h" = "41 x 25" ] || fail "the $name button is $w x $h"
+        convert "$OUT/$1.png" -crop "${w}x$h+$x+$y" +repage "$OUT/$1-$name.png"
+        dark=$(convert "$OUT/$1-$name.png" -colorspace gray -format "%[fx:minima]" info:)
+        [ "$(echo "$dark < 0.1" | bc)" = 1 ] || fail "$1: the $name picture is pale (darkest $dark)"
+        read -r w h < <(convert "$OUT/$1-$name.png" -colorspace gray -threshold 30% -negate -trim -format "%w %h" info:)
+        [ "$w" -ge 12 ] && [ "$w" -le 24 ] && [ "$h" -ge 12 ] && [ "$h" -le 24 ] ||
+            fail "$1: the $name picture is $w x $h"
+    done
+    [ "$(pixels_of "$1-Stop" 'rgb(220,0,0)')" = 0 ] || fail "$1: Stop is red"
+}
+
+START_PAGES=("/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"
+             "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales"
+             "/affiliate/idevaffiliate.php?id=175")
+
+# Types the price page's address and sends it ($1 names the shots). While
+# the start pages load, their progress puts the current pane's address into
+# the box (as designed), which can replace the typed text: then type again.
+open_prices() {
+    local p attempt
+    for p in "${START_PAGES[@]}"; do wait_request "$p"; done
+    for attempt in 1 2 3; do
+        xdotool key ctrl+l
+        xdotool type --delay 5 "127.0.0.1:$PORT/prices"
+        xdotool key Return
+        for _ in $(seq 30); do
+            grep -qxF /prices "$SITE_LOG" && break 2
+            sleep 0.1
+        done
+    done
     wait_request "/prices"
-    expect_square "$2-loaded" 100
+    expect_square "$1-loaded" 100
 }
 
 start_site
 start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear"
-wait_request "/home"
 xdotool windowfocus --sync "$WID"
-open_prices "$WID" plain
+open_prices plain
+check_toolbar plain-loaded
 
 # Typing searches as you type; Enter, Shift+Enter step and wrap.
 xdotool key ctrl+f
@@ -100,23 +133,28 @@ xdotool keydown ctrl click 5 keyup ctrl
 expect_square wheel-110 110
 xdotool key ctrl+0
 expect_square zoom-100 100
-# Another tab keeps its own level.
-xdotool key ctrl+Page_Down
-sleep 0.3
-xdotool key ctrl+Page_Up ctrl+minus
+# Each tab keeps its own level: Home at 90 %, SwagVault zoomed in meanwhile.
+xdotool key ctrl+minus
 expect_square zoom-90 90
+xdotool key ctrl+Page_Down ctrl+plus ctrl+plus ctrl+Page_Up
+$A11Y find-bar-shown no  # a round trip over the bus: the keys have been handled
+expect_square zoom-still-90 90
 kill "$PROGRAM_PID"
 wait "$PROGRAM_PID" 2>/dev/null
 
 # Under a window manager: the bar lies inside the window, over the page.
 openbox >/dev/null 2>&1 &
 PIDS+=($!)
-sleep 1
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+: > "$SITE_LOG"
 start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear under openbox"
 xdotool windowactivate --sync "$WID"
-wait_request "/home"
-open_prices "$WID" openbox
+open_prices openbox
+check_toolbar openbox-loaded
 xdotool key ctrl+f
 xdotool type --delay 40 "argent"
 $A11Y find-result '^1 of 8$' >/dev/null

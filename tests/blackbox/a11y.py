@@ -24,8 +24,9 @@ def fail(message):
 
 def program():
     for _ in range(100):
+        # By the window's title: the application's name is the desktop id.
         for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "orvanta":
+            if app is not None:
                 for frame in app:
                     if frame is not None and frame.name == "Orvanta - (WOW)":
                         return frame

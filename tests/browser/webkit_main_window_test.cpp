@@ -94,9 +94,8 @@ protected:
         return true;
     }
 
-    HttpServer server{[](const std::string& path) {
-        return path == "/realms" ? realms_page() : HttpServer::default_page(path);
-    }};
+    HttpServer server{
+        [](const std::string& path) { return path == "/realms" ? realms_page() : HttpServer::default_page(path); }};
     TempFolder folder;
     std::unique_ptr<Form1> window;
 };
@@ -267,8 +266,9 @@ TEST_F(RealPanes, FindCountsTheMatchesSelectsTheOneItNamesAndSearchesAReloadedPa
                                   "(function() { var n = getSelection().anchorNode;"
                                   " while (n && !n.id) n = n.parentNode; return n ? n.id : 'none'; })()");
     };
-    webkit_web_view_evaluate_javascript(pane(1).view(), "getSelection().selectAllChildren(document.getElementById('r7'))",
-                                        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(pane(1).view(),
+                                        "getSelection().selectAllChildren(document.getElementById('r7'))", -1, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
     window->run(Command::find);
     FindBar& bar = window->find_bar();
     bar.text().set_text("realm");  // case ignored; from the top, not from the user's selection

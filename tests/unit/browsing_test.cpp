@@ -294,7 +294,7 @@ TEST_F(BrowsingTest, EscapeClosesTheBarAndASwitchOfPageClosesItAndChangesNothing
     pane(3).raise_find_result(9);  // late: dropped
     EXPECT_EQ(window.result, "1 of 4");
 
-    browsing->open_find();  // the text kept from before is searched afresh
+    browsing->open_find();         // the text kept from before is searched afresh
     pane(1).raise_find_result(7);  // not the pane searched
     EXPECT_NE(window.result, "1 of 7");
     window.page = 1;

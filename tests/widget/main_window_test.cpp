@@ -279,9 +279,17 @@ TEST_F(MainWindow, TheFindBarOpensOverTheBottomOfThePaneAndNoControlMoves) {
     select_page(3);
     window->present();
     Gtk::Widget& client = *window->SSTab1.get_parent();
-    Gtk::Widget* fixed[] = {&window->Command1, &window->Command16, &window->Command17, &window->Command18,
-                            &window->Command19, &window->Combo1,   &window->Command22, &window->Command21,
-                            &window->Command5,  &window->SSTab1,   &window->WebBrowser1(3).widget()};
+    Gtk::Widget* fixed[] = {&window->Command1,
+                            &window->Command16,
+                            &window->Command17,
+                            &window->Command18,
+                            &window->Command19,
+                            &window->Combo1,
+                            &window->Command22,
+                            &window->Command21,
+                            &window->Command5,
+                            &window->SSTab1,
+                            &window->WebBrowser1(3).widget()};
     const auto places = [&] {
         std::vector<std::string> all;
         for (Gtk::Widget* w : fixed) all.push_back(rectangle(allocation_in(*w, client)));

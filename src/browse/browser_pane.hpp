@@ -28,12 +28,16 @@ public:
     virtual std::optional<double> load_progress() const = 0;
 
     // Find in page, ignoring case and wrapping at either end. find() starts
-    // at the top of the page and selects the first match; next and previous
-    // go on from the match selected. Each reports through on_find_result.
+    // at the top of the page, selects the first match and counts the
+    // matches; next and previous go on from the match selected and count
+    // nothing (counting a long page takes the engine seconds). Each reports
+    // through on_find_result.
     virtual void find(std::string_view text) = 0;
     virtual void find_next() = 0;
     virtual void find_previous() = 0;
     virtual void find_finish() = 0;  // the matches are no longer marked
+    // find() counts this many matches at most; more are reported as one more.
+    static constexpr unsigned find_count_limit = 1000;
     // Page zoom, 1.0 for 100 %. The pane keeps it across its loads.
     virtual double zoom_level() const = 0;
     virtual void set_zoom_level(double level) = 0;
@@ -41,7 +45,8 @@ public:
     // Events. Set by the owner; each is called on the window thread.
     std::function<void(const std::string& text)> on_status_text_change;
     std::function<void(int progress, int progress_max)> on_progress_change;
-    // After each find: how many matches the page holds, 0 for none.
+    // After find(): how many matches the page holds, 0 for none. After a
+    // step: 0 when the text is no longer found, 1 otherwise.
     std::function<void(unsigned matches)> on_find_result;
 
 protected:

@@ -4,6 +4,8 @@ namespace orvanta {
 
 std::string find_result_text(unsigned index, unsigned matches) {
     if (matches == 0) return "Not found";
+    if (matches > BrowserPane::find_count_limit)
+        return "More than " + std::to_string(BrowserPane::find_count_limit) + " matches";
     if (index == 0) return matches == 1 ? "1 match" : std::to_string(matches) + " matches";
     return std::to_string(index) + " of " + std::to_string(matches);
 }
@@ -21,7 +23,11 @@ void PageFind::open(BrowserPane* pane) {
 }
 
 void PageFind::text_changed() {
-    if (pane_) search_from_top();
+    if (!pane_) return;
+    if (finding_)
+        text_changed_ = true;  // searched once the engine has answered
+    else
+        search_from_top();
 }
 
 void PageFind::search_from_top() {
@@ -29,14 +35,16 @@ void PageFind::search_from_top() {
     text_ = bar_.find_text();
     index_ = 0;
     matches_ = 0;
-    counted_ = false;
+    text_changed_ = false;
     if (text_.empty()) {
-        unanswered_ = 0;
+        finding_ = false;
         if (marked) pane_->find_finish();
         bar_.show_find_result("", false);
         return;
     }
     index_ = 1;
+    finding_ = true;
+    last_asked_ = Asked::find;
     ++unanswered_;
     pane_->find(text_);
 }
@@ -46,15 +54,15 @@ void PageFind::previous(BrowserPane* pane) { step(pane, Step::previous); }
 
 void PageFind::step(BrowserPane* pane, Step step) {
     if (!pane_) return open(pane);
-    if (text_.empty()) return;
-    // Not found, or the count has not come yet: look again from the top.
-    if (!counted_ || matches_ == 0) return search_from_top();
-    if (index_ != 0) {
-        if (step == Step::next)
-            index_ = index_ % matches_ + 1;
-        else
-            index_ = index_ > 1 ? index_ - 1 : matches_;
-    }
+    if (text_.empty() || finding_) return;        // nothing to step through yet
+    if (matches_ == 0) return search_from_top();  // not found: look again
+    if (matches_ > BrowserPane::find_count_limit)
+        index_ = 0;  // not counted: where in the matches is not known
+    else if (index_ != 0 && step == Step::next)
+        index_ = index_ % matches_ + 1;
+    else if (index_ != 0)
+        index_ = index_ > 1 ? index_ - 1 : matches_;
+    last_asked_ = Asked::step;
     ++unanswered_;
     if (step == Step::next)
         pane_->find_next();
@@ -64,12 +72,13 @@ void PageFind::step(BrowserPane* pane, Step step) {
 
 void PageFind::found(const BrowserPane* pane, unsigned matches) {
     if (!pane_ || pane != pane_) return;  // from before the bar closed
-    if (unanswered_ > 0) --unanswered_;
-    // Only the answer to the latest request is shown: the ones before it
-    // were for a text that has since changed.
-    if (unanswered_ > 0) return;
-    matches_ = matches;
-    counted_ = true;
+    if (unanswered_ == 0) return;    // nothing was asked
+    if (--unanswered_ > 0) return;  // only the answer to the latest request counts
+    finding_ = false;
+    if (text_changed_) return search_from_top();
+    if (text_.empty()) return;  // answered after the text was emptied
+    // A search counts; a step only says whether the text is still there.
+    if (last_asked_ == Asked::find || matches == 0) matches_ = matches;
     if (index_ > matches_) index_ = matches_;  // the page changed under the bar
     bar_.show_find_result(find_result_text(index_, matches_), matches_ == 0);
 }
@@ -85,7 +94,7 @@ void PageFind::pane_progress(const BrowserPane* pane) {
 }
 
 void PageFind::pane_clicked(const BrowserPane* pane) {
-    if (!pane_ || pane != pane_ || !counted_ || matches_ == 0) return;
+    if (!pane_ || pane != pane_ || finding_ || matches_ == 0) return;
     index_ = 0;
     bar_.show_find_result(find_result_text(index_, matches_), false);
 }
@@ -99,7 +108,7 @@ void PageFind::hide(bool focus_page) {
     pane_ = nullptr;
     text_.clear();
     index_ = matches_ = unanswered_ = 0;
-    counted_ = false;
+    finding_ = text_changed_ = false;
     bar_.hide_find_bar(focus_page);
 }
 

@@ -10,6 +10,10 @@
 // the click, so until the text is searched afresh the bar gives the count
 // alone ("12 matches"). A page that finishes loading under the open bar is
 // searched afresh.
+//
+// A search of a long page keeps the engine busy for a while, so one search
+// runs at a time: what is typed meanwhile is searched when it has answered,
+// and the steps wait for the count.
 #include <string>
 
 #include "browse/browser_pane.hpp"
@@ -29,7 +33,7 @@ public:
 };
 
 // "3 of 12", "12 matches" while the match shown is not known (index 0),
-// "1 match", "Not found".
+// "1 match", "Not found", "More than 1000 matches" past the count limit.
 std::string find_result_text(unsigned index, unsigned matches);
 
 class PageFind {
@@ -55,6 +59,7 @@ public:
 
 private:
     enum class Step { next, previous };
+    enum class Asked { find, step };
     void search_from_top();
     void step(BrowserPane* pane, Step step);
     void hide(bool focus_page);
@@ -63,8 +68,10 @@ private:
     BrowserPane* pane_ = nullptr;  // the pane searched while the bar is open
     std::string text_;             // what the pane was last asked to find
     unsigned index_ = 0;           // the match shown, from 1; 0 while not known
-    unsigned matches_ = 0;
-    bool counted_ = false;     // matches_ is the count for text_
+    unsigned matches_ = 0;         // the count for text_
+    bool finding_ = false;         // the search of text_ has not answered yet
+    bool text_changed_ = false;    // ...and the bar's text has changed since
+    Asked last_asked_ = Asked::find;
     unsigned unanswered_ = 0;  // requests whose result has not come yet
 };
 

@@ -1,6 +1,8 @@
 // Find in page and zoom for the WebKit pane.
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+
 #include "browse/webkit_pane.hpp"
 
 namespace orvanta {
@@ -46,9 +48,10 @@ struct WebKitPane::FindSignals {
     FindSignals(const FindSignals&) = delete;
     FindSignals& operator=(const FindSignals&) = delete;
 
-    // A search with the page's matches marked reports how many there are.
+    // A search reports how many matches it marked, or G_MAXUINT past the
+    // limit it was given; a step reports 1.
     static void found(WebKitFindController*, guint matches, gpointer data) {
-        static_cast<WebKitPane*>(data)->report_find_result(matches);
+        static_cast<WebKitPane*>(data)->report_find_result(std::min(matches, find_count_limit + 1));
     }
     static void failed(WebKitFindController*, gpointer data) { static_cast<WebKitPane*>(data)->report_find_result(0); }
 
@@ -61,33 +64,26 @@ struct WebKitPane::FindSignals {
 
 void WebKitPane::FindSignalsDeleter::operator()(FindSignals* signals) const { delete signals; }
 
-// Searching the text again goes to the match after (or before) the one
-// selected. Unlike the controller's own next and previous, a search counts
-// the matches every time, so each result carries the count.
-void WebKitPane::search(const std::string& text, bool backwards) {
+WebKitFindController* WebKitPane::find_controller() {
     if (!find_signals_) find_signals_.reset(new FindSignals(*this, view_));
-    find_signals_->mark_selected_match(true);
-    const guint32 options = find_options | (backwards ? WEBKIT_FIND_OPTIONS_BACKWARDS : 0);
-    webkit_find_controller_search(find_signals_->controller, text.c_str(), options, G_MAXUINT);
+    return find_signals_->controller;
 }
 
 void WebKitPane::find(std::string_view text) {
+    WebKitFindController* controller = find_controller();
+    find_signals_->mark_selected_match(true);
     webkit_web_view_evaluate_javascript(view_, clear_selection, -1, find_script_world, nullptr, nullptr, nullptr,
                                         nullptr);
-    search(std::string(text), false);
+    // Marking and counting is what takes the engine long: only up to the limit.
+    webkit_find_controller_search(controller, std::string(text).c_str(), find_options, find_count_limit);
 }
 
 void WebKitPane::find_next() {
-    if (!find_signals_) return;
-    // A copy: the controller frees its own text when it is given a new one.
-    const char* text = webkit_find_controller_get_search_text(find_signals_->controller);
-    if (text && *text) search(text, false);
+    if (find_signals_) webkit_find_controller_search_next(find_signals_->controller);
 }
 
 void WebKitPane::find_previous() {
-    if (!find_signals_) return;
-    const char* text = webkit_find_controller_get_search_text(find_signals_->controller);
-    if (text && *text) search(text, true);
+    if (find_signals_) webkit_find_controller_search_previous(find_signals_->controller);
 }
 
 void WebKitPane::find_finish() {

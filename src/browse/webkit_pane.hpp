@@ -7,6 +7,7 @@
 #include "browse/pane_widget.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitFindController WebKitFindController;
 
 namespace orvanta {
 
@@ -61,7 +62,7 @@ private:
         void operator()(FindSignals* signals) const;
     };
     std::unique_ptr<FindSignals, FindSignalsDeleter> find_signals_;
-    void search(const std::string& text, bool backwards);
+    WebKitFindController* find_controller();
 };
 
 }  // namespace orvanta

@@ -260,7 +260,7 @@ TEST_F(BrowsingTest, NextAndPreviousStepThroughTheMatchesAndWrapAtBothEnds) {
         log->clear();
         (browsing.get()->*s.run)();
         EXPECT_EQ(*log, CallLog{std::string("pane4 ") + s.call});
-        pane(4).raise_find_result(3);
+        pane(4).raise_find_result(1);  // a step counts nothing
         EXPECT_EQ(window.result, s.shown);
     }
 }
@@ -273,13 +273,37 @@ TEST_F(BrowsingTest, ATextThatIsNotOnThePageSaysSoAndIsLookedForAgainFromTheTop)
     EXPECT_EQ(window.result, "Not found");
     EXPECT_TRUE(window.not_found);
     log->clear();
-    browsing->find_next();  // there is no match to step from
-    browsing->find_previous();
-    EXPECT_EQ(*log, (CallLog{"pane0 find Mal'Ganis", "pane0 find Mal'Ganis"}));
-    pane(0).raise_find_result(0);
+    browsing->find_next();      // there is no match to step from: search again
+    browsing->find_previous();  // the search has not answered: nothing to step through yet
+    EXPECT_EQ(*log, CallLog{"pane0 find Mal'Ganis"});
     pane(0).raise_find_result(1);
+    pane(0).raise_find_result(7);  // nothing was asked: dropped
     EXPECT_EQ(window.result, "1 of 1");
     EXPECT_FALSE(window.not_found);
+}
+
+TEST_F(BrowsingTest, OneSearchRunsAtATimeAndPastTheLimitTheBarGivesNoPlace) {
+    window.page = 2;
+    window.bar_text = "a";
+    browsing->open_find();
+    for (const char* typed : {"ar", "arg", "argent"}) {
+        window.bar_text = typed;
+        browsing->page_find().text_changed();
+    }
+    browsing->find_next();  // waits for the count
+    EXPECT_EQ(*log, CallLog{"pane2 find a"});
+    pane(2).raise_find_result(BrowserPane::find_count_limit + 1);  // "a": more than the engine counts
+    EXPECT_EQ(*log, (CallLog{"pane2 find a", "pane2 find argent"}));  // what the bar holds now
+    EXPECT_EQ(window.result, "unset");
+    window.bar_text = "a";
+    browsing->page_find().text_changed();
+    pane(2).raise_find_result(4);  // "argent"'s answer: "a" is searched next
+    pane(2).raise_find_result(BrowserPane::find_count_limit + 1);
+    EXPECT_EQ(window.result, "More than 1000 matches");
+    browsing->find_next();
+    pane(2).raise_find_result(1);
+    EXPECT_EQ(window.result, "More than 1000 matches");
+    EXPECT_EQ(log->back(), "pane2 find_next");
 }
 
 TEST_F(BrowsingTest, EscapeClosesTheBarAndASwitchOfPageClosesItAndChangesNothingElse) {
@@ -333,14 +357,14 @@ TEST_F(BrowsingTest, AfterAClickInThePageTheBarGivesTheCountAloneAndALoadSearche
     browsing->open_find();
     pane(2).raise_find_result(12);
     browsing->find_next();
-    pane(2).raise_find_result(12);
+    pane(2).raise_find_result(1);
     ASSERT_EQ(window.result, "2 of 12");
     browsing->page_find().pane_clicked(&pane(3));  // another pane: nothing
     EXPECT_EQ(window.result, "2 of 12");
     browsing->page_find().pane_clicked(&pane(2));
     EXPECT_EQ(window.result, "12 matches");
     browsing->find_next();  // the engine goes on from the click
-    pane(2).raise_find_result(12);
+    pane(2).raise_find_result(1);
     EXPECT_EQ(window.result, "12 matches");
 
     log->clear();

@@ -322,18 +322,18 @@ TEST_F(MainWindow, EnterStepsAndEscClosesInTheFindBarWhileEscStopsElsewhere) {
     pane(3).raise_find_result(12);
     EXPECT_EQ(bar.result().get_text(), "1 of 12");
     send_key(bar.text(), GDK_KEY_Return);
-    pane(3).raise_find_result(12);
+    pane(3).raise_find_result(1);
     EXPECT_EQ(bar.result().get_text(), "2 of 12");
     send_key(bar.text(), GDK_KEY_Return, GDK_SHIFT_MASK);
     send_key(bar.text(), GDK_KEY_KP_Enter, GDK_SHIFT_MASK);
-    pane(3).raise_find_result(12);
-    pane(3).raise_find_result(12);
+    pane(3).raise_find_result(1);
+    pane(3).raise_find_result(1);
     EXPECT_EQ(bar.result().get_text(), "12 of 12");
     send_key(bar.text(), GDK_KEY_F3);  // the window's key works in the bar too
-    pane(3).raise_find_result(12);
+    pane(3).raise_find_result(1);
     EXPECT_EQ(bar.result().get_text(), "1 of 12");
     bar.next().clicked();
-    pane(3).raise_find_result(12);
+    pane(3).raise_find_result(1);
     EXPECT_EQ(bar.result().get_text(), "2 of 12");
     send_key(bar.text(), GDK_KEY_Escape);
     EXPECT_FALSE(bar.get_visible());

@@ -276,10 +276,13 @@ TEST_F(BrowsingTest, ATextThatIsNotOnThePageSaysSoAndIsLookedForAgainFromTheTop)
     browsing->find_next();      // there is no match to step from: search again
     browsing->find_previous();  // the search has not answered: nothing to step through yet
     EXPECT_EQ(*log, CallLog{"pane0 find Mal'Ganis"});
-    pane(0).raise_find_result(1);
+    pane(0).raise_find_result(2);
     pane(0).raise_find_result(7);  // nothing was asked: dropped
-    EXPECT_EQ(window.result, "1 of 1");
+    EXPECT_EQ(window.result, "1 of 2");
     EXPECT_FALSE(window.not_found);
+    browsing->find_next();  // and the bar goes on answering
+    pane(0).raise_find_result(1);
+    EXPECT_EQ(window.result, "2 of 2");
 }
 
 TEST_F(BrowsingTest, OneSearchRunsAtATimeAndPastTheLimitTheBarGivesNoPlace) {

@@ -299,7 +299,7 @@ TEST_F(MainWindow, TheFindBarOpensOverTheBottomOfThePaneAndNoControlMoves) {
     send_key(window->Command5, GDK_KEY_f, GDK_CONTROL_MASK);
     FindBar& bar = window->find_bar();
     ASSERT_TRUE(bar.get_visible());
-    EXPECT_TRUE(bar.text().has_focus());
+    EXPECT_TRUE(bar.text().is_focus());
     pump_for(50);
     EXPECT_EQ(places(), before);
     // On the pane, at its left edge, its bottom on the lower edge of what shows of the pane.
@@ -317,7 +317,7 @@ TEST_F(MainWindow, EnterStepsAndEscClosesInTheFindBarWhileEscStopsElsewhere) {
     window->present();
     send_key(window->Command5, GDK_KEY_f, GDK_CONTROL_MASK);
     FindBar& bar = window->find_bar();
-    ASSERT_TRUE(bar.text().has_focus());
+    ASSERT_TRUE(bar.text().is_focus());
     bar.text().set_text("gold");  // as typed
     pane(3).raise_find_result(12);
     EXPECT_EQ(bar.result().get_text(), "1 of 12");

@@ -15,7 +15,7 @@ DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-
   libglib2.0-dev-bin googletest libgtest-dev bubblewrap xdg-dbus-proxy \
   xvfb xauth xdotool imagemagick poppler-utils fonts-dejavu-core fonts-liberation \
   fonts-comic-neue adwaita-icon-theme dbus procps python3 \
-  desktop-file-utils appstream man-db librsvg2-common util-linux
+  desktop-file-utils appstream man-db librsvg2-common util-linux x11-utils openbox weston
 
 # Only `make deb` needs these: the package build and its checker.
 DEB_PACKAGES := build-essential debhelper dpkg-dev lintian

@@ -56,9 +56,8 @@ public:
     Form2* help_window() const { return help_window_.get(); }
     frmAbout* about_box() const { return about_box_.get(); }
 
-    // The sizes the last resize gave, in twips, and the outer size they came from.
-    Size last_outer_size() const { return last_outer_; }
-    void apply_layout(const ResizeResult& sizes);
+    // The outer size the resize rule works from, in twips: the client area
+    // with the title bar and the frame round it.
     Size outer_size_twips();
 
     // Menu bar.
@@ -90,7 +89,9 @@ public:
 
 protected:
     bool on_key_press_event(GdkEventKey* event) override;
+    bool on_map_event(GdkEventAny* event) override;
     bool on_configure_event(GdkEventConfigure* event) override;
+    bool on_property_notify_event(GdkEventProperty* event) override;
 
 private:
     void build_menu();
@@ -101,6 +102,8 @@ private:
     void finish_start_up();    // ...and its part that waits for the window to be on screen
     void create_panes();
     void drop_closed_windows();   // the help window and About box once the user has closed them
+    void follow_outer_size();     // the resize rule, once the outer size has changed
+    void apply_layout(const ResizeResult& sizes);
 
     // WindowSurface
     std::string address_text() const override;

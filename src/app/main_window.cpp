@@ -148,7 +148,11 @@ void Form1::build_tabs() {
     SSTab1.get_style_context()->add_class("seller-tabs");
     SSTab1.set_scrollable(false);
     for (int k = 0; k < pane_count; ++k) SSTab1.append_page(pane_pages_[k], tab_captions[k]);
-    SSTab1.append_page(trade_wish_page, tab_captions[5]);
+    // The Trade/Wish page asks the tab control for no size: the tab control
+    // takes the size the resize rule gives it and cuts the page off where it
+    // is smaller, as the rule's sizes do with the panes.
+    trade_wish_clip_.put(trade_wish_page, 0, 0);
+    SSTab1.append_page(trade_wish_clip_, tab_captions[5]);
     for (int i = 0; i < 3; ++i) {
         unused_pages_[i].set_no_show_all(true);
         SSTab1.append_page(unused_pages_[i], tab_captions[6 + i]);

@@ -118,6 +118,7 @@ private:
     Gtk::Layout client_;
     std::array<Gtk::Image, 6> pictures_;
     std::array<Gtk::Fixed, 5> pane_pages_;
+    Gtk::Layout trade_wish_clip_;   // page 5: holds the Trade/Wish page
     std::array<Gtk::Box, 3> unused_pages_;
     Gtk::Label status_panel1_;
     Gtk::ProgressBar status_panel2_;

@@ -56,10 +56,6 @@ public:
     Form2* help_window() const { return help_window_.get(); }
     frmAbout* about_box() const { return about_box_.get(); }
 
-    // The outer size the resize rule works from, in twips: the client area
-    // with the title bar and the frame round it.
-    Size outer_size_twips();
-
     // Menu bar.
     Gtk::MenuBar menu_bar;
     Gtk::MenuItem file{"File"}, help{"Help"}, about{"About Us"};
@@ -102,6 +98,9 @@ private:
     void finish_start_up();    // ...and its part that waits for the window to be on screen
     void create_panes();
     void drop_closed_windows();   // the help window and About box once the user has closed them
+    // The outer size the resize rule works from, in twips: the client area
+    // with the title bar and the frame round it, never a shadow.
+    Size outer_size_twips();
     void follow_outer_size();     // the resize rule, once the outer size has changed
     void apply_layout(const ResizeResult& sizes);
 

@@ -77,8 +77,10 @@ done
 for yes in _NET_WM_ACTION_MOVE _NET_WM_ACTION_CLOSE; do
     grep -q "$yes" <<<"$actions" || fail "openbox does not offer $yes for the About box: $actions"
 done
-# The maximize button openbox draws (greyed) for the box does nothing.
+# Static gravity: the client area itself at its screen spot, frame or none.
 client_geometry "$about"
+[ "$CX,$CY $CW x $CH" = "156,129 382 x 257" ] || fail "About box at $CX,$CY, $CW x $CH"
+# The maximize button openbox draws (greyed) for the box does nothing.
 before="$CX $CY $CW $CH"
 title_button "$about" maximize
 sleep 0.5

@@ -3,15 +3,16 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace orvanta {
 
 namespace {
 GdkAtom frame_extents_atom() { return gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"); }
 
-// A window manager's numbers are outside input: nothing below zero, nothing
-// that would swallow any screen.
-int sane(long pixels) { return static_cast<int>(std::clamp(pixels, 0L, 2000L)); }
+// A window manager's numbers are outside input: a side wider than any screen
+// means that what is there is no frame.
+constexpr std::uint32_t widest_side = 1000;
 }  // namespace
 
 FrameExtents reported_frame(const Gtk::Window& window) {
@@ -21,12 +22,15 @@ FrameExtents reported_frame(const Gtk::Window& window) {
     gint format = 0, length = 0;
     guchar* data = nullptr;
     FrameExtents frame;
-    // Format 32 comes as longs: left, right, top, bottom.
     if (gdk_property_get(const_cast<GdkWindow*>(gdk_window->gobj()), frame_extents_atom(),
                          gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format, &length, &data) &&
         format == 32 && length >= static_cast<gint>(4 * sizeof(long))) {
+        // Format 32 comes as longs, which Xlib sign-extends: left, right, top, bottom.
         const auto* v = reinterpret_cast<const long*>(data);
-        frame = {sane(v[0]), sane(v[1]), sane(v[2]), sane(v[3])};
+        std::uint32_t side[4];
+        for (int i = 0; i < 4; ++i) side[i] = static_cast<std::uint32_t>(v[i]);
+        if (std::all_of(side, side + 4, [](std::uint32_t s) { return s <= widest_side; }))
+            frame = {int(side[0]), int(side[1]), int(side[2]), int(side[3])};
     }
     g_free(data);
     return frame;

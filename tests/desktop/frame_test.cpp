@@ -56,14 +56,14 @@ Extents frame_on_the_x_server(Gtk::Window& window) {
 }
 
 // As a window manager reports a frame, or takes it back ("").
-void set_frame_on_the_x_server(Gtk::Window& window, const std::string& extents) {
+void set_frame_on_the_x_server(Gtk::Window& window, const std::string& extents, const std::string& format = "32c") {
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", gdk_x11_window_get_xid(window.get_window()->gobj()));
     std::vector<std::string> command{"xprop", "-id", id};
     if (extents.empty()) {
         command.insert(command.end(), {"-remove", "_NET_FRAME_EXTENTS"});
     } else {
-        command.insert(command.end(), {"-f", "_NET_FRAME_EXTENTS", "32c", "-set", "_NET_FRAME_EXTENTS", extents});
+        command.insert(command.end(), {"-f", "_NET_FRAME_EXTENTS", format, "-set", "_NET_FRAME_EXTENTS", extents});
     }
     int status = 0;
     Glib::spawn_sync("", command, Glib::SPAWN_SEARCH_PATH, Glib::SlotSpawnChildSetup(), nullptr, nullptr, &status);
@@ -118,7 +118,10 @@ protected:
         }
     }
 
-    Extents frame() { return frame_of(*window); }
+    // The frame the sizes should come from: the one on the server, unless a
+    // test says that what is there is no frame.
+    Extents frame() { return no_frame_whatever_the_server_holds ? Extents{} : frame_of(*window); }
+    bool no_frame_whatever_the_server_holds = false;
 
     Sizes expected() {
         int w = 0, h = 0;
@@ -254,6 +257,24 @@ TEST_F(Frame, SizesFollowTheFrameWhenItChanges) {
     }
     ASSERT_TRUE(wait_until([&] { return frame() == before; }, 3000)) << "the frame did not come back";
     expect_rule();
+}
+
+// A window manager's numbers are outside input: what cannot be a frame is none.
+TEST_F(Frame, AFrameThatCannotBeIsNoFrame) {
+    if (desktop() != "none") GTEST_SKIP() << "a window manager would overwrite the test's frame";
+    const char* nonsense[][2] = {
+        {"32c", "4294967295, 1, 20, 5"},  // wider than any screen
+        {"32c", "1, 1"},                  // too short
+        {"8s", "1, 1, 20, 5"},            // not numbers
+    };
+    no_frame_whatever_the_server_holds = true;
+    for (const auto& [format, value] : nonsense) {
+        SCOPED_TRACE(value);
+        set_frame_on_the_x_server(*window, "3, 5, 30, 7");  // a sound one first: the sizes must go back
+        pump_for(100);
+        set_frame_on_the_x_server(*window, value, format);
+        expect_rule();
+    }
 }
 
 }  // namespace

@@ -267,11 +267,13 @@ TEST_F(Frame, AFrameThatCannotBeIsNoFrame) {
         {"32c", "1, 1"},                  // too short
         {"8s", "1, 1, 20, 5"},            // not numbers
     };
-    no_frame_whatever_the_server_holds = true;
     for (const auto& [format, value] : nonsense) {
         SCOPED_TRACE(value);
-        set_frame_on_the_x_server(*window, "3, 5, 30, 7");  // a sound one first: the sizes must go back
-        pump_for(100);
+        // A sound frame first, which the sizes follow; then they must go back.
+        no_frame_whatever_the_server_holds = false;
+        set_frame_on_the_x_server(*window, "3, 5, 30, 7");
+        expect_rule();
+        no_frame_whatever_the_server_holds = true;
         set_frame_on_the_x_server(*window, value, format);
         expect_rule();
     }

@@ -148,9 +148,9 @@ void Form1::build_tabs() {
     SSTab1.get_style_context()->add_class("seller-tabs");
     SSTab1.set_scrollable(false);
     for (int k = 0; k < pane_count; ++k) SSTab1.append_page(pane_pages_[k], tab_captions[k]);
-    // The Trade/Wish page asks the tab control for no size: the tab control
-    // takes the size the resize rule gives it and cuts the page off where it
-    // is smaller, as the rule's sizes do with the panes.
+    // The Trade/Wish page asks the tab control for no size of its own, so the
+    // tab control takes the size the resize rule gives it and cuts the page
+    // off where that is smaller.
     trade_wish_clip_.put(trade_wish_page, 0, 0);
     SSTab1.append_page(trade_wish_clip_, tab_captions[5]);
     for (int i = 0; i < 3; ++i) {

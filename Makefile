@@ -16,7 +16,7 @@ DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-
   xvfb xauth xdotool imagemagick poppler-utils fonts-dejavu-core fonts-liberation \
   fonts-comic-neue adwaita-icon-theme dbus procps python3 \
   desktop-file-utils appstream man-db librsvg2-common util-linux \
-  at-spi2-core python3-pyatspi openbox x11-utils bc
+  at-spi2-core python3-pyatspi openbox x11-utils bc weston
 
 # Only `make deb` needs these: the package build and its checker.
 DEB_PACKAGES := build-essential debhelper dpkg-dev lintian

@@ -9,6 +9,7 @@
 #include "ui/accessible.hpp"
 #include "ui/artwork.hpp"
 #include "ui/ui_style.hpp"
+#include "ui/window_frame.hpp"
 #include "help_about/about_box.hpp"
 #include "help_about/help_window.hpp"
 
@@ -17,10 +18,6 @@ namespace orvanta {
 namespace {
 constexpr int client_width = 13425;   // twips
 constexpr int client_height = 9585;
-// Where no window manager reports a frame (Xvfb), count a plain one:
-// 4 px borders and a 23 px title bar.
-constexpr int fallback_frame_dx = 8;
-constexpr int fallback_frame_dy = 31;
 constexpr int tab_left = 120, tab_top = 480;
 constexpr int pane_left = 120;   // on the tab control; the pane starts below the tab strip
 
@@ -33,6 +30,7 @@ Form1::Form1(MainWindowSetup setup)
     set_title("Orvanta - (WOW)");
     set_icon(program_icon());
     set_resizable(true);
+    add_events(Gdk::PROPERTY_CHANGE_MASK);  // the window manager's frame, as it changes
 
     build_menu();
     build_toolbar();
@@ -164,7 +162,11 @@ void Form1::build_tabs() {
             [this, k](Gtk::Widget* child, Gdk::Rectangle& where) { return place_find_bar(k, *child, where); }, false);
         SSTab1.append_page(pane_pages_[k], tab_captions[k]);
     }
-    SSTab1.append_page(trade_wish_page, tab_captions[5]);
+    // The Trade/Wish page asks the tab control for no size of its own, so the
+    // tab control takes the size the resize rule gives it and cuts the page
+    // off where that is smaller.
+    trade_wish_clip_.put(trade_wish_page, 0, 0);
+    SSTab1.append_page(trade_wish_clip_, tab_captions[5]);
     for (int i = 0; i < 3; ++i) {
         unused_pages_[i].set_no_show_all(true);
         SSTab1.append_page(unused_pages_[i], tab_captions[6 + i]);
@@ -335,20 +337,13 @@ bool Form1::on_pane_scroll(GdkEventScroll* e) {
 
 Size Form1::outer_size_twips() {
     int w = 0, h = 0;
-    get_size(w, h);  // includes the menu bar
-    int dx = 0, dy = 0;
-    if (auto gw = get_window()) {
-        Gdk::Rectangle frame;
-        gw->get_frame_extents(frame);
-        dx = std::max(0, frame.get_width() - w);
-        dy = std::max(0, frame.get_height() - h);
-    }
-    if (dx == 0 && dy == 0) {
-        dx = fallback_frame_dx;
-        dy = fallback_frame_dy;
-    }
+    get_size(w, h);  // the client area with the menu bar; no title bar, frame or shadow
+    h += client_side_title_bar_height(*this);
+    const FrameExtents frame = reported_frame(*this);
+    w += frame.left + frame.right;
+    h += frame.top + frame.bottom;
     const double dpi = screen_dpi();
-    return {px_to_twips(w + dx, dpi), px_to_twips(h + dy, dpi)};
+    return {px_to_twips(w, dpi), px_to_twips(h, dpi)};
 }
 
 void Form1::apply_layout(const ResizeResult& sizes) {
@@ -358,14 +353,32 @@ void Form1::apply_layout(const ResizeResult& sizes) {
     SSTab1.set_size_request(px(sizes.tab_control.width), px(sizes.tab_control.height));
 }
 
-bool Form1::on_configure_event(GdkEventConfigure* event) {
-    const bool handled = Gtk::Window::on_configure_event(event);
+void Form1::follow_outer_size() {
     const Size outer = outer_size_twips();
     if (outer != last_outer_) {
         last_outer_ = outer;
         apply_layout(resize_for_outer_size(outer));
     }
+}
+
+// Shown for the first time: a window that maps at the size it was made with
+// gets no configure event.
+bool Form1::on_map_event(GdkEventAny* event) {
+    follow_outer_size();
+    return Gtk::Window::on_map_event(event);
+}
+
+bool Form1::on_configure_event(GdkEventConfigure* event) {
+    const bool handled = Gtk::Window::on_configure_event(event);
+    follow_outer_size();
     return handled;
+}
+
+// The frame comes after the window maps, and changes when the window manager
+// decorates the window anew, while the client area stays as it was.
+bool Form1::on_property_notify_event(GdkEventProperty* event) {
+    if (is_frame_change(*event)) follow_outer_size();
+    return Gtk::Window::on_property_notify_event(event);
 }
 
 bool Form1::on_key_press_event(GdkEventKey* e) {

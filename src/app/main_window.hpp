@@ -59,11 +59,6 @@ public:
     Form2* help_window() const { return help_window_.get(); }
     frmAbout* about_box() const { return about_box_.get(); }
 
-    // The sizes the last resize gave, in twips, and the outer size they came from.
-    Size last_outer_size() const { return last_outer_; }
-    void apply_layout(const ResizeResult& sizes);
-    Size outer_size_twips();
-
     // Menu bar.
     Gtk::MenuBar menu_bar;
     Gtk::MenuItem file{"File"}, help{"Help"}, about{"About Us"};
@@ -94,7 +89,9 @@ public:
 
 protected:
     bool on_key_press_event(GdkEventKey* event) override;
+    bool on_map_event(GdkEventAny* event) override;
     bool on_configure_event(GdkEventConfigure* event) override;
+    bool on_property_notify_event(GdkEventProperty* event) override;
 
 private:
     void build_menu();
@@ -107,6 +104,11 @@ private:
     bool place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where);
     bool on_pane_scroll(GdkEventScroll* event);
     void drop_closed_windows();   // the help window and About box once the user has closed them
+    // The outer size the resize rule works from, in twips: the client area
+    // with the title bar and the frame round it, never a shadow.
+    Size outer_size_twips();
+    void follow_outer_size();     // the resize rule, once the outer size has changed
+    void apply_layout(const ResizeResult& sizes);
 
     // WindowSurface
     std::string address_text() const override;
@@ -129,6 +131,7 @@ private:
     // A pane page: the pane placed on a Fixed, under an overlay for the find bar.
     std::array<Gtk::Overlay, 5> pane_pages_;
     std::array<Gtk::Fixed, 5> pane_places_;
+    Gtk::Layout trade_wish_clip_;   // page 5: holds the Trade/Wish page
     std::array<Gtk::Box, 3> unused_pages_;
     Gtk::Label status_panel1_;
     Gtk::ProgressBar status_panel2_;

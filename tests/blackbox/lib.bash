@@ -18,6 +18,8 @@ cleanup() {
     for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
     for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done
     rm -rf "$APP_DIR"
+    # A window manager or compositor the script started (support/desktops.bash), after its clients.
+    if declare -F stop_desktops >/dev/null; then stop_desktops; fi
 }
 trap cleanup EXIT
 

@@ -223,29 +223,6 @@ TEST_F(MainWindow, FileCloseEndsTheProgram) {
     EXPECT_EQ(quit_calls, 1);
 }
 
-TEST_F(MainWindow, ResizingSizesTheTabControlAndEveryPaneByTheOuterSize) {
-    for (auto [w, h] : {std::pair{1000, 700}, std::pair{600, 400}, std::pair{895, 664}, std::pair{1, 1},
-                          std::pair{4000, 3000}}) {
-        SCOPED_TRACE(testing::Message() << w << " x " << h);
-        window->resize(w, h);
-        ASSERT_TRUE(wait_until([&] { return window->last_outer_size() == window->outer_size_twips(); }));
-        pump_for(50);
-        const ResizeResult expected = resize_for_outer_size(window->outer_size_twips());
-        for (int k = 0; k < pane_count; ++k) {
-            int pw = 0, ph = 0;
-            window->WebBrowser1(k).widget().get_size_request(pw, ph);
-            EXPECT_EQ(pw, px(expected.pane.width));
-            EXPECT_EQ(ph, px(expected.pane.height));
-            EXPECT_GE(pw, 0);
-            EXPECT_GE(ph, 0);
-        }
-        int tw = 0, th = 0;
-        window->SSTab1.get_size_request(tw, th);
-        EXPECT_EQ(tw, px(expected.tab_control.width));
-        EXPECT_EQ(th, px(expected.tab_control.height));
-    }
-}
-
 TEST_F(MainWindow, ToolbarControlsSitAtTheirPlacesWithoutGrowing) {
     struct Placed {
         Gtk::Widget& w;

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The real program under a window manager, openbox (its own, on this script's
+# display). The frame it reports goes into the resize rule, at first show and
+# after resizes. The About box is a fixed dialog: the hints the program sets,
+# and what openbox then offers (no maximize, no resize); its maximize button,
+# which openbox still draws, does nothing. Where openbox keeps minimize, a
+# minimized About box or help window comes back with its menu entry.
+source "$(dirname "$0")/lib.bash"
+source "$(dirname "$0")/window_layout.bash"
+source "$(dirname "$0")/../support/desktops.bash"
+start_openbox || fail "openbox did not start"
+start_site
+start_program
+MAIN='Orvanta - (WOW)' HELP='Help Page' ABOUT='About Orvanta - (WOW)'
+main=$(window_id "$MAIN") || fail "main window did not appear"
+wait_request "/home"
+
+# The frame arrives once openbox has decorated the window: a title bar, borders.
+for _ in $(seq 50); do
+    frame_of "$main"
+    [ "$FT" -gt 0 ] && break
+    sleep 0.1
+done
+[ "$FT" -gt "$FB" ] || fail "no title bar in the frame openbox reports: $FL,$FR,$FT,$FB"
+check_x11_layout "$main" first-show
+for size in "1000 733" "1200 900"; do
+    set -- $size
+    resize_to "$main" "$1" "$2"
+    check_x11_layout "$main" "resized-$1x$2"
+done
+
+# Title-bar buttons, from the frame's right edge (openbox's default theme and
+# layout): close, maximize, minimize.
+title_button() {   # WID close|maximize|minimize: clicks it
+    local off
+    case $2 in close) off=9 ;; maximize) off=25 ;; minimize) off=41 ;; esac
+    client_geometry "$1"
+    frame_of "$1"
+    xdotool mousemove $((CX + CW + FR - 1 - off)) $((CY - FT / 2)) click 1
+}
+state() { xprop -id "$1" _NET_WM_STATE; }
+shown_normally() {   # mapped, not minimized
+    xwininfo -id "$1" | grep -q 'Map State: IsViewable' && ! state "$1" | grep -q _NET_WM_STATE_HIDDEN
+}
+wait_for() {   # wait_for WHAT COMMAND...: up to 5 s
+    local what=$1
+    shift
+    for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done
+    fail "$what"
+}
+maximized() { state "$1" | grep -q _NET_WM_STATE_MAXIMIZED; }
+
+# The main window's maximize button is where this script looks for it.
+title_button "$main" maximize
+wait_for "the main window's maximize button did not maximize it" maximized "$main"
+title_button "$main" maximize
+wait_for "the main window did not come back from maximized" eval '! maximized "$main"'
+
+# About Us: the hints the program sets on the box.
+click_at "$main" 116 12
+about=$(window_id "$ABOUT") || fail "About Us did not open the About box"
+sleep 0.5
+shot about-box
+hints=$(xprop -id "$about" _MOTIF_WM_HINTS _NET_WM_WINDOW_TYPE WM_NORMAL_HINTS _NET_WM_ALLOWED_ACTIONS _NET_WM_STATE)
+echo "$hints" > "$OUT/about-box-hints.txt"
+# Motif: functions move and close, decorations border, title and menu.
+grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a,' <<<"$hints" || fail "About box Motif hints: $hints"
+grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG$' <<<"$hints" || fail "About box is no dialog: $hints"
+grep -q 'program specified minimum size: 382 by 257' <<<"$hints" &&
+    grep -q 'program specified maximum size: 382 by 257' <<<"$hints" || fail "About box size can change: $hints"
+grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$hints" || fail "About box has a taskbar button: $hints"
+# What openbox makes of them: no maximize, no resize; moving and closing.
+actions=$(grep _NET_WM_ALLOWED_ACTIONS <<<"$hints")
+for no in _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT _NET_WM_ACTION_RESIZE; do
+    grep -q "$no" <<<"$actions" && fail "openbox offers $no for the About box: $actions"
+done
+for yes in _NET_WM_ACTION_MOVE _NET_WM_ACTION_CLOSE; do
+    grep -q "$yes" <<<"$actions" || fail "openbox does not offer $yes for the About box: $actions"
+done
+# Static gravity: the client area itself at its screen spot, frame or none.
+client_geometry "$about"
+[ "$CX,$CY $CW x $CH" = "156,129 382 x 257" ] || fail "About box at $CX,$CY, $CW x $CH"
+# The maximize button openbox draws (greyed) for the box does nothing.
+before="$CX $CY $CW $CH"
+title_button "$about" maximize
+sleep 0.5
+client_geometry "$about"
+maximized "$about" && fail "the About box maximized"
+[ "$CX $CY $CW $CH" = "$before" ] || fail "the About box changed from $before to $CX $CY $CW $CH"
+
+# Minimized with its title-bar button, it comes back with About Us.
+grep -q _NET_WM_ACTION_MINIMIZE <<<"$actions" || fail "openbox no longer keeps minimize: update this test"
+title_button "$about" minimize
+wait_for "the About box did not minimize" eval '! shown_normally "$about"'
+click_at "$main" 116 12
+wait_for "About Us did not bring the minimized About box back" shown_normally "$about"
+[ "$(window_id "$ABOUT")" = "$about" ] || fail "About Us made a second box"
+xdotool windowfocus --sync "$about" key Escape
+wait_for "Escape did not close the About box" eval '! window_shown "$ABOUT"'
+
+# Help > Help Page: a sizable window without maximize (Motif: all but maximize).
+click_at "$main" 62 12
+sleep 0.5
+xdotool key Down Return
+help=$(window_id "$HELP") || fail "Help Page did not open"
+hints=$(xprop -id "$help" _MOTIF_WM_HINTS _NET_WM_WINDOW_TYPE)
+grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x11, 0x41,' <<<"$hints" || fail "help window Motif hints: $hints"
+grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL$' <<<"$hints" || fail "help window type: $hints"
+sleep 0.5
+shot help-window
+title_button "$help" minimize
+wait_for "the help window did not minimize" eval '! shown_normally "$help"'
+click_at "$main" 62 12
+sleep 0.5
+xdotool key Down Return
+wait_for "Help Page did not bring the minimized help window back" shown_normally "$help"
+[ "$(xdotool search --onlyvisible --name '^Help Page$' | wc -l)" = 1 ] || fail "Help Page made a second window"
+# Drawn again, past openbox's restore animation: the help page's own background.
+for _ in $(seq 20); do
+    client_geometry "$help"
+    shot help-back
+    [ "$($MEASURE pixel "$OUT/help-back.png" $((CX + 600)) $((CY + 30)))" = FFFDF6 ] && break
+    sleep 0.1
+done
+[ "$($MEASURE pixel "$OUT/help-back.png" $((CX + 600)) $((CY + 30)))" = FFFDF6 ] ||
+    fail "the help window came back without its page: $CX,$CY $($MEASURE pixel "$OUT/help-back.png" $((CX + 600)) $((CY + 30)))"
+echo "PASS"

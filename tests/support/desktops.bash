@@ -1,0 +1,62 @@
+# Sourced: a window manager or a compositor for one test, started here and
+# ended with it (stop_desktops, by the process ids started here only).
+#   start_openbox          openbox on $DISPLAY; returns once it manages the screen
+#   start_weston [--debug] a headless weston in a runtime folder of its own;
+#                          exports WAYLAND_DISPLAY and XDG_RUNTIME_DIR, drops DISPLAY
+#                          (--debug lets weston-screenshooter take pictures)
+# Both return 1, with a word on standard error, when they cannot start.
+DESKTOP_PIDS=()
+DESKTOP_DIRS=()
+
+stop_desktops() {
+    local p d
+    for p in "${DESKTOP_PIDS[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${DESKTOP_PIDS[@]}"; do wait "$p" 2>/dev/null; done
+    for d in "${DESKTOP_DIRS[@]}"; do rm -rf "$d"; done
+    DESKTOP_PIDS=() DESKTOP_DIRS=()
+}
+
+start_openbox() {
+    command -v openbox >/dev/null || { echo "openbox is not installed" >&2; return 1; }
+    local log pid check name
+    log=$(mktemp /tmp/orvanta-openbox.XXXXXX)
+    DESKTOP_DIRS+=("$log")
+    openbox --sm-disable >"$log" 2>&1 &
+    pid=$!
+    DESKTOP_PIDS+=("$pid")
+    # Managing: the root window names openbox's check window, which names openbox.
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+        if [ -n "$check" ]; then
+            name=$(xprop -id "$check" _NET_WM_NAME 2>/dev/null)
+            case $name in *'"Openbox"'*) return 0 ;; esac
+        fi
+        sleep 0.05
+    done
+    echo "openbox did not start: $(cat "$log")" >&2
+    return 1
+}
+
+start_weston() {
+    command -v weston >/dev/null || { echo "weston is not installed" >&2; return 1; }
+    local dir pid socket=orvanta-$$
+    dir=$(mktemp -d /tmp/orvanta-weston.XXXXXX)
+    chmod 700 "$dir"
+    DESKTOP_DIRS+=("$dir")
+    XDG_RUNTIME_DIR=$dir weston --backend=headless-backend.so --use-pixman --socket="$socket" \
+        --width=1280 --height=1024 --idle-time=0 "$@" >"$dir/weston.log" 2>&1 &
+    pid=$!
+    DESKTOP_PIDS+=("$pid")
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        if [ -S "$dir/$socket" ]; then
+            export XDG_RUNTIME_DIR=$dir WAYLAND_DISPLAY=$socket GDK_BACKEND=wayland
+            unset DISPLAY
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "weston did not start: $(cat "$dir/weston.log")" >&2
+    return 1
+}

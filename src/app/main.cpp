@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gdk/gdk.h>
 #include <giomm/application.h>
+#include <giomm/init.h>
 #include <glib.h>
 #include <glibmm/main.h>
 #include <gtkmm/main.h>
@@ -16,9 +17,12 @@
 
 #include "app/main_window.hpp"
 #include "app/program_paths.hpp"
-#include "ui/ui_style.hpp"
-#include "browse/seller_sites.hpp"
+#include "browse/bus_addresses.hpp"
+#include "browse/bus_lookup.hpp"
 #include "browse/pane_module.hpp"
+#include "browse/sandbox_probe.hpp"
+#include "browse/seller_sites.hpp"
+#include "ui/ui_style.hpp"
 
 namespace {
 
@@ -28,6 +32,11 @@ bool lock_list_folder(const std::filesystem::path& folder) {
     const int fd = ::open((folder / ".orvanta.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return true;  // a folder nobody can write to holds no saves to protect
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// A launch that shows no window of its own ends the desktop's launch feedback.
+void end_launch_feedback(int& argc, char**& argv) {
+    if (gdk_init_check(&argc, &argv)) gdk_notify_startup_complete();
 }
 
 // The program ends when the last of its windows has closed.
@@ -47,9 +56,7 @@ int main(int argc, char** argv) {
     g_setenv("GDK_GL", "disable", FALSE);
     // The desktop finds the window's menu entry and icon by this name.
     g_set_prgname(orvanta::app_id.data());
-    Gtk::Main kit(argc, argv);  // the program takes no command line of its own
-    // After GTK's start-up, which would capitalize it.
-    gdk_set_program_class(orvanta::app_id.data());
+    Gio::init();
 
     const auto paths = orvanta::choose_program_paths(orvanta::this_program_facts(orvanta::webkit_module_name),
                                                      orvanta::built_install_layout(), orvanta::webkit_module_name);
@@ -64,27 +71,44 @@ int main(int argc, char** argv) {
         }
     }
 
-    // One program per list folder. The first takes the folder's lock; a later
-    // one finds it held and asks the first, over the session bus, to bring its
-    // window forward. Where there is no bus it says so and ends.
+    // One program per list folder. With a live session bus the first launch
+    // owns the folder's name on it before anything else, so a later one, even
+    // one started at the same instant, finds it there and hands over. The
+    // folder's lock keeps the rule where there is no bus; nothing waits for one.
+    auto display = std::make_unique<orvanta::DisplayPeek>();
+    const auto buses_found = orvanta::current_bus_facts(*display);
+    const bool on_bus = buses_found.session && orvanta::dbus_address_is_live(*buses_found.session);
     auto instance = Gio::Application::create(paths.instance_name, Gio::APPLICATION_FLAGS_NONE);
-    const auto register_instance = [&instance] {
+    if (on_bus) {
         try {
             instance->register_application();
         } catch (const Glib::Error&) {
-            // no session bus: the folder lock alone keeps one program per folder
+            // the bus went away: the folder lock alone keeps the rule
         }
-    };
-    if (!lock_list_folder(paths.list_folder)) {
-        register_instance();
         if (instance->is_registered() && instance->is_remote()) {
             instance->activate();
-        } else {
-            std::cerr << "orvanta: already running with the lists in " << paths.list_folder.string() << "\n";
+            end_launch_feedback(argc, argv);
+            return 0;
         }
-        gdk_notify_startup_complete();  // this launch shows no window of its own
+    }
+    // What GTK and the engine are told about the buses, before either starts.
+    orvanta::apply_environment(orvanta::choose_buses(buses_found, on_bus, orvanta::dbus_address_is_live,
+                                                     orvanta::accessibility_bus_from_session)
+                                   .environment());
+    if (!lock_list_folder(paths.list_folder)) {
+        std::cerr << "orvanta: already running with the lists in " << paths.list_folder.string()
+                  << (on_bus ? " (not on this session bus)\n" : " (no session bus to hand over to)\n");
+        end_launch_feedback(argc, argv);
         return 0;
     }
+    // Tried beside the window's start; the answer is read when the first pane is made.
+    orvanta::SandboxProbe sandbox;
+    if (const auto line = orvanta::root_line(::geteuid())) std::cerr << *line << "\n";
+
+    Gtk::Main kit(argc, argv);  // the program takes no command line of its own
+    display.reset();            // GTK holds its own connection now
+    // After GTK's start-up, which would capitalize it.
+    gdk_set_program_class(orvanta::app_id.data());
 
     // The engine's site data stays with the lists, private to the user.
     orvanta::WebEngineFolders engine{paths.engine_data, paths.engine_cache};
@@ -102,7 +126,11 @@ int main(int argc, char** argv) {
     setup.app_path = paths.help_file.parent_path();
     setup.list_folder = paths.list_folder;
     setup.catalogue = orvanta::shipped_catalogue();
-    auto make_webkit_pane = orvanta::webkit_pane_factory(paths.module_file, engine);
+    auto make_webkit_pane = orvanta::webkit_pane_factory(paths.module_file, engine, [&sandbox] {
+        const auto& verdict = sandbox.verdict();
+        if (!verdict.usable) std::cerr << orvanta::sandbox_off_line(verdict) << "\n";
+        return verdict.usable;
+    });
     setup.make_pane = [make_webkit_pane](int) { return make_webkit_pane(); };
     setup.make_help_pane = make_webkit_pane;
     setup.add_toplevel = [](Gtk::Window& w) { w.signal_hide().connect(&quit_when_no_window_is_left); };
@@ -112,8 +140,6 @@ int main(int argc, char** argv) {
     instance->signal_activate().connect([&form1] { form1.present(); });
 
     form1.show();
-    // Answering later launches can wait until the window is up.
-    Glib::signal_idle().connect_once(register_instance);
     Gtk::Main::run();
     return 0;
 }

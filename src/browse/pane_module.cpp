@@ -8,10 +8,12 @@
 namespace orvanta {
 
 std::function<std::unique_ptr<PaneWidget>()> webkit_pane_factory(std::filesystem::path module_file,
-                                                                 WebEngineFolders folders) {
-    using Configure = void (*)(const char*, const char*);
+                                                                 WebEngineFolders folders,
+                                                                 std::function<bool()> sandbox_usable) {
+    using Configure = void (*)(bool, const char*, const char*);
     using Make = PaneWidget* (*)();
-    return [path = std::move(module_file), folders = std::move(folders), make = Make{nullptr}]() mutable {
+    return [path = std::move(module_file), folders = std::move(folders), sandbox_usable = std::move(sandbox_usable),
+            make = Make{nullptr}]() mutable {
         if (!make) {
             // Stays loaded for the rest of the run: the panes' code lives there.
             void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -26,7 +28,7 @@ std::function<std::unique_ptr<PaneWidget>()> webkit_pane_factory(std::filesystem
                           << "\n";
                 std::exit(1);
             }
-            configure(folders.data.c_str(), folders.cache.c_str());
+            configure(sandbox_usable(), folders.data.c_str(), folders.cache.c_str());
         }
         return std::unique_ptr<PaneWidget>(make());
     };

@@ -4,8 +4,8 @@
 #include "browse/pane_module.hpp"
 #include "browse/webkit_pane.hpp"
 
-extern "C" void orvanta_configure_web_engine(const char* data_folder, const char* cache_folder) {
-    orvanta::configure_web_engine(data_folder ? data_folder : "", cache_folder ? cache_folder : "");
+extern "C" void orvanta_configure_web_engine(bool sandbox, const char* data_folder, const char* cache_folder) {
+    orvanta::configure_web_engine(sandbox, data_folder ? data_folder : "", cache_folder ? cache_folder : "");
 }
 
 extern "C" orvanta::PaneWidget* orvanta_make_webkit_pane() { return new orvanta::WebKitPane(); }

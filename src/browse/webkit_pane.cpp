@@ -16,8 +16,12 @@ WebKitWebContext*& web_context() {
 }
 }  // namespace
 
-void configure_web_engine(const std::string& data_folder, const std::string& cache_folder) {
+void configure_web_engine(bool sandbox, const std::string& data_folder, const std::string& cache_folder) {
     if (web_context()) return;  // the settings hold for the process; the first call applies them
+    // The panes never use accelerated compositing (see WebKitPane). Saying so
+    // before the engine starts keeps it from trying GTK's GL, which the program
+    // switched off, and from printing that it could not.
+    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
     // Cookies, site storage and the cache go where we say, never to the
     // engine's own choice of folder; with no folder given, nothing is kept
     // on disk at all.
@@ -32,13 +36,9 @@ void configure_web_engine(const std::string& data_folder, const std::string& cac
                                                      cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     }
     g_object_unref(data);  // the context holds it
-    // Pages run in a bubblewrap sandbox. Without bwrap the engine would abort,
-    // so start without it and say so.
-    if (g_file_test("/usr/bin/bwrap", G_FILE_TEST_IS_EXECUTABLE)) {
-        webkit_web_context_set_sandbox_enabled(ctx, TRUE);
-    } else {
-        g_printerr("orvanta: /usr/bin/bwrap not found; web pages run without a sandbox\n");
-    }
+    // Pages run in a bubblewrap sandbox wherever one can start; where it
+    // cannot, the engine would abort the whole program.
+    webkit_web_context_set_sandbox_enabled(ctx, sandbox);
     // A certificate error stops the load; it is never waved through.
     webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(ctx),
                                                       WEBKIT_TLS_ERRORS_POLICY_FAIL);
@@ -133,7 +133,7 @@ struct WebKitPane::Signals {
 };
 
 WebKitPane::WebKitPane() {
-    configure_web_engine();
+    configure_web_engine(true);  // set up already, unless a caller forgot: then never outside the sandbox
     // Each pane has a web process of its own: a crash takes one pane, not five.
     GtkWidget* w = webkit_web_view_new_with_context(web_context());
     view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(w));

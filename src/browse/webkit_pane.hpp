@@ -11,12 +11,13 @@ typedef struct _WebKitFindController WebKitFindController;
 
 namespace orvanta {
 
-// Turns on the web-process sandbox (when bubblewrap is there) and sets how
-// the engine keeps memory, and where it keeps cookies, site storage and its
-// cache (nowhere on disk when no folder is given). Runs once, before the first
-// pane is made: starting the engine is left until then, so it does not hold up
-// the first window. Later calls change nothing.
-void configure_web_engine(const std::string& data_folder = {}, const std::string& cache_folder = {});
+// Sets up the engine for the process: the web-process sandbox on or off (the
+// caller tried whether one can start), no accelerated compositing, how the
+// engine keeps memory, and where it keeps cookies, site storage and its cache
+// (nowhere on disk when no folder is given). Runs once, before the first pane
+// is made: starting the engine is left until then, so it does not hold up the
+// first window. Later calls change nothing.
+void configure_web_engine(bool sandbox, const std::string& data_folder = {}, const std::string& cache_folder = {});
 
 class WebKitPane final : public PaneWidget {
 public:

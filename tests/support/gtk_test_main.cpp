@@ -4,10 +4,12 @@
 #include <gtkmm/main.h>
 
 #include <cstdlib>
+#include <iostream>
 
-#include "ui/ui_style.hpp"
+#include "browse/sandbox_probe.hpp"
 #include "browse/webkit_pane.hpp"
 #include "support/pinned_environment.hpp"
+#include "ui/ui_style.hpp"
 
 int main(int argc, char** argv) {
     orvanta::test::pin_locale_and_time_zone();
@@ -17,6 +19,9 @@ int main(int argc, char** argv) {
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
     Gtk::Main kit(argc, argv);
     orvanta::install_ui_style();
-    orvanta::configure_web_engine();   // no folders: the engine keeps nothing on disk
+    // As the program does: the sandbox wherever one can start, never an abort.
+    orvanta::SandboxProbe sandbox;
+    if (!sandbox.verdict().usable) std::cerr << orvanta::sandbox_off_line(sandbox.verdict()) << "\n";
+    orvanta::configure_web_engine(sandbox.verdict().usable);  // no folders: the engine keeps nothing on disk
     return RUN_ALL_TESTS();
 }

@@ -11,12 +11,12 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DORVANTA_WERROR=ON
 endif
 
-DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
+DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libx11-dev \
   libglib2.0-dev-bin googletest libgtest-dev bubblewrap xdg-dbus-proxy \
-  xvfb xauth xdotool imagemagick poppler-utils fonts-dejavu-core fonts-liberation \
-  fonts-comic-neue adwaita-icon-theme dbus procps python3 \
+  xvfb xauth xdotool x11-utils imagemagick poppler-utils fonts-dejavu-core fonts-liberation \
+  fonts-comic-neue adwaita-icon-theme dbus dbus-bin procps python3 strace \
   desktop-file-utils appstream man-db librsvg2-common util-linux \
-  at-spi2-core python3-pyatspi openbox x11-utils bc weston
+  at-spi2-core python3-pyatspi openbox bc weston
 
 # Only `make deb` needs these: the package build and its checker.
 DEB_PACKAGES := build-essential debhelper dpkg-dev lintian

@@ -85,6 +85,19 @@ ours="exec $(q "$LAUNCH") $(q "$MAPWATCH") $(q "$MAP") Orvanta $(q "$BIN")"
 # Chromium with --no-sandbox); ours-nosandbox gets the same treatment, while
 # "ours" is the program exactly as shipped (bubblewrap sandbox on).
 cmds=(--cmd ours "$ours")
+# Start-up never waits on the session bus: the program with no bus in its
+# environment (nor one in XDG_RUNTIME_DIR), and both cases again with a home
+# folder that earlier starts have used (the harness makes a fresh one per run;
+# its warm-up run uses this one first).
+USED_HOME="$BUILD_DIR/used-home"
+rm -rf "$USED_HOME"
+mkdir -p "$USED_HOME"
+used_home="export HOME=$(q "$USED_HOME") XDG_CONFIG_HOME=$(q "$USED_HOME/.config")"
+used_home+=" XDG_CACHE_HOME=$(q "$USED_HOME/.cache") XDG_DATA_HOME=$(q "$USED_HOME/.local/share")"
+no_bus="unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR"
+cmds+=(--cmd ours-nobus "$no_bus; $ours"
+       --cmd ours-usedhome "$used_home; $ours"
+       --cmd ours-nobus-usedhome "$used_home; $no_bus; $ours")
 if [ "$(id -u)" = 0 ]; then
     cmds+=(--cmd ours-nosandbox "export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1; $ours")
 fi

@@ -1,37 +1,58 @@
 #!/usr/bin/env bash
 # A second launch from the same folder never runs a second program beside the
-# first: with a session bus it hands over and the first window stays; without
-# one the folder lock turns it away with a word on standard error.
+# first: with a session bus it hands over and the first window stays, also
+# when both start at the same instant; without one the folder lock turns it
+# away with a word on standard error.
 source "$(dirname "$0")/lib.bash"
 start_site
 
-one_more_launch() {   # runs the program again, prints how it ended
-    timeout 20 "$APP_DIR/orvanta" >"$OUT/second.log" 2>&1
-    echo $?
-}
+main_windows() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
 
-# No session bus.
-DBUS_SESSION_BUS_ADDRESS=disabled: start_program
+# No session bus at all.
+unset DBUS_SESSION_BUS_ADDRESS
+start_program
 window_id "Orvanta - (WOW)" >/dev/null || fail "main window did not appear"
-rc=$(DBUS_SESSION_BUS_ADDRESS=disabled: one_more_launch)
+timeout 20 "$APP_DIR/orvanta" >"$OUT/second.log" 2>&1
+rc=$?
 [ "$rc" = 0 ] || fail "second launch without a bus ended with $rc"
-grep -q "already running" "$OUT/second.log" || fail "second launch said nothing: $(cat "$OUT/second.log")"
+grep -q "already running from $APP_DIR (no session bus to hand over to)" "$OUT/second.log" ||
+    fail "second launch said: $(cat "$OUT/second.log")"
 kill -0 "$PROGRAM_PID" || fail "the first program is gone"
-[ "$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | wc -l)" = 1 ] || fail "two main windows"
+[ "$(main_windows)" = 1 ] || fail "two main windows"
 kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 
-# With a session bus: the second launch hands over to the first and ends.
+# With a session bus: a later launch hands over to the first and ends; so
+# does the loser of two launches at the same instant, every time.
+export -f window_id main_windows
 dbus-run-session -- bash -c '
-    "$1/orvanta" >/dev/null 2>&1 & first=$!
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^Orvanta - \(WOW\)\$" >/dev/null 2>&1 && break; sleep 0.1
+    for round in 1 2 3 4 5; do
+        "$1/orvanta" >"$2/pair-a.$round.log" 2>&1 & a=$!
+        "$1/orvanta" >"$2/pair-b.$round.log" 2>&1 & b=$!
+        for _ in $(seq 100); do
+            kill -0 $a 2>/dev/null && kill -0 $b 2>/dev/null || break
+            sleep 0.1
+        done
+        window_id "Orvanta - (WOW)" >/dev/null || { echo "round $round: no window" > "$2/pair.result"; exit; }
+        sleep 0.5    # a loser that wrongly stayed would have its window up by now
+        alive=0; for p in $a $b; do kill -0 $p 2>/dev/null && alive=$((alive + 1)); done
+        windows=$(main_windows)
+        for p in $a $b; do kill -0 $p 2>/dev/null && { kill $p; wait $p; }; done
+        if [ "$alive $windows" != "1 1" ] || grep -q "already running" "$2"/pair-?.$round.log; then
+            echo "round $round: alive $alive windows $windows: $(cat "$2"/pair-?.$round.log)" > "$2/pair.result"
+            exit
+        fi
     done
+    echo ok > "$2/pair.result"
+
+    "$1/orvanta" >/dev/null 2>&1 & first=$!
+    window_id "Orvanta - (WOW)" >/dev/null
     timeout 20 "$1/orvanta" > "$2/second-bus.log" 2>&1; rc=$?
     alive=0; kill -0 $first && alive=1
-    windows=$(xdotool search --onlyvisible --name "^Orvanta - \(WOW\)\$" | wc -l)
+    windows=$(main_windows)
     kill $first; wait $first
     echo "$rc $alive $windows" > "$2/second-bus.result"
-' _ "$APP_DIR" "$OUT"
+' _ "$APP_DIR" "$OUT" 2>/dev/null
+[ "$(cat "$OUT/pair.result")" = ok ] || fail "two launches at once: $(cat "$OUT/pair.result")"
 [ "$(cat "$OUT/second-bus.result")" = "0 1 1" ] || fail "with a bus: rc alive windows = $(cat "$OUT/second-bus.result")"
 grep -q "already running" "$OUT/second-bus.log" && fail "with a bus the second launch should hand over, not hit the lock"
 echo "second launch black-box test passed"

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The real program starting where the web sandbox or the buses are not what
+# they seem: a root that is not a mount point, a D-Bus proxy that fails or is
+# missing, accessibility buses whose sockets are gone, no session bus on a
+# fresh home folder. Every start ends with the five start pages requested,
+# never an abort, and says on standard error exactly what it must: one line
+# when the sandbox is off, one line as root, nothing else.
+source "$(dirname "$0")/lib.bash"
+start_site
+
+START_PAGES=("/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"
+    "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales"
+    "/affiliate/idevaffiliate.php?id=175")
+ROOT_LINE="orvanta: running as root; web pages run with root's rights"
+chmod 755 "$APP_DIR"
+new_home() { mktemp -d "$APP_DIR/home.XXXXXX"; }    # a fresh home folder, gone with the test
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+
+# The program's own process, however deep (or chrooted) it was started.
+program_pid() {
+    local p arg0
+    for p in /proc/[0-9]*; do
+        IFS= read -r -d '' arg0 < "$p/cmdline" 2>/dev/null
+        [ "$arg0" = "$APP_DIR/orvanta" ] && { echo "${p#/proc/}"; return 0; }
+    done
+    return 1
+}
+
+# run_case NAME EXPECT_SANDBOX(on|off) EXPECTED_LINE... -- COMMAND...
+# Starts COMMAND (which starts the program), waits for the start pages and
+# checks the program's standard error and whether its pages run under bwrap.
+run_case() {
+    local name=$1 sandbox=$2 expected=() pid launcher
+    shift 2
+    while [ "$1" != -- ]; do expected+=("$1"); shift; done
+    shift
+    : > "$SITE_LOG"
+    "$@" > "$OUT/$name.log" 2>&1 &
+    launcher=$!
+    PIDS+=("$launcher")
+    for p in "${START_PAGES[@]}"; do wait_request "$p"; done
+    pid=$(program_pid) || fail "$name: the program is not running: $(cat "$OUT/$name.log")"
+    sleep 0.5    # a late warning would be written by now
+    [ "$name" = no-mount-point-root ] && shot "$name"
+    local got want
+    # Lines of the buses the test starts are not the program's.
+    got=$(grep -v -e '^$' -e '^dbus-daemon\[' -e '^SpiRegistry daemon' "$OUT/$name.log")
+    want=$(printf '%s\n' ${expected[@]+"${expected[@]}"})
+    [ "$got" = "$want" ] || fail "$name: standard error was:
+$got
+--- expected:
+$want"
+    local bwraps
+    bwraps=$(pgrep -c -P "$pid" -x bwrap)
+    case $sandbox in
+        on) [ "$bwraps" -gt 0 ] || fail "$name: the pages run without the sandbox" ;;
+        off) [ "$bwraps" = 0 ] || fail "$name: bwrap processes under a program that runs without the sandbox" ;;
+    esac
+    kill "$pid"
+    wait "$launcher" 2>/dev/null
+    echo "$name: passed"
+}
+
+AS_ROOT=()
+[ "$(id -u)" = 0 ] && AS_ROOT=("$ROOT_LINE")
+
+# A plain start prints nothing but the root line (no GL message).
+run_case plain on "${AS_ROOT[@]}" -- env HOME="$(new_home)" "$APP_DIR/orvanta"
+
+# As an ordinary user it prints nothing at all.
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+    NOBODY_HOME=$(new_home)
+    cp "${XAUTHORITY:-/dev/null}" "$NOBODY_HOME/.Xauthority" 2>/dev/null
+    chown -R nobody "$NOBODY_HOME"
+    run_case as-nobody on -- setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        env HOME="$NOBODY_HOME" XAUTHORITY="$NOBODY_HOME/.Xauthority" "$APP_DIR/orvanta"
+fi
+
+# No session bus, a fresh home folder: nothing runs dbus-launch (the one on
+# PATH would take seconds and leave a note), and the pages are requested.
+FAKE_BIN=$(mktemp -d "$APP_DIR/bin.XXXXXX")
+printf '#!/bin/sh\necho "$0 $*" >> %q/dbus-launch-called\nsleep 5\nexit 1\n' "$OUT" > "$FAKE_BIN/dbus-launch"
+chmod +x "$FAKE_BIN/dbus-launch"
+rm -f "$OUT/dbus-launch-called"
+run_case no-session-bus on "${AS_ROOT[@]}" -- env HOME="$(new_home)" PATH="$FAKE_BIN:$PATH" \
+    strace -f -qq -e trace=execve -o "$OUT/no-session-bus.trace" "$APP_DIR/orvanta"
+[ -e "$OUT/dbus-launch-called" ] && fail "dbus-launch was run: $(cat "$OUT/dbus-launch-called")"
+grep -q 'execve("[^"]*dbus-launch"' "$OUT/no-session-bus.trace" &&
+    fail "a bus was autolaunched: $(grep dbus-launch "$OUT/no-session-bus.trace" | head -n 3)"
+grep -q 'execve("[^"]*WebKitWebProcess"' "$OUT/no-session-bus.trace" || fail "the trace saw no web process"
+
+# A session bus whose accessibility bus lived in a home folder that is gone:
+# the engine must not be handed its socket.
+GONE_HOME=$(new_home)
+run_case a11y-socket-gone on "${AS_ROOT[@]}" -- env -u XDG_RUNTIME_DIR HOME="$GONE_HOME" dbus-run-session -- bash -c '
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress |
+        grep -q "$HOME/.cache/at-spi" || { echo "no accessibility bus in $HOME" >&2; exit 1; }
+    rm -rf "$HOME"
+    HOME=$2 exec "$1/orvanta"
+' _ "$APP_DIR" "$(new_home)"
+
+# The display names an accessibility bus whose socket is gone, with and
+# without a session bus; AT_SPI_BUS_ADDRESS names one.
+xprop -spy -root AT_SPI_BUS >/dev/null 2>&1 &    # holds the display: Xvfb forgets properties on reset
+PIDS+=($!)
+sleep 0.2
+STALE="unix:path=$(mktemp -u -d)/.cache/at-spi/bus_0,guid=0123456789abcdef0123456789abcdef"
+xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "$STALE"
+run_case display-a11y-stale on "${AS_ROOT[@]}" -- env HOME="$(new_home)" "$APP_DIR/orvanta"
+run_case display-a11y-stale-bus on "${AS_ROOT[@]}" -- env HOME="$(new_home)" dbus-run-session -- "$APP_DIR/orvanta"
+xprop -root -remove AT_SPI_BUS
+run_case env-a11y-stale on "${AS_ROOT[@]}" -- env HOME="$(new_home)" \
+    dbus-run-session -- env AT_SPI_BUS_ADDRESS="$STALE" "$APP_DIR/orvanta"
+
+# What follows needs mount namespaces (root).
+if [ "$(id -u)" != 0 ] || ! unshare -m --propagation private true 2>/dev/null; then
+    echo "no mount namespaces here: the sandbox cases are left out"
+    echo "hostile start black-box test passed"
+    exit 0
+fi
+
+# A root that is not a mount point (a chroot into a folder, as in some
+# containers): bwrap cannot make its namespaces. The panes run, unsandboxed.
+no_mount_point_root() {
+    local base root d
+    base=$(mktemp -d "$APP_DIR/root.XXXXXX")
+    mount -t tmpfs none "$base" || exit 1
+    root=$base/root
+    mkdir "$root"
+    for d in /*; do
+        if [ -L "$d" ]; then ln -s "$(readlink "$d")" "$root$d"
+        elif [ -d "$d" ]; then mkdir "$root$d" && mount --rbind "$d" "$root$d"
+        fi
+    done
+    exec chroot "$root" "$@"
+}
+run_case no-mount-point-root off "${AS_ROOT[@]}" \
+    "orvanta: the web sandbox cannot start (bwrap: Failed to make / slave: Invalid argument); web pages run without a sandbox" \
+    -- unshare -m --propagation private bash -c "$(declare -f no_mount_point_root); no_mount_point_root \"\$@\"" _ \
+    env HOME="$(new_home)" "$APP_DIR/orvanta"
+pixel=$(convert "$OUT/no-mount-point-root.png" -format '%[hex:p{300,300}]' info:)
+[ "${pixel:0:6}" = FFF8E0 ] || fail "no page shown without the sandbox: pixel $pixel"
+
+# The engine's D-Bus proxy fails, or is missing, while a session bus is there.
+FAKE_PROXY=$APP_DIR/fake-xdg-dbus-proxy    # runs inside the trial sandbox, where only /usr is
+printf '#!/usr/bin/sh\necho "xdg-dbus-proxy: cannot start here" >&2\nexit 1\n' > "$FAKE_PROXY"
+chmod +x "$FAKE_PROXY"
+run_case dbus-proxy-fails off "${AS_ROOT[@]}" \
+    "orvanta: the web sandbox cannot start (xdg-dbus-proxy: cannot start here); web pages run without a sandbox" \
+    -- unshare -m --propagation private sh -c 'mount --bind "$1" /usr/bin/xdg-dbus-proxy && shift &&
+        exec dbus-run-session -- "$@"' _ "$FAKE_PROXY" env HOME="$(new_home)" "$APP_DIR/orvanta"
+OVERLAY=$(mktemp -d "$APP_DIR/overlay.XXXXXX")
+mkdir "$OVERLAY/up" "$OVERLAY/work"
+mknod "$OVERLAY/up/xdg-dbus-proxy" c 0 0    # a whiteout: the file is not there
+run_case dbus-proxy-missing off "${AS_ROOT[@]}" \
+    "orvanta: /usr/bin/xdg-dbus-proxy not found; web pages run without a sandbox" \
+    -- unshare -m --propagation private sh -c '
+        mount -t overlay overlay -o "lowerdir=/usr/bin,upperdir=$1/up,workdir=$1/work" /usr/bin && shift &&
+        exec dbus-run-session -- "$@"' _ "$OVERLAY" env HOME="$(new_home)" "$APP_DIR/orvanta"
+echo "hostile start black-box test passed"

@@ -94,7 +94,14 @@ rm -rf "$USED_HOME"
 mkdir -p "$USED_HOME"
 used_home="export HOME=$(q "$USED_HOME") XDG_CONFIG_HOME=$(q "$USED_HOME/.config")"
 used_home+=" XDG_CACHE_HOME=$(q "$USED_HOME/.cache") XDG_DATA_HOME=$(q "$USED_HOME/.local/share")"
-no_bus="unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR"
+# Where dbus-x11 is installed an autolaunch takes seconds (3.2 s each seen on
+# first starts); this machine may not have it, so the no-bus runs find a
+# dbus-launch that takes as long and fails, first on PATH: any caller shows.
+SLOW_AUTOLAUNCH="$BUILD_DIR/slow-autolaunch"
+mkdir -p "$SLOW_AUTOLAUNCH"
+printf '#!/bin/sh\nsleep 3.2\nexit 1\n' > "$SLOW_AUTOLAUNCH/dbus-launch"
+chmod +x "$SLOW_AUTOLAUNCH/dbus-launch"
+no_bus="unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR; export PATH=$(q "$SLOW_AUTOLAUNCH"):\$PATH"
 cmds+=(--cmd ours-nobus "$no_bus; $ours"
        --cmd ours-usedhome "$used_home; $ours"
        --cmd ours-nobus-usedhome "$used_home; $no_bus; $ours")

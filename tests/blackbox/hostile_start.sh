@@ -17,11 +17,12 @@ new_home() { mktemp -d "$APP_DIR/home.XXXXXX"; }    # a fresh home folder, gone 
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
 # The program's own process, however deep (or chrooted) it was started.
+RUN_PROGRAM=$APP_DIR/orvanta
 program_pid() {
     local p arg0
     for p in /proc/[0-9]*; do
         IFS= read -r -d '' arg0 < "$p/cmdline" 2>/dev/null
-        [ "$arg0" = "$APP_DIR/orvanta" ] && { echo "${p#/proc/}"; return 0; }
+        [ "$arg0" = "$RUN_PROGRAM" ] && { echo "${p#/proc/}"; return 0; }
     done
     return 1
 }
@@ -67,13 +68,18 @@ AS_ROOT=()
 # A plain start prints nothing but the root line (no GL message).
 run_case plain on "${AS_ROOT[@]}" -- env HOME="$(new_home)" "$APP_DIR/orvanta"
 
-# As an ordinary user it prints nothing at all.
+# As an ordinary user it prints nothing at all (its own copy: the program
+# keeps its lists and web data in its folder).
 if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
     NOBODY_HOME=$(new_home)
+    mkdir "$NOBODY_HOME/program"
+    cp "$APP_DIR/orvanta" "$APP_DIR/orvanta-webkit.so" "$APP_DIR/help.htm" "$NOBODY_HOME/program/"
     cp "${XAUTHORITY:-/dev/null}" "$NOBODY_HOME/.Xauthority" 2>/dev/null
     chown -R nobody "$NOBODY_HOME"
+    RUN_PROGRAM=$NOBODY_HOME/program/orvanta
     run_case as-nobody on -- setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-        env HOME="$NOBODY_HOME" XAUTHORITY="$NOBODY_HOME/.Xauthority" "$APP_DIR/orvanta"
+        env HOME="$NOBODY_HOME" XAUTHORITY="$NOBODY_HOME/.Xauthority" "$RUN_PROGRAM"
+    RUN_PROGRAM=$APP_DIR/orvanta
 fi
 
 # No session bus, a fresh home folder: nothing runs dbus-launch (the one on

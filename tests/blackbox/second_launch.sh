@@ -15,7 +15,7 @@ window_id "Orvanta - (WOW)" >/dev/null || fail "main window did not appear"
 timeout 20 "$APP_DIR/orvanta" >"$OUT/second.log" 2>&1
 rc=$?
 [ "$rc" = 0 ] || fail "second launch without a bus ended with $rc"
-grep -q "already running from $APP_DIR (no session bus to hand over to)" "$OUT/second.log" ||
+grep -q "already running with the lists in $APP_DIR (no session bus to hand over to)" "$OUT/second.log" ||
     fail "second launch said: $(cat "$OUT/second.log")"
 kill -0 "$PROGRAM_PID" || fail "the first program is gone"
 [ "$(main_windows)" = 1 ] || fail "two main windows"

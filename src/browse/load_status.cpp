@@ -1,6 +1,7 @@
 #include "browse/load_status.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvanta {
 
@@ -13,10 +14,29 @@ std::string with_uri(std::string_view what, std::string_view uri) {
     text += ellipsis;
     return text;
 }
+
+std::string joined(std::string_view a, std::string_view b, std::string_view c = {}) {
+    std::string text(a);
+    text += b;
+    text += c;
+    return text;
+}
+
+// What happened to an ended page, after "The page " or "the page ".
+std::string_view ended_text(PageEnd why) {
+    switch (why) {
+        case PageEnd::not_responding:
+            return "was not responding and was stopped";
+        case PageEnd::dialog_loop:
+            return "kept opening dialogs and was stopped";
+    }
+    return {};
+}
 }  // namespace
 
 std::optional<std::string> LoadStatus::show(std::string text) {
     text_ = std::move(text);
+    warning_ = false;
     return text_;
 }
 
@@ -42,26 +62,32 @@ std::optional<std::string> LoadStatus::committed(std::string_view uri) {
 std::optional<std::string> LoadStatus::finished() {
     const bool was_quiet = quiet();
     if (error_page_ == ErrorPage::showing) error_page_ = ErrorPage::none;
-    if (was_quiet || stopped_) return std::nullopt;
+    if (was_quiet) {
+        // The page of our own that stands in for an ended one has said why.
+        if (crashed_) ended_.reset();
+        return std::nullopt;
+    }
+    if (stopped_) return std::nullopt;
+    if (const auto why = std::exchange(ended_, std::nullopt)) {
+        return show(joined("Done (the page before ", ended_text(*why), ")"));
+    }
     return show("Done");
 }
 
 std::optional<std::string> LoadStatus::failed(std::string_view uri, Failure failure, std::string_view reason) {
+    ended_.reset();
     if (failure == Failure::cancelled) {
         stopped_ = true;
         return show("Stopped");
     }
     error_page_ = ErrorPage::failed;
-    std::string text = "Cannot open ";
-    text += uri;
-    text += ": ";
-    text += reason;
-    return show(std::move(text));
+    return show(joined("Cannot open ", uri, joined(": ", reason)));
 }
 
 std::optional<std::string> LoadStatus::web_process_ended() {
     crashed_ = true;
     error_page_ = ErrorPage::none;
+    ended_.reset();
     progress_.reset();  // the engine sends no FINISHED after a crash
     return show("The page stopped working");
 }
@@ -78,6 +104,52 @@ void LoadStatus::progress(double fraction) {
 void LoadStatus::load_requested() {
     crashed_ = false;
     error_page_ = ErrorPage::none;
+}
+
+std::optional<std::string> LoadStatus::not_responding() {
+    if (warning_) return std::nullopt;
+    before_warning_ = text_;
+    show("The page is not responding (Stop ends it)");
+    warning_ = true;
+    return text_;
+}
+
+std::optional<std::string> LoadStatus::responding_again() {
+    if (!warning_) return std::nullopt;
+    return show(before_warning_);
+}
+
+std::optional<std::string> LoadStatus::page_ended(PageEnd why) {
+    crashed_ = true;
+    error_page_ = ErrorPage::none;
+    ended_ = why;
+    progress_.reset();
+    return show(joined("The page ", ended_text(why)));
+}
+
+std::optional<std::string> LoadStatus::dialogs_muted() {
+    return show("The page keeps opening dialogs: they are now closed at once");
+}
+
+std::optional<std::string> LoadStatus::download(DownloadEvent event, std::string_view what) {
+    switch (event) {
+        case DownloadEvent::refused:
+            return show(joined("Download refused: ", what, " (the page started it, not you)"));
+        case DownloadEvent::cancelled:
+            return show(joined("Download cancelled: ", what));
+        case DownloadEvent::saving:
+            return show(with_uri("Downloading to ", what));
+        case DownloadEvent::saved:
+            return show(joined("Downloaded ", what));
+        case DownloadEvent::failed:
+            return show(joined("Download failed: ", what));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> LoadStatus::opened_in_default_browser(std::string_view uri, std::string_view error) {
+    if (!error.empty()) return show(joined("Cannot open the default browser: ", error));
+    return show(joined("Opened ", uri, " in the default browser"));
 }
 
 }  // namespace orvanta

@@ -9,11 +9,29 @@
 // that load and then loads its own error page: neither says anything, so the
 // failure text stays. After a crash nothing the engine sends says anything
 // until the user loads a page again.
+//
+// Besides loads, the pane reports here what it did about a hostile page (a
+// hung web process, a dialog loop), downloads, and links it handed to the
+// desktop; those texts stay until the next load speaks, like a load text.
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace orvanta {
+
+// Why the pane ended a page's web process itself.
+enum class PageEnd {
+    not_responding,  // the page's script never gave the web process back
+    dialog_loop,     // the page kept opening script dialogs
+};
+
+enum class DownloadEvent {
+    refused,    // the page started it without the user: nothing asked, nothing written
+    cancelled,  // the user cancelled the file chooser
+    saving,     // the user chose where: the transfer runs
+    saved,      // all of it is written
+    failed,     // the transfer or the file failed
+};
 
 class LoadStatus {
 public:
@@ -38,10 +56,26 @@ public:
     // the engine sends next is the user's load again.
     void load_requested();
 
+    // The engine says the web process stopped answering, and later that it
+    // answers again: the warning goes and the text before it comes back.
+    std::optional<std::string> not_responding();
+    std::optional<std::string> responding_again();
+    // The pane ended the page's web process. Like a crash, the engine's loads
+    // are quiet until the user's next load, whose "Done" says what happened.
+    std::optional<std::string> page_ended(PageEnd why);
+    // Further script dialogs of this page are answered without showing them.
+    std::optional<std::string> dialogs_muted();
+    // `what` is the file name (refused, cancelled), the destination path
+    // (saving, saved) or the reason (failed).
+    std::optional<std::string> download(DownloadEvent event, std::string_view what);
+    // A link handed to the desktop's default browser; `error` when that failed.
+    std::optional<std::string> opened_in_default_browser(std::string_view uri, std::string_view error = {});
+
     // The last load text, shown again when the pointer leaves a link.
     const std::string& text() const { return text_; }
     // How far the current load is, 0..1; nothing while no load runs.
     std::optional<double> load_progress() const { return progress_; }
+    // The pane shows a page of its own in place of one whose web process ended.
     bool crashed() const { return crashed_; }
     // The page the crash page stands in for: reloaded by Refresh.
     const std::string& last_committed() const { return last_committed_; }
@@ -52,11 +86,14 @@ private:
     std::optional<std::string> show(std::string text);
 
     std::string text_;
+    std::string before_warning_;  // the text the not-responding warning replaced
     std::string last_committed_;
     std::optional<double> progress_;
+    std::optional<PageEnd> ended_;  // said by the next load's "Done"
     ErrorPage error_page_ = ErrorPage::none;
     bool stopped_ = false;
     bool crashed_ = false;
+    bool warning_ = false;
 };
 
 }  // namespace orvanta

@@ -37,6 +37,24 @@ Event cancelled(std::string uri) {
 Event crashed() {
     return {"web process ended", [](LoadStatus& s) { return s.web_process_ended(); }};
 }
+Event ended(orvanta::PageEnd why) {
+    return {"page ended", [=](LoadStatus& s) { return s.page_ended(why); }};
+}
+Event unresponsive() {
+    return {"not responding", [](LoadStatus& s) { return s.not_responding(); }};
+}
+Event responsive() {
+    return {"responding again", [](LoadStatus& s) { return s.responding_again(); }};
+}
+Event muted() {
+    return {"dialogs muted", [](LoadStatus& s) { return s.dialogs_muted(); }};
+}
+Event download(orvanta::DownloadEvent e, std::string what) {
+    return {"download " + what, [=](LoadStatus& s) { return s.download(e, what); }};
+}
+Event handed_out(std::string uri, std::string error) {
+    return {"default browser " + uri, [=](LoadStatus& s) { return s.opened_in_default_browser(uri, error); }};
+}
 Event user_load() {
     return {"user load", [](LoadStatus& s) {
                 s.load_requested();
@@ -99,6 +117,50 @@ TEST(LoadStatus, EventSequencesGiveTheirStatusTexts) {
          {"Connecting to http://a.test/…", "Opening http://a.test/…", "Done", "The page stopped working",
           "Connecting to http://a.test/…", "Opening http://a.test/…", "Done"},
          "Done"},
+        {"the user's load after a hung page was ended says why it took long",
+         {started(a), committed(a), finished(), unresponsive(), ended(orvanta::PageEnd::not_responding), user_load(),
+          started(b), committed(b), finished()},
+         {"Connecting to http://a.test/…", "Opening http://a.test/…", "Done",
+          "The page is not responding (Stop ends it)", "The page was not responding and was stopped",
+          "Connecting to http://b.test/p…", "Opening http://b.test/p…",
+          "Done (the page before was not responding and was stopped)"},
+         "Done (the page before was not responding and was stopped)"},
+        {"a page ended by Stop: its stand-in page is quiet, and says it; the next load is plain",
+         {started(a), committed(a), finished(), ended(orvanta::PageEnd::dialog_loop), started("about:blank"),
+          committed("about:blank"), finished(), user_load(), started(b), committed(b), finished()},
+         {"Connecting to http://a.test/…", "Opening http://a.test/…", "Done",
+          "The page kept opening dialogs and was stopped", "Connecting to http://b.test/p…", "Opening http://b.test/p…",
+          "Done"},
+         "Done"},
+        {"a failed load after an ended page says only the failure",
+         {ended(orvanta::PageEnd::not_responding), user_load(), started(bad), failed(bad, "gone"), finished()},
+         {"The page was not responding and was stopped", "Connecting to http://bad.test/…",
+          "Cannot open http://bad.test/: gone"},
+         "Cannot open http://bad.test/: gone"},
+        {"a page that answers again gives back the text before the warning, once",
+         {started(a), committed(a), finished(), unresponsive(), unresponsive(), responsive(), responsive()},
+         {"Connecting to http://a.test/…", "Opening http://a.test/…", "Done",
+          "The page is not responding (Stop ends it)", "Done"},
+         "Done"},
+        {"answering again after another text took over changes nothing",
+         {unresponsive(), muted(), responsive()},
+         {"The page is not responding (Stop ends it)", "The page keeps opening dialogs: they are now closed at once"},
+         "The page keeps opening dialogs: they are now closed at once"},
+        {"a download that became of a load: Stopped, then the download speaks",
+         {started(a), cancelled(a), finished(), download(orvanta::DownloadEvent::saving, "/d/x.sh"),
+          download(orvanta::DownloadEvent::saved, "/d/x.sh")},
+         {"Connecting to http://a.test/…", "Stopped", "Downloading to /d/x.sh…", "Downloaded /d/x.sh"},
+         "Downloaded /d/x.sh"},
+        {"every download outcome",
+         {download(orvanta::DownloadEvent::refused, "evil.sh"), download(orvanta::DownloadEvent::cancelled, "a.pdf"),
+          download(orvanta::DownloadEvent::failed, "disk full")},
+         {"Download refused: evil.sh (the page started it, not you)", "Download cancelled: a.pdf",
+          "Download failed: disk full"},
+         "Download failed: disk full"},
+        {"links handed to the default browser",
+         {handed_out(a, ""), handed_out(b, "no browser")},
+         {"Opened http://a.test/ in the default browser", "Cannot open the default browser: no browser"},
+         "Cannot open the default browser: no browser"},
         {"a stop, then a new load: Done again",
          {started(a), cancelled(a), finished(), started(b), committed(b), finished()},
          {"Connecting to http://a.test/…", "Stopped", "Connecting to http://b.test/p…", "Opening http://b.test/p…",

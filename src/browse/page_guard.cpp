@@ -64,6 +64,7 @@ PageGuard::Verdict PageGuard::dialog_opened(Time now) {
     if (static_cast<int>(answered_.size()) >= dialog_loop) return end(PageEnd::dialog_loop, redo);
     auto v = act(Action::answer_dialog_at_once);
     v.muted_now = muted_now;
+    v.redo = redo;
     return v;
 }
 

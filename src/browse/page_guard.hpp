@@ -62,7 +62,9 @@ public:
     struct Verdict {
         Action action = Action::none;
         PageEnd why = PageEnd::not_responding;  // for end_page
-        std::optional<PaneCommand> redo;        // for end_page
+        // end_page: the command to carry out again; answer_dialog_at_once: the
+        // command the dialog stands in the way of (a "leave this page?" lets it go).
+        std::optional<PaneCommand> redo;
         bool muted_now = false;                 // answer_dialog_at_once: the first of this page load
         bool operator==(const Verdict&) const = default;
     };

@@ -1,37 +1,61 @@
 #include "browse/page_menu.hpp"
 
 #include <algorithm>
-#include <array>
 
 namespace orvanta {
 
 std::string_view menu_item_name(MenuItem item) {
-    static constexpr std::array<std::string_view, 24> names = {"open_link",
-                                                               "copy_link_address",
-                                                               "copy_image",
-                                                               "copy_image_address",
-                                                               "cut",
-                                                               "copy",
-                                                               "paste",
-                                                               "paste_as_plain_text",
-                                                               "delete_selection",
-                                                               "select_all",
-                                                               "input_methods",
-                                                               "unicode",
-                                                               "insert_emoji",
-                                                               "spelling",
-                                                               "media",
-                                                               "separator",
-                                                               "unwanted",
-                                                               "open_link_in_default_browser",
-                                                               "download_link",
-                                                               "save_image",
-                                                               "back",
-                                                               "forward",
-                                                               "reload",
-                                                               "?"};
-    const auto i = static_cast<std::size_t>(item);
-    return i < names.size() - 1 ? names[i] : names.back();
+    switch (item) {
+        case MenuItem::copy_link_address:
+            return "copy_link_address";
+        case MenuItem::copy_image:
+            return "copy_image";
+        case MenuItem::copy_image_address:
+            return "copy_image_address";
+        case MenuItem::cut:
+            return "cut";
+        case MenuItem::copy:
+            return "copy";
+        case MenuItem::paste:
+            return "paste";
+        case MenuItem::paste_as_plain_text:
+            return "paste_as_plain_text";
+        case MenuItem::delete_selection:
+            return "delete_selection";
+        case MenuItem::select_all:
+            return "select_all";
+        case MenuItem::input_methods:
+            return "input_methods";
+        case MenuItem::unicode:
+            return "unicode";
+        case MenuItem::insert_emoji:
+            return "insert_emoji";
+        case MenuItem::spelling:
+            return "spelling";
+        case MenuItem::formatting:
+            return "formatting";
+        case MenuItem::media:
+            return "media";
+        case MenuItem::separator:
+            return "separator";
+        case MenuItem::unwanted:
+            return "unwanted";
+        case MenuItem::open_link:
+            return "open_link";
+        case MenuItem::open_link_in_default_browser:
+            return "open_link_in_default_browser";
+        case MenuItem::download_link:
+            return "download_link";
+        case MenuItem::save_image:
+            return "save_image";
+        case MenuItem::back:
+            return "back";
+        case MenuItem::forward:
+            return "forward";
+        case MenuItem::reload:
+            return "reload";
+    }
+    return "?";
 }
 
 std::vector<MenuEntry> arrange_page_menu(const std::vector<MenuItem>& offered, const MenuContext& context) {
@@ -66,8 +90,8 @@ std::vector<MenuEntry> arrange_page_menu(const std::vector<MenuItem>& offered, c
             case MenuItem::select_all:
                 if (!page) menu.push_back({item, i});
                 break;
-            case MenuItem::open_link:
-                menu.push_back({item, i});
+            case MenuItem::open_link:  // ours: it goes through the pane's command
+                menu.push_back({item});
                 menu.push_back({MenuItem::open_link_in_default_browser});
                 break;
             case MenuItem::download_link:  // ours: it asks where to save

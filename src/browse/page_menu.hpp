@@ -10,7 +10,6 @@ namespace orvanta {
 
 enum class MenuItem {
     // Kept from the engine as it offers them.
-    open_link,  // in this pane
     copy_link_address,
     copy_image,
     copy_image_address,
@@ -23,13 +22,16 @@ enum class MenuItem {
     input_methods,
     unicode,
     insert_emoji,
-    spelling,  // guesses, "no guesses", ignore, learn
-    media,     // play, pause, mute, controls, loop, full screen, copy address
+    spelling,    // guesses, "no guesses", ignore, learn
+    formatting,  // font, bold, italic, underline, outline in rich text
+    media,       // play, pause, mute, controls, loop, full screen, copy address
     separator,
     // Never shown: they open windows this program does not have, a developer
-    // tool, or do something this pane cannot vouch for.
+    // tool, a download that would bypass the download rule, the toolbar's
+    // Stop, or something this pane cannot vouch for (the engine's custom items).
     unwanted,
     // The pane's own.
+    open_link,  // in this pane, as the address box would
     open_link_in_default_browser,
     download_link,  // asks where to save, like every download
     save_image,
@@ -49,8 +51,9 @@ struct MenuContext {
     bool selection = false;
 };
 
-// One entry of the menu: a kind, and for an item the engine offered, its
-// place in the engine's list (-1 for an item the pane makes).
+// One entry of the menu: a kind, and for an item kept from the engine, its
+// place in the engine's list (-1 for an item the pane makes; copy and
+// select_all are the pane's own where the engine did not offer them).
 struct MenuEntry {
     MenuItem item;
     int offered = -1;

@@ -42,6 +42,10 @@ label.about-version { font-family: "Comic Sans MS", "Comic Neue", cursive; font-
 label.about-description { font-family: "Comic Sans MS", "Comic Neue", cursive; font-size: 12pt; color: rgb(0, 0, 128); }
 label.about-disclaimer { font-family: "MS Sans Serif", "Liberation Sans", sans-serif; font-size: 9.75pt; color: rgb(0, 0, 0); }
 separator.about-line { background: rgb(128, 128, 128); min-height: 1px; }
+/* A page's script dialog, over its own pane only. */
+.page-dialog-backdrop { background-color: rgba(0, 0, 0, 0.4); }
+.page-dialog { background-color: @theme_bg_color; border: 1px solid rgba(0, 0, 0, 0.4); border-radius: 4px; padding: 12px; }
+label.page-dialog-title { font-weight: bold; }
 )css";
 }  // namespace
 

@@ -71,6 +71,7 @@ TEST(PageGuard, ThreeDialogsWithinTheWindowAreShownTheRestOfThatPageLoadAnswered
     const auto fourth = guard.dialog_opened(t0 + 4s);
     EXPECT_EQ(fourth.action, Action::answer_dialog_at_once);
     EXPECT_TRUE(fourth.muted_now);
+    EXPECT_EQ(fourth.redo, std::nullopt);
     EXPECT_FALSE(guard.dialog_open());
     // Long after, still muted: the rest of the page load is.
     const auto later = guard.dialog_opened(t0 + 60s);
@@ -97,7 +98,9 @@ TEST(PageGuard, ACommandClosesTheOpenDialogAndDialogsBeforeItIsCarriedOutAreAnsw
     EXPECT_FALSE(before.end_page);
     EXPECT_FALSE(guard.dialog_open());
     guard.command_sent(go, t0 + 1s);
-    EXPECT_EQ(guard.dialog_opened(t0 + 1s).action, Action::answer_dialog_at_once);
+    const auto next = guard.dialog_opened(t0 + 1s);
+    EXPECT_EQ(next.action, Action::answer_dialog_at_once);
+    EXPECT_EQ(next.redo, go);
     guard.load_event();  // the load started: the page's dialogs count as usual again
     EXPECT_EQ(guard.dialog_opened(t0 + 2s).action, Action::show_dialog);
 }

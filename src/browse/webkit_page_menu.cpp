@@ -1,0 +1,154 @@
+#include "browse/webkit_page_menu.hpp"
+
+#include <gio/gio.h>
+#include <webkit2/webkit2.h>
+
+#include <vector>
+
+namespace orvanta {
+
+namespace {
+
+MenuItem kind_of(WebKitContextMenuItem* item) {
+    if (webkit_context_menu_item_is_separator(item)) return MenuItem::separator;
+    switch (webkit_context_menu_item_get_stock_action(item)) {
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK:
+            return MenuItem::open_link;
+        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
+            return MenuItem::download_link;
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
+            return MenuItem::copy_link_address;
+        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
+            return MenuItem::save_image;
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD:
+            return MenuItem::copy_image;
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD:
+            return MenuItem::copy_image_address;
+        case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:
+            return MenuItem::back;
+        case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD:
+            return MenuItem::forward;
+        case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
+            return MenuItem::reload;
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+            return MenuItem::copy;
+        case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+            return MenuItem::cut;
+        case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+            return MenuItem::paste;
+        case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+            return MenuItem::paste_as_plain_text;
+        case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+            return MenuItem::delete_selection;
+        case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+            return MenuItem::select_all;
+        case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
+            return MenuItem::input_methods;
+        case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
+            return MenuItem::unicode;
+        case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
+            return MenuItem::insert_emoji;
+        case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+        case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+        case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+        case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+        case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
+            return MenuItem::spelling;
+        case WEBKIT_CONTEXT_MENU_ACTION_FONT_MENU:
+        case WEBKIT_CONTEXT_MENU_ACTION_BOLD:
+        case WEBKIT_CONTEXT_MENU_ACTION_ITALIC:
+        case WEBKIT_CONTEXT_MENU_ACTION_UNDERLINE:
+        case WEBKIT_CONTEXT_MENU_ACTION_OUTLINE:
+            return MenuItem::formatting;
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD:
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD:
+        case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS:
+        case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP:
+        case WEBKIT_CONTEXT_MENU_ACTION_ENTER_VIDEO_FULLSCREEN:
+        case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PLAY:
+        case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PAUSE:
+        case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE:
+            return MenuItem::media;
+        default:
+            // New windows, the inspector, media downloads past the download
+            // rule, Stop, the engine's custom items.
+            return MenuItem::unwanted;
+    }
+}
+
+struct OwnItem {
+    MenuItem item;
+    const char* label;
+};
+constexpr OwnItem own_items[] = {
+    {MenuItem::open_link, "_Open Link"},
+    {MenuItem::open_link_in_default_browser, "Open Link in Default _Browser"},
+    {MenuItem::download_link, "_Download Linked File"},
+    {MenuItem::save_image, "Sa_ve Image As"},
+    {MenuItem::back, "_Back"},
+    {MenuItem::forward, "_Forward"},
+    {MenuItem::reload, "_Reload"},
+    {MenuItem::copy, "_Copy"},
+    {MenuItem::select_all, "Select _All"},
+};
+
+void activate(GSimpleAction* action, GVariant* parameter, gpointer data) {
+    const auto& actions = *static_cast<const PageMenuActions*>(data);
+    const auto item = static_cast<MenuItem>(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(action), "orvanta-item")));
+    const char* uri = parameter ? g_variant_get_string(parameter, nullptr) : "";
+    if (actions.run) actions.run(item, uri);
+}
+
+WebKitContextMenuItem* own_item(MenuItem item, const std::string& uri, const PageMenuActions& actions) {
+    const char* label = "";
+    for (const OwnItem& o : own_items)
+        if (o.item == item) label = o.label;
+    GSimpleAction* action = g_simple_action_new(menu_item_name(item).data(), G_VARIANT_TYPE_STRING);
+    g_object_set_data(G_OBJECT(action), "orvanta-item", GINT_TO_POINTER(static_cast<int>(item)));
+    g_signal_connect(action, "activate", G_CALLBACK(activate), const_cast<PageMenuActions*>(&actions));
+    g_simple_action_set_enabled(action, !actions.enabled || actions.enabled(item));
+    WebKitContextMenuItem* menu_item =
+        webkit_context_menu_item_new_from_gaction(G_ACTION(action), label, g_variant_new_string(uri.c_str()));
+    g_object_unref(action);
+    return menu_item;
+}
+
+std::string text_or_empty(const char* s) { return s ? s : ""; }
+
+}  // namespace
+
+void arrange_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit, const PageMenuActions& actions) {
+    std::vector<WebKitContextMenuItem*> engine_items;
+    std::vector<MenuItem> offered;
+    for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next) {
+        auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
+        engine_items.push_back(WEBKIT_CONTEXT_MENU_ITEM(g_object_ref(item)));
+        offered.push_back(kind_of(item));
+    }
+    MenuContext context;
+    context.link = webkit_hit_test_result_context_is_link(hit);
+    context.image = webkit_hit_test_result_context_is_image(hit);
+    context.media = webkit_hit_test_result_context_is_media(hit);
+    context.editable = webkit_hit_test_result_context_is_editable(hit);
+    context.selection = webkit_hit_test_result_context_is_selection(hit);
+    const std::string link = text_or_empty(webkit_hit_test_result_get_link_uri(hit));
+    const std::string image = text_or_empty(webkit_hit_test_result_get_image_uri(hit));
+
+    webkit_context_menu_remove_all(menu);
+    for (const MenuEntry& entry : arrange_page_menu(offered, context)) {
+        if (entry.item == MenuItem::separator) {
+            webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+        } else if (entry.offered >= 0) {
+            webkit_context_menu_append(menu, engine_items[entry.offered]);
+        } else {
+            const bool link_item = entry.item == MenuItem::open_link ||
+                                   entry.item == MenuItem::open_link_in_default_browser ||
+                                   entry.item == MenuItem::download_link;
+            const std::string& uri = link_item ? link : entry.item == MenuItem::save_image ? image : std::string();
+            webkit_context_menu_append(menu, own_item(entry.item, uri, actions));
+        }
+    }
+    for (auto* item : engine_items) g_object_unref(item);
+}
+
+}  // namespace orvanta

@@ -4,9 +4,11 @@
 #include <gdk/gdk.h>
 #include <giomm/application.h>
 #include <giomm/init.h>
+#include <glib-unix.h>
 #include <glib.h>
 #include <glibmm/main.h>
 #include <gtkmm/main.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -140,6 +142,16 @@ int main(int argc, char** argv) {
     instance->signal_activate().connect([&form1] { form1.present(); });
 
     form1.show();
+    // Ended from outside (SIGTERM, Ctrl+C, the terminal gone): leave as File,
+    // Close does, so that the panes end their web processes on the way out.
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+        g_unix_signal_add(
+            sig,
+            [](gpointer) -> gboolean {
+                Gtk::Main::quit();
+                return G_SOURCE_CONTINUE;
+            },
+            nullptr);
     Gtk::Main::run();
     return 0;
 }

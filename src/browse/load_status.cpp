@@ -135,6 +135,8 @@ std::optional<std::string> LoadStatus::download(DownloadEvent event, std::string
     switch (event) {
         case DownloadEvent::refused:
             return show(joined("Download refused: ", what, " (the page started it, not you)"));
+        case DownloadEvent::asking:
+            return show(joined("Choose where to save ", what));
         case DownloadEvent::cancelled:
             return show(joined("Download cancelled: ", what));
         case DownloadEvent::saving:

@@ -27,6 +27,7 @@ enum class PageEnd {
 
 enum class DownloadEvent {
     refused,    // the page started it without the user: nothing asked, nothing written
+    asking,     // the file chooser is open
     cancelled,  // the user cancelled the file chooser
     saving,     // the user chose where: the transfer runs
     saved,      // all of it is written

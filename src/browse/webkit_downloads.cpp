@@ -13,11 +13,11 @@ namespace orvanta {
 struct PaneDownloads::Download {
     PaneDownloads* owner;
     WebKitDownload* download;
-    bool allowed;                // the user asked for it
-    bool cancelled = false;      // by us: refused or cancelled in the chooser
+    bool allowed;            // the user asked for it
+    bool cancelled = false;  // by us: refused or cancelled in the chooser
     bool failed = false;
-    std::string name;            // as proposed
-    std::string destination;     // as chosen
+    std::string name;         // as proposed
+    std::string destination;  // as chosen
     std::unique_ptr<Gtk::FileChooserDialog> chooser;
 
     Download(PaneDownloads* o, WebKitDownload* d, bool a)
@@ -57,6 +57,7 @@ struct PaneDownloads::Download {
         chooser->set_current_name(name);
         chooser->signal_response().connect([this](int response) { answered(response); });
         chooser->present();
+        owner->report_(DownloadEvent::asking, name);
     }
 
     void answered(int response) {
@@ -81,7 +82,8 @@ struct PaneDownloads::Download {
     static void failed_signal(WebKitDownload*, GError* error, gpointer data) {
         auto* self = static_cast<Download*>(data);
         self->failed = true;
-        if (!self->cancelled) self->owner->report_(DownloadEvent::failed, error && error->message ? error->message : "");
+        if (!self->cancelled)
+            self->owner->report_(DownloadEvent::failed, error && error->message ? error->message : "");
     }
 
     static void finished_signal(WebKitDownload*, gpointer data) {
@@ -94,8 +96,8 @@ struct PaneDownloads::Download {
 PaneDownloads::PaneDownloads(WebKitWebView* view, DownloadGate& gate, std::function<std::string()> download_folder,
                              std::function<void(DownloadEvent, const std::string&)> report)
     : view_(view), gate_(gate), download_folder_(std::move(download_folder)), report_(std::move(report)) {
-    started_handler_ =
-        g_signal_connect(webkit_web_context_get_default(), "download-started", G_CALLBACK(&PaneDownloads::started), this);
+    started_handler_ = g_signal_connect(webkit_web_context_get_default(), "download-started",
+                                        G_CALLBACK(&PaneDownloads::started), this);
 }
 
 PaneDownloads::~PaneDownloads() {
@@ -124,7 +126,8 @@ void PaneDownloads::started(WebKitWebContext*, WebKitDownload* download, void* d
 
 void PaneDownloads::forget(Download* download) {
     // Called from the download's own signal: the engine holds it meanwhile.
-    const auto it = std::find_if(downloads_.begin(), downloads_.end(), [&](const auto& d) { return d.get() == download; });
+    const auto it =
+        std::find_if(downloads_.begin(), downloads_.end(), [&](const auto& d) { return d.get() == download; });
     if (it != downloads_.end()) downloads_.erase(it);
 }
 

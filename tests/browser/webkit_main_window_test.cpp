@@ -8,8 +8,6 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "app/main_window.hpp"
@@ -17,36 +15,12 @@
 #include "support/http_server.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/ui_wait.hpp"
+#include "support/web_processes.hpp"
 
 using namespace orvanta;
 using namespace orvanta::test;
 
 namespace {
-
-// The engine's web processes started by this test process.
-std::set<int> web_processes() {
-    std::set<int> pids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code ec;
-        const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
-        if (ec || exe.filename() != "WebKitWebProcess") continue;
-        // Only our own descendants.
-        for (int pid = std::stoi(name); pid > 1;) {
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string skip;
-            int ppid = 0;
-            stat >> skip >> skip >> skip >> ppid;
-            if (!stat || ppid == getpid()) {
-                if (stat) pids.insert(std::stoi(name));
-                break;
-            }
-            pid = ppid;
-        }
-    }
-    return pids;
-}
 
 // Twelve rows that name a realm, in two spellings, each row with an id.
 HttpServer::Response realms_page() {

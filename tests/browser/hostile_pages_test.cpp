@@ -1,0 +1,439 @@
+// Pages that try to trap a pane: a script that never ends, a loop of script
+// dialogs, a download the page starts itself; and the context menu and the
+// Print to File proposal. Real WebKit panes in the real main window against
+// a loopback server; the desktop (folders, default browser) is the test's.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/main_window.hpp"
+#include "browse/webkit_pane.hpp"
+#include "support/http_server.hpp"
+#include "support/main_window_fixture.hpp"
+#include "support/ui_wait.hpp"
+#include "support/web_processes.hpp"
+
+using namespace orvanta;
+using namespace orvanta::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string page(const std::string& title, const std::string& body) {
+    return "<!doctype html><html><head><meta charset='utf-8'><title>" + title + "</title></head><body>" + body +
+           "</body></html>";
+}
+// A script that runs once the page has loaded.
+std::string after_load(const std::string& js) { return "<script>setTimeout(function(){" + js + "}, 50)</script>"; }
+
+int downloads_served = 0;  // counts the attachment's versions (server thread only)
+
+HttpServer::Response hostile(const std::string& path) {
+    HttpServer::Response r;
+    if (path == "/loop") {
+        r.body = page("loop", "<p>looping</p><script>for(;;){}</script>");
+    } else if (path == "/alerts") {
+        r.body = page("alerts", after_load("for(;;){alert('again')}"));
+    } else if (path == "/questions") {
+        r.body = page("questions", after_load("var r=[prompt('p0','d')]; for(var i=1;i<5;i++) r.push(confirm('c'+i));"
+                                              "r.push(prompt('p5','d')); document.title='answers '+r.join(',')"));
+    } else if (path == "/sends-to-file") {
+        r.body = page("sends", after_load("location='/evil.sh'"));
+    } else if (path == "/evil.sh") {
+        r.content_type = "application/x-sh";
+        r.headers = "Content-Disposition: attachment; filename=\"../.evil.sh\"\r\n";
+        r.body = "#!/bin/sh\necho version " + std::to_string(++downloads_served) + "\n";
+    } else if (path == "/links") {
+        r.body =
+            page("Gold / Prices: EU",
+                 "<a id='l' href='/linked' style='display:block;width:300px;height:80px;background:#ccc'>a link</a>"
+                 "<p style='height:400px'>plain text</p>");
+    } else {
+        return HttpServer::default_page(path);
+    }
+    return r;
+}
+
+class HostilePages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(downloads);
+        fs::create_directories(documents);
+        PaneDesktop desktop{[this] { return downloads.string(); }, [this] { return documents.string(); },
+                            [this](const std::string& uri) {
+                                handed_to_browser.push_back(uri);
+                                return std::string();
+                            }};
+        auto make = [desktop] { return std::make_unique<WebKitPane>(desktop); };
+        window = show_main_window(window_setup(
+            folder, catalogue_on(server.host()), [make](int) { return make(); }, make));
+        ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    }
+    void TearDown() override { window.reset(); }
+
+    WebKitPane& pane(int k) { return dynamic_cast<WebKitPane&>(window->WebBrowser1(k)); }
+    bool idle_at(int k, const std::string& url) { return !pane(k).load_progress() && pane(k).location_url() == url; }
+    // The page at `path` of the default kind is loaded and shown in pane k.
+    bool shows(int k, const std::string& path) { return idle_at(k, server.url(path)) && title(k) == "page " + path; }
+    // The looping page has arrived: its script runs from here on and never ends.
+    bool looping() { return window->status_text() == "Opening " + server.url("/loop") + "\u2026"; }
+    bool all_idle() {
+        for (int k = 0; k < pane_count; ++k)
+            if (pane(k).load_progress() || pane(k).location_url().empty()) return false;
+        return true;
+    }
+    // As the user: the address typed into the box, then Go.
+    void go(const std::string& path) {
+        window->address_entry().set_text(server.url(path));
+        window->Command22.clicked();
+    }
+    std::string title(int k) {
+        const char* t = webkit_web_view_get_title(pane(k).view());
+        return t ? t : "";
+    }
+
+    HttpServer server{&hostile};
+    TempFolder folder;
+    fs::path downloads = folder / "Downloads";
+    fs::path documents = folder / "Documents";
+    std::vector<std::string> handed_to_browser;
+    std::unique_ptr<Form1> window;
+};
+
+// The visible toplevel of this GTK type (or one derived from it), if any.
+GtkWindow* shown_window(GType type) {
+    for (Gtk::Window* w : Gtk::Window::list_toplevels())
+        if (w->get_visible() && g_type_is_a(G_OBJECT_TYPE(w->gobj()), type)) return w->gobj();
+    return nullptr;
+}
+
+// Finds the first widget under `w` (itself included) of this type.
+GtkWidget* find_widget(GtkWidget* w, GType type) {
+    if (g_type_is_a(G_OBJECT_TYPE(w), type)) return w;
+    if (!GTK_IS_CONTAINER(w)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+    for (GList* l = children; l && !found; l = l->next) found = find_widget(GTK_WIDGET(l->data), type);
+    g_list_free(children);
+    return found;
+}
+
+// The context menu that a right click at x, y of the pane's page opens.
+GtkMenu* right_click(WebKitPane& pane, int x, int y) {
+    GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(pane.view()));
+    GtkMenu* menu = nullptr;
+    const auto shown = [&] {
+        for (Gtk::Window* t : Gtk::Window::list_toplevels())
+            if (t->get_visible() && GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(t->gobj()))))
+                menu = GTK_MENU(gtk_bin_get_child(GTK_BIN(t->gobj())));
+        return menu != nullptr;
+    };
+    // Other tests' windows share the display: ours must be the one under the
+    // pointer, and a menu cannot open while another program holds the pointer.
+    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+        gdk_window_raise(gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(pane.view()))));
+        gdk_display_sync(gdk_display_get_default());
+        gdk_test_simulate_button(w, x, y, 3, GdkModifierType(0), GDK_BUTTON_PRESS);
+        wait_until(shown, 2000);
+        gdk_test_simulate_button(w, x, y, 3, GdkModifierType(0), GDK_BUTTON_RELEASE);
+    }
+    return menu;
+}
+
+// The menu's items as shown, "-" for a separator and "(off)" after one that cannot be chosen.
+std::vector<std::string> menu_labels(GtkMenu* menu) {
+    std::vector<std::string> labels;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* l = children; l; l = l->next) {
+        GtkWidget* item = GTK_WIDGET(l->data);
+        if (!gtk_widget_get_visible(item)) continue;
+        if (GTK_IS_SEPARATOR_MENU_ITEM(item)) {
+            labels.push_back("-");
+            continue;
+        }
+        std::string label = gtk_menu_item_get_label(GTK_MENU_ITEM(item));
+        std::erase(label, '_');
+        if (!gtk_widget_get_sensitive(item)) label += " (off)";
+        labels.push_back(label);
+    }
+    g_list_free(children);
+    return labels;
+}
+
+// Chooses the item with this label (as menu_labels gives it), as a click would.
+void choose(GtkMenu* menu, const std::string& wanted) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* l = children; l; l = l->next) {
+        if (!GTK_IS_MENU_ITEM(l->data) || GTK_IS_SEPARATOR_MENU_ITEM(l->data)) continue;
+        std::string label = gtk_menu_item_get_label(GTK_MENU_ITEM(l->data));
+        std::erase(label, '_');
+        if (label == wanted) gtk_menu_item_activate(GTK_MENU_ITEM(l->data));
+    }
+    g_list_free(children);
+    gtk_menu_popdown(menu);
+}
+
+std::string file_text(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST_F(HostilePages, GoEndsAPageThatNeverGivesItsWebProcessBackAndLeavesTheOtherPanesAlone) {
+    window->SSTab1.set_current_page(2);
+    go("/loop");
+    ASSERT_TRUE(wait_until([&] { return looping(); }, 10000));
+    const std::set<int> before = web_processes();
+    ASSERT_EQ(before.size(), 5u);
+
+    // The engine notices 3 s after it sent the load; then the pane ends the
+    // process and loads the page anyway.
+    const auto asked = std::chrono::steady_clock::now();
+    go("/after");
+    ASSERT_TRUE(wait_until([&] { return shows(2, "/after"); }, 10000));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    EXPECT_LT(took, 6.0);
+    EXPECT_EQ(window->status_text(), "Done (the page before was not responding and was stopped)");
+
+    const std::set<int> after = web_processes();
+    int gone = 0;
+    for (int pid : before) gone += !after.count(pid);
+    EXPECT_EQ(gone, 1);  // the looping page's process; every other pane kept its own
+    EXPECT_EQ(after.size(), 5u);
+
+    // Its pane going ends its process with it: none outlives the window.
+    go("/loop");
+    ASSERT_TRUE(wait_until([&] { return looping(); }, 10000));
+    window.reset();
+    EXPECT_TRUE(wait_until([] { return web_processes().empty(); }, 2000)) << web_processes().size();
+}
+
+TEST_F(HostilePages, StopOnALoopingPageShowsWhatHappenedAndRefreshLoadsItAgain) {
+    window->SSTab1.set_current_page(1);
+    go("/loop");
+    ASSERT_TRUE(wait_until([&] { return looping(); }, 10000));
+    window->Command17.clicked();  // Stop
+    ASSERT_TRUE(wait_until([&] { return pane(1).showing_crash_page() && title(1) == "Page stopped"; }, 10000));
+    EXPECT_EQ(window->status_text(), "The page was not responding and was stopped");
+    EXPECT_EQ(pane(1).location_url(), server.url("/loop"));  // the address box keeps the page's address
+
+    server.clear_requests();
+    window->Command18.clicked();  // Refresh
+    EXPECT_TRUE(wait_until([&] { return server.was_requested("/loop") && looping(); }, 10000));
+    EXPECT_FALSE(pane(1).showing_crash_page());
+}
+
+TEST_F(HostilePages, GoWinsOverAPageThatReopensItsAlertForever) {
+    window->SSTab1.set_current_page(3);
+    go("/alerts");
+    ASSERT_TRUE(wait_until([&] { return pane(3).page_dialog().is_open(); }, 10000));
+    EXPECT_EQ(pane(3).page_dialog().message_label().get_text(), "again");
+    EXPECT_TRUE(pane(0).widget().get_visible());
+    EXPECT_FALSE(pane(0).page_dialog().is_open());  // only its own pane
+
+    go("/after");
+    ASSERT_TRUE(wait_until([&] { return shows(3, "/after"); }, 5000));
+    EXPECT_FALSE(pane(3).page_dialog().is_open());
+    EXPECT_FALSE(pane(3).page_dialog().get_visible());
+    EXPECT_EQ(window->status_text(), "Done (the page before kept opening dialogs and was stopped)");
+}
+
+TEST_F(HostilePages, ThreeDialogsAreShownAndAnsweredTheRestOfThePageLoadIsAnsweredAtOnce) {
+    window->SSTab1.set_current_page(4);
+    go("/questions");
+    PageDialog& dialog = pane(4).page_dialog();
+    // The user answers the prompt with a text, then OK, then Cancel.
+    const char* expected[] = {"p0", "c1", "c2"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(wait_until([&] { return dialog.is_open(); }, 10000)) << i;
+        EXPECT_EQ(dialog.message_label().get_text(), expected[i]);
+        if (i == 0) {
+            EXPECT_EQ(dialog.entry().get_text(), "d");
+            dialog.entry().set_text("typed");
+        }
+        (i < 2 ? dialog.ok_button() : dialog.cancel_button()).clicked();
+        EXPECT_FALSE(dialog.is_open());
+    }
+    // c3, c4 and p5 come within the same seconds: answered at once, as Cancel.
+    ASSERT_TRUE(wait_until([&] { return title(4).rfind("answers", 0) == 0; }, 5000));
+    EXPECT_EQ(title(4), "answers typed,true,false,false,false,");
+    EXPECT_FALSE(dialog.is_open());
+    EXPECT_EQ(window->status_text(), "The page keeps opening dialogs: they are now closed at once");
+}
+
+TEST_F(HostilePages, ADownloadThePageStartsItselfIsRefusedAndOneTheUserAsksForAsksWhereToSave) {
+    window->SSTab1.set_current_page(1);
+    go("/sends-to-file");
+    ASSERT_TRUE(wait_until([&] { return server.was_requested("/evil.sh"); }, 10000));
+    EXPECT_TRUE(wait_until(
+        [&] { return window->status_text() == "Download refused: evil.sh (the page started it, not you)"; }, 5000))
+        << window->status_text();
+    pump_for(300);
+    EXPECT_EQ(shown_window(GTK_TYPE_FILE_CHOOSER_DIALOG), nullptr);
+    EXPECT_TRUE(fs::is_empty(downloads));
+
+    // Asked for by the user: a chooser for the main window, in the download
+    // folder, with the server's name cleaned of its path and leading dot.
+    const auto chooser = [&] {
+        GtkWindow* w = nullptr;
+        EXPECT_TRUE(wait_until([&] { return (w = shown_window(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; }, 10000));
+        return w;
+    };
+    go("/evil.sh");
+    GtkWindow* c = chooser();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(gtk_window_get_transient_for(c), GTK_WINDOW(window->gobj()));
+    EXPECT_TRUE(gtk_window_get_modal(c));
+    EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(c)), GTK_FILE_CHOOSER_ACTION_SAVE);
+    gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(c));
+    EXPECT_STREQ(name, "evil.sh");
+    g_free(name);
+    EXPECT_TRUE(wait_until(
+        [&] {
+            gchar* f = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(c));
+            const bool here = f && fs::path(f) == downloads;
+            g_free(f);
+            return here;
+        },
+        3000));
+    pump_for(500);
+    EXPECT_TRUE(fs::is_empty(downloads));  // nothing before the user's choice
+    gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_CANCEL);
+    EXPECT_TRUE(wait_until([&] { return window->status_text() == "Download cancelled: evil.sh"; }, 5000))
+        << window->status_text();
+    pump_for(300);
+    EXPECT_TRUE(fs::is_empty(downloads));
+
+    // Save: written where the user said.
+    go("/evil.sh");
+    c = chooser();
+    ASSERT_NE(c, nullptr);
+    const fs::path target = downloads / "evil.sh";
+    gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(c), target.c_str());
+    pump_for(200);
+    gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(wait_until([&] { return window->status_text() == "Downloaded " + target.string(); }, 10000))
+        << window->status_text();
+    const std::string saved = file_text(target);
+    EXPECT_NE(saved.find("echo version"), std::string::npos);
+
+    // The same name again: replaced only if the chooser's question says so.
+    go("/evil.sh");
+    c = chooser();
+    ASSERT_NE(c, nullptr);
+    gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(c), target.c_str());
+    pump_for(200);
+    bool asked = false;
+    {
+        const AnswerWhileWaiting answer([&] {
+            for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
+                if (!w->get_visible() || !GTK_IS_MESSAGE_DIALOG(w->gobj())) continue;
+                asked = true;
+                gtk_dialog_response(GTK_DIALOG(w->gobj()), GTK_RESPONSE_CANCEL);  // do not replace
+                return true;
+            }
+            return false;
+        });
+        gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_ACCEPT);  // returns once the question is answered
+        wait_until([&] { return asked; }, 5000);
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(shown_window(GTK_TYPE_FILE_CHOOSER_DIALOG), c);  // still choosing
+    gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_CANCEL);
+    EXPECT_TRUE(wait_until([&] { return window->status_text() == "Download cancelled: evil.sh"; }, 5000));
+    pump_for(300);
+    EXPECT_EQ(file_text(target), saved);
+    EXPECT_EQ(fs::directory_iterator(downloads)->path(), target);
+}
+
+TEST_F(HostilePages, TheContextMenuOffersOnlyItemsThatDoWhatTheySay) {
+    window->SSTab1.set_current_page(1);
+    go("/links");
+    ASSERT_TRUE(wait_until([&] { return idle_at(1, server.url("/links")) && title(1) == "Gold / Prices: EU"; }, 10000));
+    const std::string link = server.url("/linked");
+
+    GtkMenu* menu = right_click(pane(1), 40, 30);  // on the link
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu_labels(menu), (std::vector<std::string>{"Open Link", "Open Link in Default Browser",
+                                                           "Download Linked File", "Copy Link Location"}));
+    choose(menu, "Open Link in Default Browser");
+    EXPECT_EQ(handed_to_browser, std::vector<std::string>{link});
+    EXPECT_EQ(window->status_text(), "Opened " + link + " in the default browser");
+    pump_for(300);
+    EXPECT_EQ(pane(1).location_url(), server.url("/links"));  // this pane stays
+
+    menu = right_click(pane(1), 40, 300);  // on the page's text
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu_labels(menu), (std::vector<std::string>{"Back", "Forward (off)", "Reload", "-", "Select All"}));
+    choose(menu, "Reload");
+    EXPECT_TRUE(
+        wait_until([&] { return server.requests().size() >= 2 && server.requests().back() == "/links"; }, 5000));
+    ASSERT_TRUE(wait_until([&] { return idle_at(1, server.url("/links")); }, 10000));
+
+    menu = right_click(pane(1), 40, 30);
+    ASSERT_NE(menu, nullptr);
+    choose(menu, "Open Link");
+    EXPECT_TRUE(wait_until([&] { return shows(1, "/linked"); }, 10000));
+    EXPECT_EQ(handed_to_browser.size(), 1u);
+}
+
+TEST_F(HostilePages, PrintToFileProposesTheDocumentsFolderAndTheTitle) {
+    window->SSTab1.set_current_page(2);
+    go("/links");
+    ASSERT_TRUE(wait_until([&] { return idle_at(2, server.url("/links")) && title(2) == "Gold / Prices: EU"; }, 10000));
+    std::string proposed;
+    int step = 0;
+    const AnswerWhileWaiting answer([&] {
+        GtkWindow* dialog = shown_window(GTK_TYPE_PRINT_UNIX_DIALOG);
+        if (!dialog) return false;
+        if (step == 0) {
+            // The user picks "Print to File" from the printer list.
+            auto* list = GTK_TREE_VIEW(find_widget(GTK_WIDGET(dialog), GTK_TYPE_TREE_VIEW));
+            GtkTreeModel* model = gtk_tree_view_get_model(list);
+            const int rows = gtk_tree_model_iter_n_children(model, nullptr);
+            for (int i = 0; i < rows; ++i) {
+                GtkTreePath* path = gtk_tree_path_new_from_indices(i, -1);
+                gtk_tree_selection_select_path(gtk_tree_view_get_selection(list), path);
+                gtk_tree_path_free(path);
+                GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(dialog));
+                if (printer && gtk_printer_is_virtual(printer) &&
+                    std::string(gtk_printer_get_name(printer)) == "Print to File")
+                    break;
+            }
+            step = 1;
+            return false;
+        }
+        GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(dialog));
+        const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+        proposed = uri ? uri : "";
+        g_object_unref(settings);
+        if (proposed.empty()) return false;
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+        return true;
+    });
+    window->run(Command::print_page);  // returns when the dialog is answered
+
+    const fs::path expected = documents / "Gold - Prices: EU.pdf";
+    gchar* expected_uri = g_filename_to_uri(expected.c_str(), nullptr, nullptr);
+    EXPECT_EQ(proposed, expected_uri);
+    g_free(expected_uri);
+    // The page is written there.
+    EXPECT_TRUE(wait_until(
+        [&] {
+            std::error_code ec;
+            return fs::file_size(expected, ec) > 0 && file_text(expected).find("%%EOF") != std::string::npos;
+        },
+        10000));
+    const std::string text_file = (folder / "page.txt").string();
+    ASSERT_EQ(std::system(("pdftotext '" + expected.string() + "' '" + text_file + "'").c_str()), 0);
+    EXPECT_NE(file_text(text_file).find("a link"), std::string::npos);
+}

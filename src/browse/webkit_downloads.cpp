@@ -96,12 +96,13 @@ struct PaneDownloads::Download {
 PaneDownloads::PaneDownloads(WebKitWebView* view, DownloadGate& gate, std::function<std::string()> download_folder,
                              std::function<void(DownloadEvent, const std::string&)> report)
     : view_(view), gate_(gate), download_folder_(std::move(download_folder)), report_(std::move(report)) {
-    started_handler_ = g_signal_connect(webkit_web_context_get_default(), "download-started",
+    // The view's own context: the program's is not the engine's default one.
+    started_handler_ = g_signal_connect(webkit_web_view_get_context(view_), "download-started",
                                         G_CALLBACK(&PaneDownloads::started), this);
 }
 
 PaneDownloads::~PaneDownloads() {
-    g_signal_handler_disconnect(webkit_web_context_get_default(), started_handler_);
+    g_signal_handler_disconnect(webkit_web_view_get_context(view_), started_handler_);
     for (auto& d : downloads_) {
         g_signal_handlers_disconnect_by_data(d->download, d.get());
         d->cancel();

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Loopback web server for the black-box tests: any path gets a small page
 naming it, with three links; /prices gets a long price table (Argent Dawn
-four times, in two spellings) under a 100 x 100 red square. Every request
-line is appended to a log file."""
+four times, in two spellings) under a 100 x 100 red square. A few paths are
+hostile pages (a script that never ends, an alert loop, a page that sends
+itself to a file) and the file they lead to. Every request line is appended
+to a log file."""
 import http.server
 import sys
 
@@ -21,12 +23,37 @@ def prices_page():
             f"<table>{rows}</table></body></html>")
 
 
+def page(title, body):
+    return (f"<!doctype html><html><head><meta charset='utf-8'><title>{title}</title></head>"
+            f"<body style='background:#fff8e0'>{body}</body></html>")
+
+
+HOSTILE = {
+    "/loop": page("loop", "<h1>looping</h1><script>for(;;){}</script>"),
+    "/alerts": page("alerts", "<h1>alerts</h1><script>setTimeout(function(){for(;;){alert('again')}}, 50)</script>"),
+    "/sends-to-file": page("sends", "<h1>sends</h1><script>setTimeout(function(){location='/evil.sh'}, 50)</script>"),
+    "/links": page("Gold / Prices: EU", "<a href='/evil.sh' style='display:block;width:400px;height:150px;"
+                   "background:#8080ff'>save the file</a><p>plain text</p>"),
+}
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with open(log_path, "a") as log:
             log.write(self.path + "\n")
+        if self.path == "/evil.sh":
+            body = b"#!/bin/sh\necho evil\n"
+            self.send_response(200)
+            self.send_header("Content-Type", "application/x-sh")
+            self.send_header("Content-Disposition", 'attachment; filename="../.evil.sh"')
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
         if self.path == "/prices":
             body = prices_page().encode()
+        elif self.path in HOSTILE:
+            body = HOSTILE[self.path].encode()
         else:
             body = (f"<!doctype html><html><head><title>page {self.path}</title></head>"
                     f"<body style='background:#fff8e0'><h1>page {self.path}</h1>"

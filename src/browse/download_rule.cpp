@@ -83,6 +83,11 @@ std::string download_file_name(std::string_view suggested) {
     return tidy(suggested, "download");
 }
 
+std::optional<std::string> incomplete_download(std::uint64_t received, std::int64_t expected) {
+    if (expected <= 0 || received >= static_cast<std::uint64_t>(expected)) return std::nullopt;
+    return "the transfer broke off after " + std::to_string(received) + " of " + std::to_string(expected) + " bytes";
+}
+
 std::string file_name_for_title(std::string_view title) {
     std::string text(title);
     std::replace(text.begin(), text.end(), '/', '-');

@@ -7,6 +7,8 @@
 // that a page started on its own (a script sending the page to a file, a
 // download link clicked by a script) is refused without asking: otherwise a
 // page could open one file chooser after another.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +39,10 @@ std::string download_file_name(std::string_view suggested);
 std::string file_name_for_title(std::string_view title);
 
 inline constexpr std::size_t max_file_name = 200;
+
+// Why a download that the engine calls finished is not whole: fewer bytes
+// arrived than the server announced (the connection broke off). Nothing
+// when it is whole or the server announced no length (`expected` <= 0).
+std::optional<std::string> incomplete_download(std::uint64_t received, std::int64_t expected);
 
 }  // namespace orvanta

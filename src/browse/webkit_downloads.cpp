@@ -16,6 +16,7 @@ struct PaneDownloads::Download {
     bool allowed;            // the user asked for it
     bool cancelled = false;  // by us: refused or cancelled in the chooser
     bool failed = false;
+    bool created = false;     // the engine made the destination file: it is ours to remove
     std::string name;         // as proposed
     std::string destination;  // as chosen
     std::unique_ptr<Gtk::FileChooserDialog> chooser;
@@ -79,16 +80,35 @@ struct PaneDownloads::Download {
         owner->report_(DownloadEvent::saving, path);
     }
 
+    // A download that did not complete leaves no part of itself behind.
+    void remove_partial_file() {
+        std::error_code ec;
+        if (created && !destination.empty()) std::filesystem::remove(destination, ec);
+    }
+
+    static void created_destination(WebKitDownload*, gchar*, gpointer data) {
+        static_cast<Download*>(data)->created = true;
+    }
+
     static void failed_signal(WebKitDownload*, GError* error, gpointer data) {
         auto* self = static_cast<Download*>(data);
         self->failed = true;
+        self->remove_partial_file();
         if (!self->cancelled)
             self->owner->report_(DownloadEvent::failed, error && error->message ? error->message : "");
     }
 
-    static void finished_signal(WebKitDownload*, gpointer data) {
+    static void finished_signal(WebKitDownload* download, gpointer data) {
         auto* self = static_cast<Download*>(data);
-        if (!self->failed && !self->cancelled) self->owner->report_(DownloadEvent::saved, self->destination);
+        if (!self->failed && !self->cancelled) {
+            // The engine calls a transfer that broke off finished too.
+            WebKitURIResponse* response = webkit_download_get_response(download);
+            const auto broken = incomplete_download(webkit_download_get_received_data_length(download),
+                                                    response ? webkit_uri_response_get_content_length(response) : 0);
+            if (broken) self->remove_partial_file();
+            self->owner->report_(broken ? DownloadEvent::failed : DownloadEvent::saved,
+                                 broken ? *broken : self->destination);
+        }
         self->owner->forget(self);
     }
 };
@@ -120,6 +140,7 @@ void PaneDownloads::started(WebKitWebContext*, WebKitDownload* download, void* d
     if (view != self->view_) return;
     auto d = std::make_unique<Download>(self, download, self->gate_.download_started());
     g_signal_connect(download, "decide-destination", G_CALLBACK(&Download::decide_destination), d.get());
+    g_signal_connect(download, "created-destination", G_CALLBACK(&Download::created_destination), d.get());
     g_signal_connect(download, "failed", G_CALLBACK(&Download::failed_signal), d.get());
     g_signal_connect(download, "finished", G_CALLBACK(&Download::finished_signal), d.get());
     self->downloads_.push_back(std::move(d));

@@ -76,29 +76,20 @@ std::string origin_of(const std::string& uri) {
 
 PageGuard::Time now() { return PageGuard::Clock::now(); }
 
-const char* stand_in_page(const char* heading, const char* why) {
-    // Kept for the process: three fixed pages.
-    static std::string pages[3];
-    std::string page =
-        std::string("<!doctype html><html><head><meta charset='utf-8'><title>Page stopped</title></head>"
-                    "<body style='font-family:sans-serif;margin:3em'><h2>") +
-        heading + "</h2><p>" + why + " Press Refresh to load it again.</p></body></html>";
-    for (auto& p : pages) {
-        if (p == page) return p.c_str();
-        if (p.empty()) return (p = std::move(page)).c_str();
-    }
-    return pages[0].c_str();
-}
+// The pages that stand in for one whose web process ended.
+#define ORVANTA_STAND_IN_PAGE(heading, why)                                               \
+    "<!doctype html><html><head><meta charset='utf-8'><title>Page stopped</title></head>" \
+    "<body style='font-family:sans-serif;margin:3em'><h2>" heading "</h2><p>" why         \
+    " Press Refresh to load it again.</p></body></html>"
+constexpr const char* crash_page =
+    ORVANTA_STAND_IN_PAGE("This page stopped working.", "The process that showed it ended unexpectedly.");
+constexpr const char* not_responding_page =
+    ORVANTA_STAND_IN_PAGE("This page was not responding.", "It was stopped so that the pane could be used.");
+constexpr const char* dialog_loop_page =
+    ORVANTA_STAND_IN_PAGE("This page kept opening dialogs.", "It was stopped so that the pane could be used.");
+#undef ORVANTA_STAND_IN_PAGE
 
-const char* crash_page() {
-    return stand_in_page("This page stopped working.", "The process that showed it ended unexpectedly.");
-}
-
-const char* ended_page(PageEnd why) {
-    if (why == PageEnd::dialog_loop)
-        return stand_in_page("This page kept opening dialogs.", "It was stopped so that the pane could be used.");
-    return stand_in_page("This page was not responding.", "It was stopped so that the pane could be used.");
-}
+const char* ended_page(PageEnd why) { return why == PageEnd::dialog_loop ? dialog_loop_page : not_responding_page; }
 }  // namespace
 
 PaneDesktop desktop_of_the_user() {
@@ -174,8 +165,8 @@ struct WebKitPane::Signals {
 
     static void mouse_target(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
-        const char* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit)
-                                                                          : nullptr;
+        const char* link =
+            webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
         self->report_status(link ? std::string(link) : self->status_.text());
     }
 
@@ -238,7 +229,7 @@ struct WebKitPane::Signals {
         // The engine sends no FINISHED after a crash: end the busy state here,
         // then show a page that says what happened, from an idle callback.
         self->report_progress(100, 100);
-        self->show_stand_in_page(crash_page());
+        self->show_stand_in_page(crash_page);
     }
 };
 

@@ -49,6 +49,11 @@ HttpServer::Response hostile(const std::string& path) {
         r.content_type = "application/x-sh";
         r.headers = "Content-Disposition: attachment; filename=\"../.evil.sh\"\r\n";
         r.body = "#!/bin/sh\necho version " + std::to_string(++downloads_served) + "\n";
+    } else if (path == "/broken.bin") {
+        r.content_type = "application/octet-stream";
+        r.headers = "Content-Disposition: attachment; filename=\"broken.bin\"\r\n";
+        r.body = std::string(1000, 'x');
+        r.claimed_size = 1000000;
     } else if (path == "/links") {
         r.body =
             page("Gold / Prices: EU",
@@ -353,6 +358,21 @@ TEST_F(HostilePages, ADownloadThePageStartsItselfIsRefusedAndOneTheUserAsksForAs
     pump_for(300);
     EXPECT_EQ(file_text(target), saved);
     EXPECT_EQ(fs::directory_iterator(downloads)->path(), target);
+
+    // A transfer that breaks off says so and leaves no part of the file.
+    go("/broken.bin");
+    c = chooser();
+    ASSERT_NE(c, nullptr);
+    gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(c), (downloads / "broken.bin").c_str());
+    pump_for(200);
+    gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_ACCEPT);
+    EXPECT_TRUE(wait_until(
+        [&] { return window->status_text() == "Download failed: the transfer broke off after 1000 of 1000000 bytes"; },
+        10000))
+        << window->status_text();
+    pump_for(300);
+    for (const auto& e : fs::directory_iterator(downloads))
+        if (e.path() != target) ADD_FAILURE() << "left: " << e.path();
 }
 
 TEST_F(HostilePages, TheContextMenuOffersOnlyItemsThatDoWhatTheySay) {

@@ -97,7 +97,7 @@ void HttpServer::answer(int fd) {
     }
     const Response r = handler_(path);
     std::string out = "HTTP/1.0 " + std::to_string(r.status) + " X\r\nContent-Type: " + r.content_type +
-                      "\r\nContent-Length: " + std::to_string(r.body.size()) +
+                      "\r\nContent-Length: " + std::to_string(std::max(r.claimed_size, r.body.size())) +
                       "\r\nCache-Control: no-store\r\nConnection: close\r\n" + r.headers + "\r\n" + r.body;
     std::size_t sent = 0;
     while (sent < out.size()) {

@@ -17,7 +17,8 @@ public:
         int status = 200;
         std::string content_type = "text/html; charset=utf-8";
         std::string body;
-        std::string headers;  // more header lines, each ending in "\r\n"
+        std::string headers;           // more header lines, each ending in "\r\n"
+        std::size_t claimed_size = 0;  // a Content-Length larger than the body: the body breaks off
     };
     // Answers every request; by default a small page naming its own path,
     // with links to /a, /b and /c.

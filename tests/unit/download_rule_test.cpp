@@ -89,3 +89,12 @@ TEST(FileNameForTitle, TurnsATitleIntoOneFileName) {
     };
     for (const Case& c : cases) EXPECT_EQ(file_name_for_title(c.title), c.name) << c.title;
 }
+
+TEST(IncompleteDownload, OnlyFewerBytesThanAnnouncedAreABrokenTransfer) {
+    EXPECT_EQ(incomplete_download(1000, 1000000), "the transfer broke off after 1000 of 1000000 bytes");
+    EXPECT_EQ(incomplete_download(0, 1), "the transfer broke off after 0 of 1 bytes");
+    EXPECT_EQ(incomplete_download(1000, 1000), std::nullopt);
+    EXPECT_EQ(incomplete_download(5000, 1000), std::nullopt);  // a server that said too little
+    EXPECT_EQ(incomplete_download(1000, 0), std::nullopt);     // no length announced
+    EXPECT_EQ(incomplete_download(1000, -1), std::nullopt);
+}

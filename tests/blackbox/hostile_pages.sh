@@ -40,6 +40,16 @@ go() {
 }
 # The colour at x,y of a fresh screenshot.
 pixel() { shot pixel; convert "$OUT/pixel.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
+# Waits until the colour at x,y is (or with "not": is no longer) $3.
+wait_pixel() {
+    local x=$1 y=$2 colour=$3 want=${4:-is}
+    for _ in $(seq 50); do
+        if [ "$want" = not ]; then [ "$(pixel "$x" "$y")" != "$colour" ] && return 0
+        else [ "$(pixel "$x" "$y")" = "$colour" ] && return 0; fi
+        sleep 0.1
+    done
+    fail "the colour at $x,$y did not become ${want/is/}$colour (it is $(pixel "$x" "$y"))"
+}
 wait_gone() { for _ in $(seq 50); do window_shown "$1" || return 0; sleep 0.1; done; fail "'$1' is still open"; }
 wait_file() { for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done; fail "$1 was not written"; }
 
@@ -48,7 +58,7 @@ start_program
 WID=$(window_id "Orvanta - (WOW)") || fail "main window did not appear"
 wait_request "/affiliate/idevaffiliate.php?id=175"
 click_at "$WID" 205 $((MENU + 44))          # the EGRICH tab
-sleep 1
+wait_pixel 300 500 FFF8E0                   # its page shows
 
 # 1. A script that never ends: Enter on a new address still loads it, within
 # the engine's 3 s, and the other panes keep their web processes.
@@ -68,14 +78,12 @@ shot after-loop
 # address closes it and loads the page.
 go /alerts
 wait_request /alerts
-sleep 1
+wait_pixel 300 500 FFF8E0 not               # the dialog's backdrop darkens the page
 shot alert
-[ "$(pixel 300 500)" != FFF8E0 ] || fail "no dialog over the page"
 go /after-alerts
 wait_request /after-alerts
-sleep 1
+wait_pixel 300 500 FFF8E0                   # the page, no dialog
 shot after-alerts
-[ "$(pixel 300 500)" = FFF8E0 ] || fail "the page is not shown after the alert loop"
 
 # 3. A page that sends itself to a file: refused, nothing asked, nothing written.
 go /sends-to-file
@@ -88,7 +96,7 @@ window_shown "Save File" && fail "a page's own download asked where to save"
 # nothing, Enter saves it in the download folder under the cleaned name.
 go /links
 wait_request /links
-sleep 1
+wait_pixel 150 140 8080FF                   # the link
 shot links
 click_at "$WID" 150 140                       # the link
 CHOOSER=$(window_id "Save File") || fail "a click on a download link did not ask where to save"
@@ -109,7 +117,7 @@ wait_file "$HOME/Downloads/evil.sh"
 
 # 5. The context menu of the link, seen in a screenshot; Escape closes it.
 xdotool mousemove --window "$WID" 150 140 click 3
-sleep 1
+sleep 0.5
 shot link-menu
 xdotool key Escape
 
@@ -117,17 +125,19 @@ xdotool key Escape
 xdotool windowfocus --sync "$WID"
 xdotool key ctrl+p
 PRINT=$(window_id "Print") || fail "Ctrl+P did not open the print dialog"
-sleep 1
+sleep 0.5
 xdotool mousemove --window "$PRINT" 80 85 click 1   # "Print to File"
-sleep 1
+sleep 0.5
 shot print-to-file
 xdotool windowfocus --sync "$PRINT"
 xdotool key alt+p
 wait_file "$HOME/Documents/Gold - Prices: EU.pdf"
 
 # 7. File > Close with a looping page: its web processes end with the program.
+: > "$SITE_LOG"
 go /loop
-sleep 1
+wait_request /loop
+sleep 0.5
 pids=$(web_processes_of "$PROGRAM_PID")
 click_at "$WID" 18 12                        # File
 sleep 0.5
@@ -138,11 +148,13 @@ for _ in $(seq 20); do [ "$(count_running $pids)" = 0 ] && break; sleep 0.1; don
 [ "$(count_running $pids)" = 0 ] || fail "web processes outlived File > Close"
 
 # 8. The same for SIGTERM.
+: > "$SITE_LOG"
 start_program
 WID=$(window_id "Orvanta - (WOW)") || fail "main window did not appear again"
-sleep 1
+wait_request "/affiliate/idevaffiliate.php?id=175"
 go /loop
-sleep 1
+wait_request /loop
+sleep 0.5
 pids=$(web_processes_of "$PROGRAM_PID")
 [ -n "$pids" ] || fail "no web processes to watch"
 kill -TERM "$PROGRAM_PID"

@@ -399,6 +399,16 @@ TEST_F(HostilePages, TheContextMenuOffersOnlyItemsThatDoWhatTheySay) {
         wait_until([&] { return server.requests().size() >= 2 && server.requests().back() == "/links"; }, 5000));
     ASSERT_TRUE(wait_until([&] { return idle_at(1, server.url("/links")); }, 10000));
 
+    // Downloading the link is the user's own doing: it asks where to save.
+    menu = right_click(pane(1), 40, 30);
+    ASSERT_NE(menu, nullptr);
+    choose(menu, "Download Linked File");
+    GtkWindow* chooser = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (chooser = shown_window(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; }, 10000));
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+    EXPECT_TRUE(wait_until([&] { return window->status_text().rfind("Download cancelled: linked", 0) == 0; }, 5000))
+        << window->status_text();
+
     menu = right_click(pane(1), 40, 30);
     ASSERT_NE(menu, nullptr);
     choose(menu, "Open Link");

@@ -72,8 +72,7 @@ std::vector<MenuEntry> arrange_page_menu(const std::vector<MenuItem>& offered, c
         if (context.selection) menu.push_back({MenuItem::copy, find(MenuItem::copy)});
         menu.push_back({MenuItem::select_all, find(MenuItem::select_all)});
     }
-    if (context.link && find(MenuItem::open_link) < 0)
-        menu.insert(menu.begin(), {{MenuItem::open_link}, {MenuItem::open_link_in_default_browser}});
+    if (context.link && find(MenuItem::open_link) < 0) menu.insert(menu.begin(), {MenuItem::open_link});
 
     for (int i = 0; i < static_cast<int>(offered.size()); ++i) {
         const MenuItem item = offered[i];
@@ -92,7 +91,6 @@ std::vector<MenuEntry> arrange_page_menu(const std::vector<MenuItem>& offered, c
                 break;
             case MenuItem::open_link:  // ours: it goes through the pane's command
                 menu.push_back({item});
-                menu.push_back({MenuItem::open_link_in_default_browser});
                 break;
             case MenuItem::download_link:  // ours: it asks where to save
             case MenuItem::save_image:
@@ -103,6 +101,13 @@ std::vector<MenuEntry> arrange_page_menu(const std::vector<MenuItem>& offered, c
                 menu.push_back({item, i});
                 break;
         }
+    }
+
+    // A web link can also go to the desktop's browser (a seller's checkout,
+    // say); other schemes are not handed to whatever program claims them.
+    if (context.web_link) {
+        const auto open = std::find(menu.begin(), menu.end(), MenuEntry{MenuItem::open_link});
+        if (open != menu.end()) menu.insert(open + 1, {MenuItem::open_link_in_default_browser});
     }
 
     // No separator first, last, or next to another.

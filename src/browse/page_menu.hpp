@@ -45,6 +45,7 @@ std::string_view menu_item_name(MenuItem item);
 // Where the menu was opened.
 struct MenuContext {
     bool link = false;
+    bool web_link = false;  // http or https: only those go to the default browser
     bool image = false;
     bool media = false;
     bool editable = false;

@@ -132,6 +132,7 @@ void arrange_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit, con
     context.editable = webkit_hit_test_result_context_is_editable(hit);
     context.selection = webkit_hit_test_result_context_is_selection(hit);
     const std::string link = text_or_empty(webkit_hit_test_result_get_link_uri(hit));
+    context.web_link = link.rfind("http://", 0) == 0 || link.rfind("https://", 0) == 0;
     const std::string image = text_or_empty(webkit_hit_test_result_get_image_uri(hit));
 
     webkit_context_menu_remove_all(menu);

@@ -21,10 +21,11 @@ std::vector<std::string> names(const std::vector<MenuEntry>& menu) {
     return out;
 }
 
-// Where the menu opens: "link image media editable selection", any of them.
+// Where the menu opens: "[web] link image media editable selection", any of them.
 MenuContext at(std::string_view what) {
     MenuContext c;
     c.link = what.find("link") != std::string_view::npos;
+    c.web_link = what.find("web link") != std::string_view::npos;
     c.image = what.find("image") != std::string_view::npos;
     c.media = what.find("media") != std::string_view::npos;
     c.editable = what.find("editable") != std::string_view::npos;
@@ -44,12 +45,16 @@ TEST(PageMenu, OffersOnlyItemsThatDoWhatTheySay) {
     const Case cases[] = {
         {"a link",
          {M::open_link, M::unwanted, M::download_link, M::copy_link_address},
-         at("link"),
+         at("web link"),
          {"open_link", "open_link_in_default_browser", "download_link", "copy_link_address@3"}},
         {"a link the engine offers no Open Link for",
          {M::copy_link_address},
-         at("link"),
+         at("web link"),
          {"open_link", "open_link_in_default_browser", "copy_link_address@0"}},
+        {"a link of another scheme is not handed to the desktop",
+         {M::open_link, M::copy_link_address},
+         at("link"),
+         {"open_link", "copy_link_address@1"}},
         {"the page",
          {M::back, M::forward, M::unwanted, M::reload, M::separator, M::unwanted},
          at("page"),
@@ -65,7 +70,7 @@ TEST(PageMenu, OffersOnlyItemsThatDoWhatTheySay) {
         {"an image in a link",
          {M::open_link, M::unwanted, M::download_link, M::copy_link_address, M::separator, M::unwanted, M::save_image,
           M::copy_image_address},
-         at("link image"),
+         at("web link image"),
          {"open_link", "open_link_in_default_browser", "download_link", "copy_link_address@3", "separator",
           "save_image", "copy_image_address@7"}},
         {"a text box keeps its editing items",

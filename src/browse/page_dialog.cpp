@@ -26,8 +26,9 @@ PageDialog::PageDialog() {
     card_.pack_start(message_, Gtk::PACK_SHRINK);
     card_.pack_start(entry_, Gtk::PACK_SHRINK);
     card_.pack_start(buttons_, Gtk::PACK_SHRINK);
-    add(card_);
-    show_all_children();
+    card_.show_all();
+    // The card is in the pane only while a dialog is open: hidden controls
+    // would still be listed to screen readers, five panes' worth of them.
     set_no_show_all(true);
     hide();
 
@@ -41,8 +42,8 @@ PageDialog::PageDialog() {
     });
 }
 
-void PageDialog::open(Kind kind, const std::string& origin, const std::string& message,
-                      const std::string& default_text, Answer answer) {
+void PageDialog::open(Kind kind, const std::string& origin, const std::string& message, const std::string& default_text,
+                      Answer answer) {
     if (answer_) close();
     answer_ = std::move(answer);
     title_.set_text(origin.empty() ? "The page says" : origin + " says");
@@ -54,6 +55,7 @@ void PageDialog::open(Kind kind, const std::string& origin, const std::string& m
     cancel_.set_label(kind == Kind::leave_page ? "_Stay" : "_Cancel");
     ok_.set_use_underline(true);
     cancel_.set_use_underline(true);
+    if (!get_child()) add(card_);
     show();
     // Take the keys only where the user was already working in this pane.
     if (auto* top = dynamic_cast<Gtk::Window*>(get_toplevel())) {
@@ -77,6 +79,7 @@ void PageDialog::finish(bool confirmed) {
     const Gtk::Widget* focus = top ? top->get_focus() : nullptr;
     const bool had_focus = focus && (focus == this || focus->is_ancestor(*this));
     hide();
+    if (get_child()) remove();
     if (had_focus && get_parent()) get_parent()->grab_focus();
     if (auto answer = std::exchange(answer_, nullptr)) answer(confirmed, entry_.get_text());
 }

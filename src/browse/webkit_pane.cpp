@@ -100,12 +100,27 @@ PaneDesktop desktop_of_the_user() {
 // The view, with a page's dialog drawn over it. Focus given to the frame goes to the view.
 class WebKitPane::Frame : public Gtk::Overlay {
 public:
-    explicit Frame(Gtk::Widget& view) : view_(view) {}
+    // Clicks and the wheel reach what the owner connected on the frame before
+    // the page, as they would if the frame were the view; and only once.
+    explicit Frame(Gtk::Widget& view) : view_(view) {
+        view.signal_button_press_event().connect([this](GdkEventButton* e) { return as_own("button-press-event", e); },
+                                                 false);
+        view.signal_button_press_event().connect([](GdkEventButton*) { return true; });
+        view.signal_scroll_event().connect([this](GdkEventScroll* e) { return as_own("scroll-event", e); }, false);
+        view.signal_scroll_event().connect([](GdkEventScroll*) { return true; });
+    }
 
 protected:
     void on_grab_focus() override { view_.grab_focus(); }
 
 private:
+    template <typename Event>
+    bool as_own(const char* signal, Event* event) {
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(gobj(), signal, event, &handled);
+        return handled;
+    }
+
     Gtk::Widget& view_;
 };
 

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto entries = orvanta::parse_list_file(bytes, kind);
         if (entries.empty()) std::abort();
         for (const auto& e : entries)
-            if (orvanta::decode_list_file_text(e) != e) std::abort();  // not valid UTF-8, or a NUL
+            if (orvanta::decode_list_entry(e) != e) std::abort();  // not valid UTF-8, or a NUL
         if (orvanta::parse_list_file(orvanta::list_file_bytes(entries), kind) != entries) std::abort();
     }
     return 0;

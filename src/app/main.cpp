@@ -24,16 +24,22 @@
 #include "browse/pane_module.hpp"
 #include "browse/sandbox_probe.hpp"
 #include "browse/seller_sites.hpp"
+#include "lists/list_file.hpp"
 #include "ui/ui_style.hpp"
 
 namespace {
 
 // One running program per list folder: two would overwrite each other's saved
 // lists. Held for the whole run; the kernel drops it when the process ends.
-bool lock_list_folder(const std::filesystem::path& folder) {
+enum class FolderLock {
+    held,
+    taken,    // another program runs with these lists
+    no_lock,  // a folder nobody can write to holds no saves to protect
+};
+FolderLock lock_list_folder(const std::filesystem::path& folder) {
     const int fd = ::open((folder / ".orvanta.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return true;  // a folder nobody can write to holds no saves to protect
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd < 0) return FolderLock::no_lock;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? FolderLock::held : FolderLock::taken;
 }
 
 // A launch that shows no window of its own ends the desktop's launch feedback.
@@ -97,12 +103,16 @@ int main(int argc, char** argv) {
     orvanta::apply_environment(orvanta::choose_buses(buses_found, on_bus, orvanta::dbus_address_is_live,
                                                      orvanta::accessibility_bus_from_session)
                                    .environment());
-    if (!lock_list_folder(paths.list_folder)) {
+    const FolderLock lock = lock_list_folder(paths.list_folder);
+    if (lock == FolderLock::taken) {
         std::cerr << "orvanta: already running with the lists in " << paths.list_folder.string()
                   << (on_bus ? " (not on this session bus)\n" : " (no session bus to hand over to)\n");
         end_launch_feedback(argc, argv);
         return 0;
     }
+    // What saves killed part way left behind; only with the lock held can no
+    // other program be writing one of them now.
+    if (lock == FolderLock::held) orvanta::remove_abandoned_save_files(paths.list_folder);
     // Tried beside the window's start; the answer is read when the first pane is made.
     orvanta::SandboxProbe sandbox;
     if (const auto line = orvanta::root_line(::geteuid())) std::cerr << *line << "\n";

@@ -1,9 +1,11 @@
 #include "lists/list_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cerrno>
@@ -233,10 +235,61 @@ std::string system_reason(int err) {
     return strerror_r(err, buf, sizeof buf);
 }
 
+// ".file3.dtt.0123abcd.tmp": hidden, beside the list file, random.
 std::string temp_name_for(const std::filesystem::path& path, std::random_device& random) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
     return "." + path.filename().string() + suffix + ".tmp";
+}
+
+// A name temp_name_for gives for one of the two list files, and only that.
+bool is_save_file_name(std::string_view name) {
+    for (const std::string_view file : {trade_list_file_name, wish_list_file_name}) {
+        std::string_view rest = name;
+        if (!rest.starts_with('.') || !rest.substr(1).starts_with(file)) continue;
+        rest.remove_prefix(1 + file.size());
+        if (rest.size() != 1 + 8 + 4 || rest[0] != '.' || !rest.ends_with(".tmp")) continue;
+        const std::string_view hex = rest.substr(1, 8);
+        if (std::all_of(hex.begin(), hex.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+            return true;
+    }
+    return false;
+}
+
+// Valid UTF-8 without a NUL: an entry as it can stand.
+bool is_entry_text(std::string_view s) { return is_valid_utf8(s) && s.find('\0') == std::string_view::npos; }
+
+// The bytes of the regular file at `path`, up to its size when opened; no
+// bytes for anything else. Nothing here waits on a writer or a device.
+std::string regular_file_bytes(const std::filesystem::path& path) {
+    // Look before opening: a device may act on being opened at all.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    // Without O_NONBLOCK, opening a FIFO put there since waits for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        // A file that keeps growing is read as it was when opened.
+        const auto size = static_cast<std::size_t>(st.st_size);
+        try {
+            bytes.resize(size);
+        } catch (const std::bad_alloc&) {
+            bytes.clear();
+        }
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // shrunk, or a read error: the end of the data
+            done += static_cast<std::size_t>(n);
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 }  // namespace
@@ -263,7 +316,7 @@ std::string list_file_bytes(const std::vector<std::string>& entries) {
     return out;
 }
 
-std::string decode_list_file_text(std::string_view bytes) {
+std::string decode_list_entry(std::string_view bytes) {
     const bool utf8 = is_valid_utf8(bytes);
     if (utf8 && bytes.find('\0') == std::string_view::npos) return std::string(bytes);
     std::string out;
@@ -286,33 +339,33 @@ std::string decode_list_file_text(std::string_view bytes) {
 }
 
 std::vector<std::string> parse_list_file(std::string_view bytes, ListKind kind) {
-    std::string text = decode_list_file_text(bytes);
-    std::string_view view = text;
-    if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     // A file this program wrote always reads with doubled marks; a file that
-    // does not was written without escapes, and is read again that way.
-    if (auto entries = FieldReader(view, kind, Marks::doubled).read_all()) return std::move(*entries);
-    return std::move(*FieldReader(view, kind, Marks::plain).read_all());
+    // does not was written without escapes, and is read again that way. Every
+    // byte the reader looks at is ASCII, which UTF-8 and Windows-1252 share,
+    // so the fields are found in the raw bytes and each decoded on its own.
+    auto entries = FieldReader(bytes, kind, Marks::doubled).read_all();
+    if (!entries) entries = FieldReader(bytes, kind, Marks::plain).read_all();
+    for (auto& e : *entries)
+        if (!is_entry_text(e)) e = decode_list_entry(e);
+    return std::move(*entries);
 }
 
 std::vector<std::string> read_list_file(const std::filesystem::path& path, ListKind kind) {
     // Whatever cannot be read (no file, a folder, a read error part way)
     // reads as the end of the data: loading reports nothing.
-    std::string bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            bytes.append(buf, static_cast<std::size_t>(n));
-        }
-        ::close(fd);
-    }
-    return parse_list_file(bytes, kind);
+    return parse_list_file(regular_file_bytes(path), kind);
 }
 
+int SaveFileOps::open_unnamed(const char* folder) const {
+    return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+int SaveFileOps::link_unnamed(int fd, const char* path) const {
+    // Naming an O_TMPFILE file by its descriptor needs a privilege; by its
+    // /proc path it needs none.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
 int SaveFileOps::open_new(const char* path) const {
     return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
@@ -332,43 +385,91 @@ std::optional<SaveError> save_list_file(const std::filesystem::path& path, const
     const std::string bytes = list_file_bytes(entries);
     const auto failed = [&](int err) { return SaveError{path, system_reason(err)}; };
 
+    // Keep the old file's permissions; a new file gets the usual ones.
+    struct stat old {};
+    const bool has_old = ::stat(path.c_str(), &old) == 0;
+
+    // 0 once every byte is written and flushed to disk, else errno. The file
+    // stays open either way.
+    const auto fill = [&](int fd) {
+        if (has_old) (void)::fchmod(fd, old.st_mode & 07777);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ops.write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno;
+            if (n == 0) return ENOSPC;  // no progress: nowhere left to write
+            done += static_cast<std::size_t>(n);
+        }
+        return ops.fsync(fd) == 0 ? 0 : errno;
+    };
     std::random_device random;
     std::filesystem::path temp;
+    // Closes the complete file named `temp` and puts it in place of the old one.
+    const auto commit = [&](int fd) -> std::optional<SaveError> {
+        int err = ops.close(fd) == 0 ? 0 : errno;
+        if (err == 0 && ops.rename(temp.c_str(), path.c_str()) != 0) err = errno;
+        if (err != 0) {
+            ::unlink(temp.c_str());
+            return failed(err);
+        }
+        // The new name should survive a crash too; the data is in place either way.
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            (void)::fsync(dir);
+            ::close(dir);
+        }
+        return std::nullopt;
+    };
+
+    // The unnamed way, where the file system has it: nothing to leave behind
+    // until the file is complete. A name cannot replace the old file at once
+    // (link never overwrites), so it gets the temporary name, then the rename.
+    if (const int fd = ops.open_unnamed(folder.c_str()); fd >= 0) {
+        if (const int err = fill(fd)) {
+            ops.close(fd);
+            return failed(err);
+        }
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temp = folder / temp_name_for(path, random);
+            if (ops.link_unnamed(fd, temp.c_str()) == 0) return commit(fd);
+            if (errno != EEXIST) break;
+        }
+        ops.close(fd);  // cannot be named here (no /proc): the named way instead
+    }
+    // Any failure of the unnamed way (not supported, or the folder refuses
+    // files at all) is tried again the named way, which says what is wrong.
+
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
         temp = folder / temp_name_for(path, random);
         fd = ops.open_new(temp.c_str());
         if (fd < 0 && (errno != EEXIST || attempt == 99)) return failed(errno);
     }
-
-    // Keep the old file's permissions; a new file gets the usual ones.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
-
-    const auto abandon = [&](int err, bool still_open) {
-        if (still_open) ops.close(fd);
+    if (const int err = fill(fd)) {
+        ops.close(fd);
         ::unlink(temp.c_str());
         return failed(err);
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ops.write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return abandon(errno, true);
-        if (n == 0) return abandon(ENOSPC, true);  // no progress: nowhere left to write
-        done += static_cast<std::size_t>(n);
     }
-    if (ops.fsync(fd) != 0) return abandon(errno, true);
-    if (ops.close(fd) != 0) return abandon(errno, false);
-    if (ops.rename(temp.c_str(), path.c_str()) != 0) return abandon(errno, false);
+    return commit(fd);
+}
 
-    // The new name should survive a crash too; the data is in place either way.
+void remove_abandoned_save_files(const std::filesystem::path& folder) {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
+    if (dir < 0) return;
+    DIR* listing = ::fdopendir(dir);
+    if (!listing) {
         ::close(dir);
+        return;
     }
-    return std::nullopt;
+    while (const dirent* e = ::readdir(listing)) {
+        if (!is_save_file_name(e->d_name)) continue;
+        struct stat st {};
+        // Never through a link: only a file a save of ours made.
+        if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            (void)::unlinkat(dir, e->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 }  // namespace orvanta

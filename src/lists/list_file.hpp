@@ -31,10 +31,14 @@
 //   #TRUE#-style markers included, stays text as it stands.
 // - The end of the data is tested after each field has been added, so empty
 //   or missing data gives one empty entry and an extra empty line one more.
-// - Bytes that are valid UTF-8 are read as UTF-8, anything else as
-//   Windows-1252 (older files), converted to UTF-8. A leading UTF-8
-//   byte-order mark is skipped. A NUL byte, which no text box can hold,
-//   becomes U+2400 (the visible NUL symbol) rather than cutting the entry.
+// - Each entry on its own: one that is valid UTF-8 is UTF-8, any other is
+//   Windows-1252 (older files), converted to UTF-8, so that one stray byte
+//   leaves the other entries alone. A leading UTF-8 byte-order mark is
+//   skipped. A NUL byte, which no text box can hold, becomes U+2400 (the
+//   visible NUL symbol) rather than cutting the entry.
+// - Only a regular file (or a link to one) is a list file. Anything else
+//   at that name, a FIFO, a device, a socket or a folder, reads as a missing
+//   file, and none of them is ever opened.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -59,18 +63,24 @@ std::string list_file_bytes(const std::vector<std::string>& entries);
 // Entries in file order; never empty (see the reading rules above).
 std::vector<std::string> parse_list_file(std::string_view bytes, ListKind kind);
 
-// Reads the file at `path`. A missing or unreadable file reads as empty data,
-// which gives one empty entry.
+// Reads the file at `path`. A missing or unreadable file, or one that is not
+// a regular file, reads as empty data, which gives one empty entry. Opening
+// never waits on the file; reading may take as long as the disk does, so the
+// window reads on a thread of its own (list_loading.hpp). A file that grows
+// while it is read is read as it was when opened.
 std::vector<std::string> read_list_file(const std::filesystem::path& path, ListKind kind);
 
-// UTF-8 text for the file's bytes: valid UTF-8 as it is, else Windows-1252.
-std::string decode_list_file_text(std::string_view bytes);
+// UTF-8 text for one entry's bytes: valid UTF-8 as it is, else Windows-1252.
+std::string decode_list_entry(std::string_view bytes);
 
 // The few file operations a save makes, so that a test can make any one of
-// them fail. Each returns what its POSIX namesake returns and sets errno.
+// them fail, or stop the process there. Each returns what its POSIX namesake
+// returns and sets errno.
 class SaveFileOps {
 public:
     virtual ~SaveFileOps() = default;
+    virtual int open_unnamed(const char* folder) const;  // a file with no name yet (O_TMPFILE), for writing
+    virtual int link_unnamed(int fd, const char* path) const;  // gives it a name that must not exist
     virtual int open_new(const char* path) const;  // create exclusively, for writing
     virtual ssize_t write(int fd, const void* data, std::size_t size) const;
     virtual int fsync(int fd) const;
@@ -89,7 +99,19 @@ struct SaveError {
 // Writes the list to `path` atomically: a new file beside it is written,
 // flushed to disk and renamed over the old one. On any failure the old file is
 // left exactly as it was, the new one is removed, and the error says why.
+//
+// The new file has no name while it is written (O_TMPFILE): a save killed
+// part way leaves nothing behind. It is named ".file3.dtt.<8 hex>.tmp" only
+// for the moment between being complete and being renamed, and from the
+// start on file systems without unnamed files; remove_abandoned_save_files
+// clears up after a save killed in that time.
 std::optional<SaveError> save_list_file(const std::filesystem::path& path, const std::vector<std::string>& entries,
                                         const SaveFileOps& ops = SaveFileOps{});
+
+// Removes what saves killed part way left in `folder`: regular files named
+// exactly as save_list_file names its new files, for either list file, and
+// nothing else. Only for a folder no other running program saves into (the
+// caller holds the folder's lock). Failures are ignored.
+void remove_abandoned_save_files(const std::filesystem::path& folder);
 
 }  // namespace orvanta

@@ -26,7 +26,7 @@ void expect_sound_reading(std::string_view bytes, ListKind kind) {
     std::size_t text = 0;
     for (const auto& e : entries) {
         ASSERT_EQ(e.find('\0'), std::string::npos);
-        ASSERT_EQ(orvanta::decode_list_file_text(e), e) << "not valid UTF-8";
+        ASSERT_EQ(orvanta::decode_list_entry(e), e) << "not valid UTF-8";
         text += e.size();
     }
     EXPECT_LE(text, 3 * bytes.size() + 1);  // a Windows-1252 byte makes at most 3

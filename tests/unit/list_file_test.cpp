@@ -1,12 +1,19 @@
 // The list file format: bytes written, entries read back, and saves that fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iomanip>
 #include <random>
 #include <sstream>
@@ -97,6 +104,10 @@ TEST(ListFileRead, FieldsOfBothLists) {
          {"a", "b", "007", "1.50  ", "x", "y", "say \"hi\" ok", "last"}},
         {"a leading byte-order mark skipped", "\xEF\xBB\xBF\"a\"", {"a"}, {}},
         {"a NUL byte shows as a symbol", std::string("\"a\0b\"", 5), {"a\xE2\x90\x80" "b"}, {}},
+        // Each entry on its own: one Windows-1252 byte leaves the UTF-8 ones alone.
+        {"UTF-8 and Windows-1252 entries in one file", "\"caf\xC3\xA9\"\r\n\"caf\xE9\"\r\n\xE2\x82\xAC 5,\x80 5\r\n",
+         {"caf\xC3\xA9", "caf\xC3\xA9", "\xE2\x82\xAC 5", "\xE2\x82\xAC 5"}, {}},
+        {"a byte-order mark before Windows-1252", "\xEF\xBB\xBF\"\xE9\"", {"\xC3\xA9"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,19 +124,79 @@ TEST(ListFileRead, TextThatIsNotUtf8IsWindows1252) {
     // UTF-8 is left as it is, even where it could be read as Windows-1252.
     EXPECT_EQ(parse_list_file("\"\xC3\xA9\"", ListKind::wish), Entries{"\xC3\xA9"});
     // Overlong forms and surrogates are not UTF-8.
-    EXPECT_EQ(orvanta::decode_list_file_text("\xC0\xAF"), "\xC3\x80\xC2\xAF");
-    EXPECT_EQ(orvanta::decode_list_file_text("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xE2\x82\xAC");
+    EXPECT_EQ(orvanta::decode_list_entry("\xC0\xAF"), "\xC3\x80\xC2\xAF");
+    EXPECT_EQ(orvanta::decode_list_entry("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xE2\x82\xAC");
 }
 
-TEST(ListFileRead, MissingOrUnreadableFileGivesOneEmptyEntry) {
+// Only a regular file, or a link to one, is read; anything else at the name
+// reads as a missing file, without waiting on it and without reading from it.
+TEST(ListFileRead, WhatIsNotARegularFileReadsAsAMissingFile) {
     TempFolder dir;
+    const fs::path three = dir.path() / "three.dtt", fifo = dir.path() / "fifo.dtt";
+    write_bytes(three, fixture("three_entries.dtt"));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A writer holds the FIFO open with a line waiting in it: a reader that
+    // opened it would get that line.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "\"from the fifo\"\r\n", 17), 17);
+    const fs::path unwritten_fifo = dir.path() / "no writer.dtt";
+    ASSERT_EQ(::mkfifo(unwritten_fifo.c_str(), 0600), 0);
+    const fs::path socket_file = dir.path() / "socket.dtt";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socket_file.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(sock, 1), 0);
     fs::create_directory(dir.path() / "folder.dtt");
-    for (const char* name : {"missing.dtt", "folder.dtt"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(orvanta::read_list_file(dir.path() / name, ListKind::trade), Entries{""});
+    fs::create_symlink(three, dir.path() / "link.dtt");
+    fs::create_symlink("link.dtt", dir.path() / "link to link.dtt");
+    fs::create_symlink(fifo, dir.path() / "link to fifo.dtt");
+    fs::create_symlink("/dev/zero", dir.path() / "zero.dtt");  // endless, if it were read
+    fs::create_symlink("missing.dtt", dir.path() / "dangling.dtt");
+    // Read up to the size it has when opened; /proc files say 0 whatever they hold.
+    fs::create_symlink("/proc/self/status", dir.path() / "status.dtt");
+    write_bytes(dir.path() / "empty.dtt", "");
+
+    struct Case {
+        const char* name;
+        Entries entries;
+    };
+    const Case cases[] = {
+        {"three.dtt", {"abc", "", ", a, b "}},
+        {"link.dtt", {"abc", "", ", a, b "}},
+        {"link to link.dtt", {"abc", "", ", a, b "}},
+        {"empty.dtt", {""}},
+        {"missing.dtt", {""}},
+        {"dangling.dtt", {""}},
+        {"folder.dtt", {""}},
+        {"fifo.dtt", {""}},
+        {"no writer.dtt", {""}},
+        {"link to fifo.dtt", {""}},
+        {"socket.dtt", {""}},
+        {"zero.dtt", {""}},
+        {"status.dtt", {""}},
+        {"/dev/tty", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir.path() / c.name;
+        // Read aside, so that a read that waits fails here instead of hanging.
+        auto reading = std::async(std::launch::async, [&] { return orvanta::read_list_file(path, ListKind::wish); });
+        if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "reading waits";
+            // Let it go: a writer that comes and goes ends a waiting open and read.
+            ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+            ::close(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+        }
+        EXPECT_EQ(reading.get(), c.entries);
     }
-    write_bytes(dir.path() / "file4.dtt", fixture("three_entries.dtt"));
-    EXPECT_EQ(orvanta::read_list_file(dir.path() / "file4.dtt", ListKind::wish), (Entries{"abc", "", ", a, b "}));
+    // The line is still waiting: nothing read it.
+    char buf[32];
+    EXPECT_EQ(::read(writer, buf, sizeof buf), 17);
+    ::close(writer);
+    ::close(sock);
 }
 
 // Any list the user can make comes back from its file as it was.
@@ -148,20 +219,46 @@ TEST(ListFileRoundTrip, EveryTextComesBackAsWritten) {
 
 namespace {
 
-// Fails one step of a save, the `nth` time it is called, with `err`.
-struct FailingOps : orvanta::SaveFileOps {
-    enum Step { open_new_step, write_step, fsync_step, close_step, rename_step };
-    Step step;
-    int err;
+// Whether the file system gives unnamed files (O_TMPFILE) or a save must name
+// its new file from the start.
+enum class Way { unnamed, named };
+const char* way_name(Way w) { return w == Way::unnamed ? "unnamed file" : "named file"; }
+
+// A save's file operations on a file system either way, one step failing the
+// `nth` time it is called with `err`, or, with `kill`, the process killed
+// there before the step is taken.
+struct SaveOps : orvanta::SaveFileOps {
+    enum Step { none, open_step, link_step, write_step, fsync_step, close_step, rename_step };
+    Way way = Way::unnamed;
+    Step step = none;
+    int err = 0;
     int nth = 1;
-    std::size_t short_write = 0;  // before failing, let writes through this many bytes at a time
+    std::size_t short_write = 0;  // let writes through this many bytes at a time
+    bool kill = false;
     mutable int calls = 0;
+    mutable bool linked = false;  // the unnamed file got its temporary name
 
-    FailingOps(Step s, int e, int n = 1, std::size_t w = 0) : step(s), err(e), nth(n), short_write(w) {}
+    SaveOps(Step s = none, int e = 0, int n = 1, std::size_t w = 0) : step(s), err(e), nth(n), short_write(w) {}
+    SaveOps& on(Way w) { return way = w, *this; }
 
-    bool fails(Step s) const { return s == step && ++calls == nth; }
+    bool fails(Step s) const {
+        if (s != step || ++calls != nth) return false;
+        if (kill) ::raise(SIGKILL);
+        return true;
+    }
+    int open_unnamed(const char* folder) const override {
+        if (way == Way::named) return errno = EOPNOTSUPP, -1;
+        if (step == open_step) return errno = err, -1;  // the folder takes no new file at all
+        return SaveFileOps::open_unnamed(folder);
+    }
+    int link_unnamed(int fd, const char* path) const override {
+        if (fails(link_step)) return errno = err, -1;
+        const int r = SaveFileOps::link_unnamed(fd, path);
+        linked = linked || r == 0;
+        return r;
+    }
     int open_new(const char* p) const override {
-        if (fails(open_new_step)) return errno = err, -1;
+        if (fails(open_step)) return errno = err, -1;
         return SaveFileOps::open_new(p);
     }
     ssize_t write(int fd, const void* d, std::size_t n) const override {
@@ -173,8 +270,9 @@ struct FailingOps : orvanta::SaveFileOps {
         return SaveFileOps::fsync(fd);
     }
     int close(int fd) const override {
+        if (kill && step == close_step) fails(close_step);
         const int r = SaveFileOps::close(fd);  // closed either way, as the system does
-        if (fails(close_step)) return errno = err, -1;
+        if (!kill && fails(close_step)) return errno = err, -1;
         return r;
     }
     int rename(const char* f, const char* t) const override {
@@ -186,55 +284,147 @@ struct FailingOps : orvanta::SaveFileOps {
 }  // namespace
 
 TEST(ListFileSave, WritesTheWholeListAndLeavesNothingBeside) {
+    for (Way way : {Way::unnamed, Way::named}) {
+        SCOPED_TRACE(way_name(way));
+        TempFolder dir;
+        const fs::path file = dir.path() / "file3.dtt";
+        write_bytes(file, "\"old\"\r\n\"longer old list\"\r\n");
+        const SaveOps ops = SaveOps().on(way);
+        ASSERT_FALSE(orvanta::save_list_file(file, {"", "abc"}, ops));
+        EXPECT_EQ(ops.linked, way == Way::unnamed);
+        EXPECT_TRUE(same_bytes(fixture("empty_and_abc.dtt"), file_bytes(file)));
+        ASSERT_FALSE(orvanta::save_list_file(file, {}, ops));
+        EXPECT_EQ(fs::file_size(file), 0u);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"file3.dtt"});
+    }
+}
+
+// Where the unnamed file cannot be named (no /proc), the save goes the named way.
+TEST(ListFileSave, AnUnnamedFileThatCannotBeNamedIsWrittenAgainNamed) {
     TempFolder dir;
-    const fs::path file = dir.path() / "file3.dtt";
-    write_bytes(file, "\"old\"\r\n\"longer old list\"\r\n");
-    ASSERT_FALSE(orvanta::save_list_file(file, {"", "abc"}));
-    EXPECT_TRUE(same_bytes(fixture("empty_and_abc.dtt"), file_bytes(file)));
-    ASSERT_FALSE(orvanta::save_list_file(file, {}));
-    EXPECT_EQ(fs::file_size(file), 0u);
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"file3.dtt"});
+    const fs::path file = dir.path() / "file4.dtt";
+    ASSERT_FALSE(orvanta::save_list_file(file, {"a", "b"}, SaveOps(SaveOps::link_step, ENOENT)));
+    EXPECT_TRUE(same_bytes("\"a\"\r\n\"b\"\r\n", file_bytes(file)));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"file4.dtt"});
 }
 
 TEST(ListFileSave, AFailureLeavesTheOldFileAsItWasAndSaysWhy) {
     struct Case {
         const char* what;
-        FailingOps ops;
+        SaveOps ops;
         const char* reason;
     };
     const Case cases[] = {
-        {"folder not writable", {FailingOps::open_new_step, EACCES}, "Permission denied"},
-        {"disk full at once", {FailingOps::write_step, ENOSPC}, "No space left on device"},
-        {"disk full half way", {FailingOps::write_step, ENOSPC, 3, 5}, "No space left on device"},
-        {"a write that makes no progress", {FailingOps::write_step, 0, 2, 5}, "No space left on device"},
-        {"flush fails", {FailingOps::fsync_step, EIO}, "Input/output error"},
-        {"close reports a lost write", {FailingOps::close_step, EDQUOT}, "Disk quota exceeded"},
-        {"rename fails", {FailingOps::rename_step, EXDEV}, "Invalid cross-device link"},
+        {"folder not writable", {SaveOps::open_step, EACCES}, "Permission denied"},
+        {"disk full at once", {SaveOps::write_step, ENOSPC}, "No space left on device"},
+        {"disk full half way", {SaveOps::write_step, ENOSPC, 3, 5}, "No space left on device"},
+        {"a write that makes no progress", {SaveOps::write_step, 0, 2, 5}, "No space left on device"},
+        {"flush fails", {SaveOps::fsync_step, EIO}, "Input/output error"},
+        {"close reports a lost write", {SaveOps::close_step, EDQUOT}, "Disk quota exceeded"},
+        {"rename fails", {SaveOps::rename_step, EXDEV}, "Invalid cross-device link"},
     };
     const std::string old_bytes = "\"keep me\"\r\n\"exactly\"\r\n";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempFolder dir;
-        const fs::path file = dir.path() / "file4.dtt";
-        write_bytes(file, old_bytes);
-        const auto error = orvanta::save_list_file(file, {"new", "entries", "of the wish list"}, c.ops);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->file, file);
-        EXPECT_EQ(error->reason, c.reason);
-        EXPECT_NE(error->message().find(file.string()), std::string::npos);
-        EXPECT_NE(error->message().find(c.reason), std::string::npos);
-        EXPECT_TRUE(same_bytes(old_bytes, file_bytes(file)));
-        EXPECT_EQ(dir.names(), std::vector<std::string>{"file4.dtt"});
+    for (Way way : {Way::unnamed, Way::named}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << way_name(way));
+            TempFolder dir;
+            const fs::path file = dir.path() / "file4.dtt";
+            write_bytes(file, old_bytes);
+            SaveOps ops = c.ops;
+            const auto error = orvanta::save_list_file(file, {"new", "entries", "of the wish list"}, ops.on(way));
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->file, file);
+            EXPECT_EQ(error->reason, c.reason);
+            EXPECT_NE(error->message().find(file.string()), std::string::npos);
+            EXPECT_NE(error->message().find(c.reason), std::string::npos);
+            EXPECT_TRUE(same_bytes(old_bytes, file_bytes(file)));
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"file4.dtt"});
+        }
     }
+}
+
+// A save killed at any point leaves the old file as it was and, once the
+// unnamed file has its name, one file that the next start removes.
+TEST(ListFileSave, ASaveKilledAnywhereLeavesTheOldFileAndNothingTheNextStartKeeps) {
+    struct Case {
+        const char* what;
+        SaveOps::Step step;
+        int nth;
+        bool named_unnamed;  // the unnamed file already has its temporary name
+    };
+    const Case cases[] = {
+        {"before writing", SaveOps::write_step, 1, false},
+        {"half way through writing", SaveOps::write_step, 3, false},
+        {"before the flush", SaveOps::fsync_step, 1, false},
+        {"before naming", SaveOps::link_step, 1, false},
+        {"before closing", SaveOps::close_step, 1, true},
+        {"before the rename", SaveOps::rename_step, 1, true},
+    };
+    const std::string old_bytes = "\"old\"\r\n";
+    for (Way way : {Way::unnamed, Way::named}) {
+        for (const Case& c : cases) {
+            if (way == Way::named && c.step == SaveOps::link_step) continue;
+            SCOPED_TRACE(testing::Message() << "killed " << c.what << ", " << way_name(way));
+            TempFolder dir;
+            const fs::path file = dir.path() / "file3.dtt";
+            write_bytes(file, old_bytes);
+            write_bytes(dir.path() / "file4.dtt", "\"other list\"\r\n");
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                SaveOps ops(c.step, 0, c.nth, 4);
+                ops.kill = true;
+                (void)orvanta::save_list_file(file, {"a new list", "much longer than the old one"}, ops.on(way));
+                ::_exit(0);  // not killed: the case is wrong
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed: " << status;
+            EXPECT_TRUE(same_bytes(old_bytes, file_bytes(file)));
+            const bool left_one = way == Way::named || c.named_unnamed;
+            auto names = dir.names();
+            EXPECT_EQ(names.size(), left_one ? 3u : 2u) << testing::PrintToString(names);
+            orvanta::remove_abandoned_save_files(dir.path());
+            EXPECT_EQ(dir.names(), (std::vector<std::string>{"file3.dtt", "file4.dtt"}));
+            EXPECT_TRUE(same_bytes(old_bytes, file_bytes(file)));
+        }
+    }
+}
+
+// At start only files of exactly a save's naming go, and only regular ones.
+TEST(ListFileSave, AbandonedSaveFilesAreRemovedAndNothingElse) {
+    TempFolder dir;
+    const std::vector<std::string> abandoned = {".file3.dtt.0123abcd.tmp", ".file4.dtt.deadbeef.tmp",
+                                                ".file3.dtt.00000000.tmp"};
+    const std::vector<std::string> kept = {
+        ".file3.dtt.0123ABCD.tmp", ".file3.dtt.0123abc.tmp", ".file3.dtt.0123abcde.tmp", ".file5.dtt.01234567.tmp",
+        "file3.dtt.01234567.tmp", ".file3.dtt.01234567.tmpx", ".file3.dtt.01234567.tm", ".file3.dtt..tmp",
+        ".file3.dtt.0123abcd.tmp.old", "..file3.dtt.0123abcd.tmp", "file3.dtt", "file4.dtt", ".orvanta.lock",
+        ".file4.dtt.0000000g.tmp", ".file3.dttx01234567.tmp"};
+    for (const auto& n : abandoned) write_bytes(dir.path() / n, "x");
+    for (const auto& n : kept) write_bytes(dir.path() / n, "x");
+    // Named like an abandoned one, but a folder, and a link to a file elsewhere.
+    fs::create_directory(dir.path() / ".file4.dtt.11111111.tmp");
+    TempFolder elsewhere;
+    write_bytes(elsewhere.path() / "target", "keep");
+    fs::create_symlink(elsewhere.path() / "target", dir.path() / ".file3.dtt.22222222.tmp");
+
+    orvanta::remove_abandoned_save_files(dir.path());
+    std::vector<std::string> expected = kept;
+    expected.push_back(".file4.dtt.11111111.tmp");
+    expected.push_back(".file3.dtt.22222222.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.names(), expected);
+    EXPECT_EQ(file_bytes(elsewhere.path() / "target"), "keep");
+    orvanta::remove_abandoned_save_files(dir.path() / "no such folder");  // nothing to do, no harm
 }
 
 TEST(ListFileSave, AnInterruptedWriteIsRetried) {
     TempFolder dir;
     const fs::path file = dir.path() / "file3.dtt";
-    ASSERT_FALSE(orvanta::save_list_file(file, {"abc"}, FailingOps{FailingOps::write_step, EINTR, 2, 3}));
+    ASSERT_FALSE(orvanta::save_list_file(file, {"abc"}, SaveOps{SaveOps::write_step, EINTR, 2, 3}));
     EXPECT_TRUE(same_bytes("\"abc\"\r\n", file_bytes(file)));
 }
-
 TEST(ListFileSave, RealFailuresOfTheSystem) {
     TempFolder dir;
     // The program's folder is not a folder.

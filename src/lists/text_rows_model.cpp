@@ -1,12 +1,19 @@
 #include "lists/text_rows_model.hpp"
 
+#include <algorithm>
+#include <utility>
+
+#include "lists/entry_text.hpp"
+
 namespace {
 
-// The GObject: its rows, and a stamp that changes with them so that iters
-// from before a change are recognised as stale.
+// The GObject: its rows, how many of them the views know of, and a stamp
+// that changes with them so that iters from before a change are recognised
+// as stale.
 struct OrvantaTextRows {
     GObject parent;
     std::vector<std::string>* rows;
+    std::size_t shown;
     gint stamp;
 };
 struct OrvantaTextRowsClass {
@@ -34,7 +41,7 @@ void orvanta_text_rows_class_init(OrvantaTextRowsClass* klass) {
     G_OBJECT_CLASS(klass)->finalize = orvanta_text_rows_finalize;
 }
 
-gint row_count(GtkTreeModel* m) { return static_cast<gint>(self(m)->rows->size()); }
+gint row_count(GtkTreeModel* m) { return static_cast<gint>(self(m)->shown); }
 
 gboolean set_iter(GtkTreeModel* m, GtkTreeIter* iter, gint row) {
     if (row < 0 || row >= row_count(m)) {
@@ -65,7 +72,8 @@ void orvanta_text_rows_tree_model_init(GtkTreeModelIface* iface) {
     iface->get_value = [](GtkTreeModel* m, GtkTreeIter* iter, gint, GValue* value) {
         g_value_init(value, G_TYPE_STRING);
         const gint row = row_of(m, iter);
-        if (row >= 0 && row < row_count(m)) g_value_set_string(value, (*self(m)->rows)[row].c_str());
+        if (row >= 0 && row < row_count(m))
+            g_value_take_string(value, g_strdup(orvanta::bounded_text((*self(m)->rows)[row], orvanta::row_text_chars).c_str()));
     };
     iface->iter_next = [](GtkTreeModel* m, GtkTreeIter* iter) { return set_iter(m, iter, row_of(m, iter) + 1); };
     iface->iter_previous = [](GtkTreeModel* m, GtkTreeIter* iter) { return set_iter(m, iter, row_of(m, iter) - 1); };
@@ -84,19 +92,53 @@ void orvanta_text_rows_tree_model_init(GtkTreeModelIface* iface) {
 
 namespace orvanta {
 
-TextRowsModel::TextRowsModel(std::vector<std::string> rows)
+TextRowsModel::TextRowsModel(std::vector<std::string> rows, std::size_t shown)
     : model_(GTK_TREE_MODEL(g_object_new(orvanta_text_rows_get_type(), nullptr))) {
     *self(model_)->rows = std::move(rows);
+    // Row numbers are gint for the views.
+    const std::size_t most = std::min<std::size_t>(self(model_)->rows->size(), G_MAXINT);
+    self(model_)->shown = std::min(shown, most);
 }
 
 TextRowsModel::~TextRowsModel() { g_object_unref(model_); }
 
 const std::vector<std::string>& TextRowsModel::rows() const { return *self(model_)->rows; }
 
+std::vector<std::string> TextRowsModel::take_rows() {
+    ++self(model_)->stamp;
+    self(model_)->shown = 0;
+    return std::exchange(*self(model_)->rows, {});
+}
+
+const std::string* TextRowsModel::row_at(const GtkTreeIter* iter) const {
+    if (iter->stamp != self(model_)->stamp) return nullptr;
+    const auto row = static_cast<std::size_t>(GPOINTER_TO_INT(iter->user_data));
+    return row < self(model_)->rows->size() ? &(*self(model_)->rows)[row] : nullptr;
+}
+
+std::size_t TextRowsModel::shown() const { return self(model_)->shown; }
+
+void TextRowsModel::show_more(std::size_t count) {
+    auto* m = self(model_);
+    const std::size_t end = std::min({m->rows->size(), m->shown + count, static_cast<std::size_t>(G_MAXINT)});
+    GtkTreeIter iter;
+    while (m->shown < end) {
+        const gint row = static_cast<gint>(m->shown++);  // counted before the views hear of it
+        set_iter(model_, &iter, row);
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        gtk_tree_model_row_inserted(model_, path, &iter);
+        gtk_tree_path_free(path);
+    }
+}
+
 void TextRowsModel::insert(std::size_t position, std::string text) {
     auto& rows = *self(model_)->rows;
+    const bool all_shown = self(model_)->shown == rows.size();
     rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(position), std::move(text));
     ++self(model_)->stamp;
+    // Among the rows not shown yet it is shown with them.
+    if (!all_shown && position >= self(model_)->shown) return;
+    ++self(model_)->shown;
     GtkTreeIter iter;
     set_iter(model_, &iter, static_cast<gint>(position));
     GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(position), -1);
@@ -108,6 +150,8 @@ void TextRowsModel::erase(std::size_t position) {
     auto& rows = *self(model_)->rows;
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(position));
     ++self(model_)->stamp;
+    if (position >= self(model_)->shown) return;
+    --self(model_)->shown;
     GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(position), -1);
     gtk_tree_model_row_deleted(model_, path);
     gtk_tree_path_free(path);

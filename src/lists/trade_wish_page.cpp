@@ -33,10 +33,10 @@ void name_by_heading(Gtk::Label& heading, Gtk::Widget& list, Gtk::Widget& entry_
 
 TradeWishPage::TradeWishPage(std::filesystem::path app_path)
     : app_path_(std::move(app_path)),
-      trade_{SortedListBox(List1), Text11, app_path_ / trade_list_file_name, ListKind::trade, trade_print_heading,
-             "trade list"},
-      wish_{SortedListBox(List2), Text12, app_path_ / wish_list_file_name, ListKind::wish, wish_print_heading,
-            "wish list"},
+      trade_{SortedListBox(List1), Text11, Command25, Command26, app_path_ / trade_list_file_name, ListKind::trade,
+             trade_print_heading, "trade list"},
+      wish_{SortedListBox(List2), Text12, Command28, Command27, app_path_ / wish_list_file_name, ListKind::wish,
+            wish_print_heading, "wish list"},
       show_message_([this](const std::string& text) { show_message_box(text); }),
       printer_(std::make_unique<GtkLinePrinter>()) {
     const auto place = [this](Gtk::Widget& w, int left, int top, int width, int height) {
@@ -106,7 +106,22 @@ TradeWishPage::~TradeWishPage() = default;
 void TradeWishPage::load_lists() {
     // A missing or unreadable file gives one empty entry, silently; every
     // entry a file holds is kept, even past the limit that ADD keeps to.
-    for (HandKeptList* list : {&trade_, &wish_}) list->box.fill(read_list_file(list->file, list->kind));
+    std::vector<ListLoader::Read> reads;
+    for (HandKeptList* list : {&trade_, &wish_}) {
+        set_loading(*list, true);
+        reads.push_back({list->file, list->kind, [this, list](std::vector<std::string> entries) {
+                             list->box.take_loaded(std::move(entries));
+                             set_loading(*list, false);
+                         }});
+    }
+    loader_ = std::make_unique<ListLoader>(reader_);
+    loader_->start(std::move(reads));
+}
+
+void TradeWishPage::set_loading(HandKeptList& list, bool loading) {
+    list.loading = loading;
+    list.save_button.set_sensitive(!loading);
+    list.print_button.set_sensitive(!loading);
 }
 
 void TradeWishPage::add_entry(HandKeptList& list) {
@@ -125,10 +140,12 @@ void TradeWishPage::delete_entry(HandKeptList& list) {
 }
 
 void TradeWishPage::save_list(HandKeptList& list) {
+    if (list.loading) return;
     if (const auto error = save_list_file(list.file, list.box.entries())) show_message_(error->message());
 }
 
 void TradeWishPage::print_list(HandKeptList& list) {
+    if (list.loading) return;
     const PrintResult result = printer_->print(list_print_lines(list.print_heading, list.box.entries()));
     if (!result.printed) show_message_(result.problem);
 }

@@ -1,9 +1,13 @@
 #pragma once
 // Page 5, "Trade/Wish": the trade list and the wish list with their entry
 // boxes and buttons, placed in twips like the rest of the window.
+//
+// The page places its controls like a Gtk::Fixed but asks for no size of its
+// own (a Gtk::Layout), so that the tab control can be made smaller than
+// them: they keep their places and sizes and are cut off at its edge.
 #include <gtkmm/button.h>
-#include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
+#include <gtkmm/layout.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/textview.h>
 #include <gtkmm/treeview.h>
@@ -14,18 +18,28 @@
 #include <string>
 
 #include "lists/list_file.hpp"
+#include "lists/list_loading.hpp"
 #include "lists/list_printing.hpp"
 #include "lists/sorted_list_box.hpp"
 
 namespace orvanta {
 
-class TradeWishPage : public Gtk::Fixed {
+class TradeWishPage : public Gtk::Layout {
 public:
     explicit TradeWishPage(std::filesystem::path app_path);
     ~TradeWishPage() override;
 
-    // Last step of start-up: reads file3.dtt into List1 and file4.dtt into List2.
+    // Last step of start-up: reads file3.dtt into List1 and file4.dtt into
+    // List2, each on a thread of its own (list_loading.hpp); each list gets its
+    // entries once its file has been read. Until then its SAVE and PRINT do
+    // nothing and cannot be pressed (saving then would write a list without
+    // the file's entries); ADD and DELETE work, and what they leave is
+    // merged with the file's entries.
     void load_lists();
+    // True while a list waits for its file.
+    bool loading() const { return trade_.loading || wish_.loading; }
+    // What the files read as (tests wait or fail there); before load_lists.
+    void set_list_file_reader(ListFileReader reader) { reader_ = std::move(reader); }
 
     // How the page tells the user of a save or print that failed or a full
     // list: a modal message box, unless replaced (tests record instead).
@@ -60,16 +74,20 @@ private:
     struct HandKeptList {
         SortedListBox box;
         Gtk::TextView& entry_box;
+        Gtk::Button& save_button;
+        Gtk::Button& print_button;
         std::filesystem::path file;
         ListKind kind;
         const char* print_heading;
         const char* name;  // in messages
+        bool loading = false;
     };
 
     void add_entry(HandKeptList& list);
     void delete_entry(HandKeptList& list);
     void save_list(HandKeptList& list);
     void print_list(HandKeptList& list);
+    void set_loading(HandKeptList& list, bool loading);
     void show_message_box(const std::string& text);
 
     std::filesystem::path app_path_;
@@ -77,6 +95,8 @@ private:
     HandKeptList trade_, wish_;
     MessageSink show_message_;
     std::unique_ptr<LinePrinter> printer_;
+    ListFileReader reader_ = read_list_file;
+    std::unique_ptr<ListLoader> loader_;  // after the lists: goes first, so nothing reaches them after
 };
 
 }  // namespace orvanta

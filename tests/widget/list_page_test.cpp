@@ -3,12 +3,16 @@
 #include <glibmm/main.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 
+#include "lists/entry_text.hpp"
 #include "lists/list_order.hpp"
 #include "lists/trade_wish_page.hpp"
 #include "support/bytes.hpp"
@@ -78,8 +82,13 @@ protected:
         page->load_lists();
         window->add(*page);
         window->show_all();
-        EXPECT_TRUE(orvanta::test::wait_until([this] { return page->List1.get_mapped(); }));
+        EXPECT_TRUE(orvanta::test::wait_until([this] { return page->List1.get_mapped() && loaded(*page); }));
         return *page;
+    }
+
+    // Both files read, and every row in the views.
+    static bool loaded(TradeWishPage& p) {
+        return !p.loading() && p.trade_list().showing_all() && p.wish_list().showing_all();
     }
 
     fs::path trade_file() const { return folder / "file3.dtt"; }
@@ -94,30 +103,165 @@ protected:
 
 }  // namespace
 
+// What a list file can be at start: missing, a file of these bytes, a link to
+// one, or something that is not a file at all.
+struct FileAs {
+    enum Kind { missing, bytes, link_to_bytes, fifo, folder } kind = missing;
+    std::string content;
+};
+FileAs file_of(std::string bytes) { return {FileAs::bytes, std::move(bytes)}; }
+
+void make(const fs::path& p, const FileAs& as) {
+    fs::remove_all(p);
+    fs::remove(p.string() + ".target");
+    switch (as.kind) {
+        case FileAs::missing: break;
+        case FileAs::bytes: write_bytes(p, as.content); break;
+        case FileAs::link_to_bytes:
+            write_bytes(p.string() + ".target", as.content);
+            fs::create_symlink(p.filename().string() + ".target", p);
+            break;
+        case FileAs::fifo: ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); break;
+        case FileAs::folder: fs::create_directory(p); break;
+    }
+}
+
 TEST_F(ListPage, LoadingFillsBothListsInSortedOrderAndSaysNothing) {
     struct Case {
         const char* what;
-        std::optional<std::string> trade_bytes, wish_bytes;
+        FileAs trade_file, wish_file;
         Entries trade, wish;
     };
     const Case cases[] = {
-        {"neither file", std::nullopt, std::nullopt, {""}, {""}},
-        {"empty files", "", "", {""}, {""}},
-        {"files in any order", "\"pear\"\r\n\"Apple\"\r\n007\r\n", "\"b\"\r\n\"\"\r\n\"A\"\r\n\"a\"\r\n",
-         {"7", "Apple", "pear"}, {"", "A", "a", "b"}},
-        {"one file only", std::nullopt, "\"x\"\r\n", {""}, {"x"}},
+        {"neither file", {FileAs::missing, ""}, {FileAs::missing, ""}, {""}, {""}},
+        {"empty files", file_of(""), file_of(""), {""}, {""}},
+        {"files in any order", file_of("\"pear\"\r\n\"Apple\"\r\n007\r\n"),
+         file_of("\"b\"\r\n\"\"\r\n\"A\"\r\n\"a\"\r\n"), {"7", "Apple", "pear"}, {"", "A", "a", "b"}},
+        {"one file only", {FileAs::missing, ""}, file_of("\"x\"\r\n"), {""}, {"x"}},
+        {"links to files", {FileAs::link_to_bytes, "\"b\"\r\n\"a\"\r\n"}, {FileAs::link_to_bytes, "\"w\""},
+         {"a", "b"}, {"w"}},
+        {"FIFOs, read as missing files", {FileAs::fifo, ""}, {FileAs::fifo, ""}, {""}, {""}},
+        {"folders, read as missing files", {FileAs::folder, ""}, {FileAs::folder, ""}, {""}, {""}},
+        {"UTF-8 and Windows-1252 entries in one file", file_of("\"caf\xC3\xA9\"\r\n\"na\xEFve\"\r\n"), {FileAs::missing, ""},
+         {"caf\xC3\xA9", "na\xC3\xAFve"}, {""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(trade_file());
-        fs::remove(wish_file());
-        if (c.trade_bytes) write_bytes(trade_file(), *c.trade_bytes);
-        if (c.wish_bytes) write_bytes(wish_file(), *c.wish_bytes);
+        make(trade_file(), c.trade_file);
+        make(wish_file(), c.wish_file);
         auto& p = start();
         EXPECT_EQ(shown(p.List1), c.trade);
         EXPECT_EQ(shown(p.List2), c.wish);
         EXPECT_TRUE(messages.empty());
     }
+}
+
+// A list waits for its file on a thread of its own; meanwhile SAVE and PRINT
+// are off, and what ADD and DELETE do is merged with the file's entries.
+TEST_F(ListPage, WhileAFileIsReadTheWindowAnswersAndNothingIsLost) {
+    const std::string file = "\"b\"\r\n\"d\"\r\n\"m\"\r\n";
+    write_bytes(trade_file(), file);
+    std::promise<void> go_on;
+    std::shared_future<void> gate = go_on.get_future().share();
+    window = std::make_unique<Gtk::Window>();
+    page = std::make_unique<TradeWishPage>(folder);
+    page->set_message_sink([this](const std::string& m) { messages.push_back(m); });
+    page->set_line_printer(std::make_unique<RecordingPrinter>());
+    page->set_list_file_reader([gate](const fs::path& path, orvanta::ListKind kind) {
+        if (path.filename() == "file3.dtt") gate.wait();  // a file that takes its time
+        return orvanta::read_list_file(path, kind);
+    });
+    page->load_lists();
+    window->add(*page);
+    window->show_all();
+    auto& p = *page;
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return !p.wish_list().entries().empty(); }));
+    EXPECT_TRUE(p.loading());
+    EXPECT_FALSE(p.Command25.get_sensitive());  // the trade list's SAVE and PRINT
+    EXPECT_FALSE(p.Command26.get_sensitive());
+    EXPECT_TRUE(p.Command28.get_sensitive());   // the wish list has its file
+    EXPECT_TRUE(p.Command27.get_sensitive());
+
+    for (const char* text : {"m", "a", "x", "gone"}) {
+        type_into(p.Text11, text);
+        p.Command14.clicked();
+    }
+    select_row(p.List1, 1);  // gone
+    p.Command15.clicked();
+    select_row(p.List1, 1);  // m
+    p.Command25.clicked();  // pressed all the same: nothing is written
+    p.Command26.clicked();
+    EXPECT_EQ(file_bytes(trade_file()), file);
+    EXPECT_TRUE(messages.empty());
+
+    go_on.set_value();
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return loaded(p); }));
+    // Added after loading: "m" goes after the file's own "m".
+    EXPECT_EQ(shown(p.List1), (Entries{"a", "b", "d", "m", "m", "x"}));
+    EXPECT_EQ(p.trade_list().list_index(), 4);  // the added "m" stays selected
+    EXPECT_TRUE(p.Command25.get_sensitive());
+    p.Command25.clicked();
+    EXPECT_EQ(file_bytes(trade_file()), "\"a\"\r\n\"b\"\r\n\"d\"\r\n\"m\"\r\n\"m\"\r\n\"x\"\r\n");
+    EXPECT_TRUE(messages.empty());
+}
+
+// A list of many entries reaches the view in batches; the list is whole at
+// once for every operation, and ADD puts an entry in its place meanwhile.
+TEST_F(ListPage, AListOfManyEntriesIsWholeWhileItsRowsAreStillBeingShown) {
+    std::string file;
+    const int count = 30000;  // room for ADD
+    for (int i = 0; i < count; ++i) file += "\"item " + std::to_string(1000000 + i) + "\"\r\n";
+    write_bytes(wish_file(), file);
+    window = std::make_unique<Gtk::Window>();
+    page = std::make_unique<TradeWishPage>(folder);
+    page->set_message_sink([this](const std::string& m) { messages.push_back(m); });
+    page->load_lists();
+    window->add(*page);
+    window->show_all();
+    auto& p = *page;
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return !p.loading(); }));
+    ASSERT_FALSE(p.wish_list().showing_all());
+    EXPECT_EQ(p.wish_list().list_count(), count);
+    EXPECT_LT(p.List2.get_model()->children().size(), static_cast<std::size_t>(count));
+    type_into(p.Text12, "item 1025000x");  // among the rows not shown yet
+    p.Command20.clicked();
+    type_into(p.Text12, "a first");
+    p.Command20.clicked();
+    EXPECT_EQ(p.wish_list().list(0), "a first");
+    EXPECT_EQ(p.wish_list().list(25002), "item 1025000x");
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return p.wish_list().showing_all(); }));
+    const Entries rows = shown(p.List2);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(count + 2));
+    EXPECT_EQ(rows[25002], "item 1025000x");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
+                               [](const auto& a, const auto& b) { return orvanta::compare_list_texts(a, b) < 0; }));
+}
+
+// A row lays out a bounded prefix of a long entry, ending in "…"; the list,
+// SAVE and the row's tooltip have the entry.
+TEST_F(ListPage, ALongEntryShowsABoundedPrefixAndIsKeptWhole) {
+    std::string huge;
+    while (huge.size() < (5u << 20)) huge += "gold ore \xC3\xA9 ";  // 5 MB, é on the way
+    write_bytes(trade_file(), "\"short\"\r\n\"" + huge + "\"\r\n");
+    auto& p = start();
+    ASSERT_EQ(p.trade_list().list_count(), 2);
+    EXPECT_EQ(p.trade_list().list(0), huge);
+    const Entries rows = shown(p.List1);
+    EXPECT_EQ(rows[1], "short");
+    EXPECT_EQ(g_utf8_strlen(rows[0].c_str(), -1), static_cast<glong>(orvanta::row_text_chars + 1));
+    EXPECT_TRUE(rows[0].ends_with("\xE2\x80\xA6"));
+    EXPECT_TRUE(huge.starts_with(rows[0].substr(0, rows[0].size() - 3)));
+
+    const auto tip = p.trade_list().tooltip_text(0, 300);
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(g_utf8_strlen(tip->c_str(), -1), static_cast<glong>(orvanta::tooltip_text_chars + 1));
+    EXPECT_TRUE(huge.starts_with(tip->substr(0, tip->size() - 3)));
+    EXPECT_FALSE(p.trade_list().tooltip_text(1, 300));  // "short" shows whole: no tooltip
+    EXPECT_EQ(p.trade_list().tooltip_text(1, 5), "short");  // unless the box is too narrow for it
+
+    p.Command25.clicked();
+    EXPECT_EQ(file_bytes(trade_file()), "\"" + huge + "\"\r\n\"short\"\r\n");
 }
 
 TEST_F(ListPage, AddPutsTheBoxTextUnchangedAtItsSortedPlace) {
@@ -300,6 +444,7 @@ TEST_F(ListPage, TheMessageIsAMessageBox) {
     window->add(*page);
     window->show_all();
     page->load_lists();
+    ASSERT_TRUE(orvanta::test::wait_until([this] { return loaded(*page); }));
     std::string shown_text;
     bool had_parent = false;
     // The box runs its own loop: answer it from there.
@@ -326,7 +471,8 @@ class ListsInTheMainWindow : public orvanta::test::MainWindowFixture {};
 TEST_F(ListsInTheMainWindow, StartingWithNeitherFileGivesOneEmptyEntryInEachList) {
     EXPECT_EQ(window->SSTab1.get_current_page(), 0);
     select_page(5);
-    ASSERT_TRUE(orvanta::test::wait_until([this] { return window->trade_wish_page.List1.get_mapped(); }));
+    ASSERT_TRUE(orvanta::test::wait_until(
+        [this] { return window->trade_wish_page.List1.get_mapped() && !window->trade_wish_page.loading(); }));
     EXPECT_EQ(shown(window->trade_wish_page.List1), Entries{""});
     EXPECT_EQ(shown(window->trade_wish_page.List2), Entries{""});
 }

@@ -12,6 +12,7 @@
 #include "lists/list_printing.hpp"
 #include "lists/trade_wish_page.hpp"
 #include "support/temp_folder.hpp"
+#include "support/ui_wait.hpp"
 
 namespace fs = std::filesystem;
 
@@ -85,6 +86,7 @@ TEST(ListPrinter, PrintButtonWithNoPrinterTellsTheUser) {
     std::vector<std::string> messages;
     page.set_message_sink([&](const std::string& m) { messages.push_back(m); });
     page.load_lists();
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return !page.loading(); }));
     page.Command26.clicked();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("no printer"), std::string::npos) << messages[0];

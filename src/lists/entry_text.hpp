@@ -1,0 +1,22 @@
+#pragma once
+// How much of an entry the list box shows: a row lays out only a bounded
+// prefix, so that an entry of millions of characters costs no more to show
+// than a line; its tooltip shows more, still bounded. The list itself, and
+// SAVE, keep the whole entry.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace orvanta {
+
+inline constexpr std::size_t row_text_chars = 500;       // far more than the widest list box shows
+inline constexpr std::size_t tooltip_text_chars = 4000;
+
+// `text` (valid UTF-8) cut to at most `max_chars` characters, with "…" after
+// it when anything was cut.
+std::string bounded_text(std::string_view text, std::size_t max_chars);
+
+// True if bounded_text would cut `text`.
+bool is_cut(std::string_view text, std::size_t max_chars);
+
+}  // namespace orvanta

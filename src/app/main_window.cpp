@@ -155,7 +155,9 @@ void Form1::build_toolbar() {
 
 void Form1::build_tabs() {
     SSTab1.get_style_context()->add_class("seller-tabs");
-    SSTab1.set_scrollable(false);
+    // One row of tabs that scrolls where the tab control is narrower than
+    // they are, rather than holding the tab control at their width.
+    SSTab1.set_scrollable(true);
     for (int k = 0; k < pane_count; ++k) {
         pane_pages_[k].add(pane_places_[k]);
         pane_pages_[k].signal_get_child_position().connect(

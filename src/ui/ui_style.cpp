@@ -35,7 +35,9 @@ notebook.seller-tabs > header tab { min-height: 0; padding: 7px 8px; }
 .status-panel { padding: 0 4px; }
 progressbar.status-progress trough, progressbar.status-progress progress { min-height: 6px; }
 label.list-heading { font-family: "MS Sans Serif", "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 24pt; color: rgb(0, 0, 192); }
-treeview.list-box, treeview.list-box:not(:selected) { background-color: rgb(255, 224, 192); }
+treeview.list-box:not(:selected) { background-color: rgb(255, 224, 192); }
+/* The selected entry in the classic highlight colours, with the focus or without. */
+treeview.list-box:selected { background-color: rgb(0, 0, 128); color: rgb(255, 255, 255); }
 textview.entry-box text { background-color: rgb(255, 255, 192); }
 label.about-title { font-family: "Comic Sans MS", "Comic Neue", cursive; font-size: 14.25pt; color: rgb(0, 0, 255); }
 label.about-version { font-family: "Comic Sans MS", "Comic Neue", cursive; font-size: 9.75pt; }

@@ -1,20 +1,28 @@
 // The Trade/Wish page on real widgets: ADD, DELETE, SAVE, PRINT and loading.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <glibmm/main.h>
+#include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <map>
+#include <optional>
 #include <memory>
+#include <tuple>
 
 #include "lists/entry_text.hpp"
 #include "lists/list_order.hpp"
 #include "lists/trade_wish_page.hpp"
+#include "ui/ui_style.hpp"
 #include "support/bytes.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/temp_folder.hpp"
@@ -264,6 +272,144 @@ TEST_F(ListPage, ALongEntryShowsABoundedPrefixAndIsKeptWhole) {
     EXPECT_EQ(file_bytes(trade_file()), "\"" + huge + "\"\r\n\"short\"\r\n");
 }
 
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+double luminance(Rgb c) {
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+// The WCAG contrast ratio: 1 for the same colour, 21 for black on white.
+double contrast(Rgb a, Rgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A row as drawn: its background (the commonest colour) and the colour that
+// stands out most from it (its text).
+struct RowLook {
+    Rgb background, text;
+};
+
+RowLook look_of_row(Gtk::TreeView& view, int row) {
+    const int w = view.get_allocated_width(), h = view.get_allocated_height();
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, w, h);
+    auto cr = Cairo::Context::create(surface);
+    gtk_widget_draw(GTK_WIDGET(view.gobj()), cr->cobj());
+    surface->flush();
+    Gdk::Rectangle area;
+    view.get_background_area(Gtk::TreePath(std::to_string(row)), *view.get_column(0), area);
+    int bx = 0, by = 0;
+    view.convert_bin_window_to_widget_coords(area.get_x(), area.get_y(), bx, by);
+    std::map<std::tuple<int, int, int>, int> counts;
+    std::vector<Rgb> pixels;
+    const unsigned char* data = surface->get_data();
+    for (int y = std::max(by, 0); y < std::min(by + area.get_height(), h); ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto* p = data + y * surface->get_stride() + x * 4;  // B G R x
+            const Rgb c{p[2], p[1], p[0]};
+            pixels.push_back(c);
+            ++counts[{c.r, c.g, c.b}];
+        }
+    EXPECT_FALSE(pixels.empty());
+    if (pixels.empty()) return {};
+    const auto common = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    const Rgb background{std::get<0>(common->first), std::get<1>(common->first), std::get<2>(common->first)};
+    const Rgb text = *std::max_element(pixels.begin(), pixels.end(), [&](const Rgb& a, const Rgb& b) {
+        return contrast(a, background) < contrast(b, background);
+    });
+    return {background, text};
+}
+
+}  // namespace
+
+// The selected row stands out from the others and its text reads on it,
+// whether the list has the focus or not and whether the window is active.
+namespace {
+// The text of the tooltip window on screen, if one shows.
+std::optional<std::string> tooltip_on_screen() {
+    for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
+        if (!w->get_visible() || std::string(G_OBJECT_TYPE_NAME(w->gobj())) != "GtkTooltipWindow") continue;
+        std::optional<std::string> text;
+        std::function<void(Gtk::Widget&)> look = [&](Gtk::Widget& child) {
+            if (auto* label = dynamic_cast<Gtk::Label*>(&child); label && !label->get_text().empty())
+                text = label->get_text();
+            if (auto* box = dynamic_cast<Gtk::Container*>(&child))
+                for (Gtk::Widget* c : box->get_children()) look(*c);
+        };
+        look(*w);
+        return text;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+// The row's tooltip, asked for as the keyboard does (Ctrl+F1) on the row
+// under the cursor: the whole entry where the row ends in "…", nothing where
+// it shows all.
+TEST_F(ListPage, ARowThatCannotShowItsWholeEntryHasItAsItsTooltip) {
+    const std::string long_entry =
+        "A very long entry that goes on and on well past the right edge of the list box, so that it ends in an "
+        "ellipsis and can only be read whole in its tooltip";
+    write_bytes(trade_file(), "\"" + long_entry + "\"\r\n\"short\"\r\n");
+    auto& p = start();
+    for (auto [row, expected] : {std::pair{0, std::optional<std::string>(long_entry)},
+                                 std::pair{1, std::optional<std::string>()}}) {
+        SCOPED_TRACE(row);
+        p.List1.set_cursor(Gtk::TreePath(std::to_string(row)));
+        p.List1.grab_focus();
+        ASSERT_TRUE(gtk_test_widget_send_key(GTK_WIDGET(p.List1.gobj()), GDK_KEY_F1, GDK_CONTROL_MASK));
+        if (expected) {
+            ASSERT_TRUE(orvanta::test::wait_until([] { return tooltip_on_screen().has_value(); }, 3000));
+            EXPECT_EQ(tooltip_on_screen(), expected);
+        } else {
+            orvanta::test::pump_for(300);
+            EXPECT_EQ(tooltip_on_screen(), std::nullopt);
+        }
+        ASSERT_TRUE(gtk_test_widget_send_key(GTK_WIDGET(p.List1.gobj()), GDK_KEY_F1, GDK_CONTROL_MASK));  // off again
+        orvanta::test::pump_for(50);
+    }
+}
+
+TEST_F(ListPage, TheSelectedRowIsClearlyHighlightedAndReadable) {
+    write_bytes(trade_file(), "\"alpha\"\r\n\"beta\"\r\n\"gamma\"\r\n");
+    auto& p = start();
+    select_row(p.List1, 1);
+    window->present();  // active where the display lets it be, so that the focus shows as focus
+    orvanta::test::wait_until([this] { return window->is_active(); }, 1000);
+    struct Case {
+        const char* what;
+        bool list_focused;
+        bool window_in_backdrop;
+    };
+    for (const Case& c : {Case{"focused", true, false}, Case{"not focused", false, false},
+                          Case{"window not active", true, true}, Case{"neither", false, true}}) {
+        SCOPED_TRACE(c.what);
+        (c.list_focused ? static_cast<Gtk::Widget&>(p.List1) : p.Text12).grab_focus();
+        if (c.window_in_backdrop)
+            window->set_state_flags(Gtk::STATE_FLAG_BACKDROP, false);
+        else
+            window->unset_state_flags(Gtk::STATE_FLAG_BACKDROP);
+        orvanta::test::pump_for(50);
+        ASSERT_EQ(p.List1.is_focus(), c.list_focused);
+        const RowLook plain = look_of_row(p.List1, 0), chosen = look_of_row(p.List1, 1);
+        EXPECT_EQ(plain.background, (Rgb{255, 224, 192}));  // light orange
+        EXPECT_GE(contrast(plain.text, plain.background), 4.5);
+        EXPECT_GE(contrast(chosen.background, plain.background), 3.0) << "the selection hardly shows";
+        EXPECT_GE(contrast(chosen.text, chosen.background), 4.5) << "the selected text hardly reads";
+    }
+    window->unset_state_flags(Gtk::STATE_FLAG_BACKDROP);
+}
+
 TEST_F(ListPage, AddPutsTheBoxTextUnchangedAtItsSortedPlace) {
     struct Case {
         const char* what;
@@ -475,4 +621,71 @@ TEST_F(ListsInTheMainWindow, StartingWithNeitherFileGivesOneEmptyEntryInEachList
         [this] { return window->trade_wish_page.List1.get_mapped() && !window->trade_wish_page.loading(); }));
     EXPECT_EQ(shown(window->trade_wish_page.List1), Entries{""});
     EXPECT_EQ(shown(window->trade_wish_page.List2), Entries{""});
+}
+
+namespace {
+Gtk::Allocation allocation_in(Gtk::Widget& w, Gtk::Widget& ancestor) {
+    int x = 0, y = 0;
+    w.translate_coordinates(ancestor, 0, 0, x, y);
+    const Gtk::Allocation a = w.get_allocation();
+    return {x, y, a.get_width(), a.get_height()};
+}
+}  // namespace
+
+// The page's controls set no size of the tab control: a small window gives
+// it the resize rule's size, and the controls keep theirs, cut off.
+TEST_F(ListsInTheMainWindow, ASmallWindowGivesTheTabControlTheRulesSizeWhileTheListsPageIsShown) {
+    auto& p = window->trade_wish_page;
+    select_page(5);
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return p.List1.get_mapped() && !p.loading(); }));
+    struct Placed {
+        Gtk::Widget& w;
+        int left, top, width, height;  // twips, on the tab control
+    };
+    const Placed placed[] = {
+        {*p.List1.get_parent(), 240, 1200, 5535, 6495},  {*p.List2.get_parent(), 6480, 1200, 6015, 6495},
+        {*p.Text11.get_parent(), 240, 7800, 5535, 375},  {*p.Text12.get_parent(), 6480, 7800, 6015, 375},
+        {p.Command14, 600, 8280, 1095, 375},             {p.Command15, 1800, 8280, 1095, 375},
+        {p.Command25, 3000, 8280, 1095, 375},            {p.Command26, 4200, 8280, 1215, 375},
+        {p.Command20, 6480, 8280, 1455, 375},            {p.Command23, 8160, 8280, 1335, 375},
+        {p.Command28, 9720, 8280, 1095, 375},            {p.Command27, 11040, 8280, 1335, 375},
+    };
+    const auto place_of = [&](Gtk::Widget& w) { return allocation_in(w, p); };
+    std::vector<Gtk::Allocation> before;
+    for (const Placed& c : placed) before.push_back(place_of(c.w));
+    const Gtk::Allocation label7 = place_of(p.Label7), label10 = place_of(p.Label10);
+
+    window->resize(400, 300);
+    ASSERT_TRUE(orvanta::test::wait_until([&] {
+        int w = 0, h = 0;
+        window->get_size(w, h);
+        return w == 400 && h == 300 && window->last_outer_size() == window->outer_size_twips();
+    }));
+    orvanta::test::pump_for(100);
+    // The rule, in twips, on the outer size: tab control W - 450 by H - 1550 (H is above 1500).
+    const orvanta::Size outer = window->outer_size_twips();
+    ASSERT_GT(outer.height, 1500);
+    const Gtk::Allocation tabs = window->SSTab1.get_allocation();
+    EXPECT_EQ(tabs.get_width(), orvanta::px(outer.width - 450));
+    EXPECT_EQ(tabs.get_height(), orvanta::px(outer.height - 1550));
+    EXPECT_LT(tabs.get_width(), 400);
+
+    for (std::size_t i = 0; i < std::size(placed); ++i) {
+        const Placed& c = placed[i];
+        SCOPED_TRACE(c.left * 100000 + c.top);
+        const Gtk::Allocation a = place_of(c.w);
+        EXPECT_EQ(a.get_x(), before[i].get_x());
+        EXPECT_EQ(a.get_y(), before[i].get_y());
+        EXPECT_EQ(a.get_width(), orvanta::px(c.width));
+        EXPECT_EQ(a.get_height(), orvanta::px(c.height));
+        EXPECT_EQ(a.get_x(), orvanta::px(c.left));
+        EXPECT_EQ(a.get_y() + orvanta::px(480), orvanta::px(c.top));  // below the tab strip
+    }
+    for (auto [w, was] : {std::pair{&p.Label7, label7}, std::pair{&p.Label10, label10}}) {
+        const Gtk::Allocation a = place_of(*w);
+        EXPECT_EQ(a.get_x(), was.get_x());
+        EXPECT_EQ(a.get_y(), was.get_y());
+        EXPECT_EQ(a.get_width(), was.get_width());
+        EXPECT_EQ(a.get_height(), was.get_height());
+    }
 }

@@ -66,7 +66,7 @@ SortedListBox::SortedListBox(Gtk::TreeView& view) : view_(view) {
     view_.set_fixed_height_mode(true);
     view_.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
     view_.set_has_tooltip(true);
-    view_.signal_query_tooltip().connect(
+    tooltip_ = view_.signal_query_tooltip().connect(
         [this](int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
             Gtk::TreeModel::Path path;
             if (!view_.get_tooltip_context_path(x, y, keyboard, path) || path.empty()) return false;
@@ -81,7 +81,10 @@ SortedListBox::SortedListBox(Gtk::TreeView& view) : view_(view) {
     set_model(std::make_unique<TextRowsModel>());
 }
 
-SortedListBox::~SortedListBox() { showing_.disconnect(); }
+SortedListBox::~SortedListBox() {
+    showing_.disconnect();
+    tooltip_.disconnect();
+}
 
 void SortedListBox::set_model(std::unique_ptr<TextRowsModel> model) {
     showing_.disconnect();
@@ -106,7 +109,7 @@ void SortedListBox::keep_showing() {
 
 bool SortedListBox::show_next_batch() {
     if (!view_.get_mapped()) {
-        Glib::signal_idle().connect_once([this] { keep_showing(); });  // not from inside this source
+        showing_ = view_.signal_map().connect([this] { keep_showing(); });  // this idle ends here
         return false;
     }
     const auto until = std::chrono::steady_clock::now() + batch_time;

@@ -58,7 +58,8 @@ private:
     Gtk::TreeView& view_;
     Gtk::CellRendererText* renderer_ = nullptr;  // owned by the view's column
     std::unique_ptr<TextRowsModel> model_;
-    sigc::connection showing_;
+    sigc::connection showing_;  // the next batch, or the view's mapping
+    sigc::connection tooltip_;
 };
 
 }  // namespace orvanta

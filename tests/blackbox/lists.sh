@@ -66,4 +66,46 @@ shot lists_after_restart
 rm -f "$APP_DIR/file3.dtt"
 click_at "$W" $COMMAND25
 wait_for_bytes "$APP_DIR/file3.dtt" "$SAVED"
+kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+
+# A start with FIFOs for both list files: they read as missing files and are
+# never opened, and the window answers. Beside them, what a killed save left
+# (removed at the start) and files that only look like it (kept).
+has_reader() {  # true if some process holds the FIFO open for reading
+    python3 -c '
+import errno, os, sys
+try:
+    os.close(os.open(sys.argv[1], os.O_WRONLY | os.O_NONBLOCK))
+except OSError as e:
+    sys.exit(1 if e.errno == errno.ENXIO else 2)
+' "$1"
+}
+rm -f "$APP_DIR/file3.dtt" "$APP_DIR/file4.dtt"
+mkfifo "$APP_DIR/file3.dtt" "$APP_DIR/file4.dtt"
+printf 'half a list' > "$APP_DIR/.file3.dtt.0123abcd.tmp"
+printf 'not ours' > "$APP_DIR/.file3.dtt.0123ABCD.tmp"
+mkdir "$APP_DIR/.file4.dtt.11111111.tmp"
+start_program
+W=$(window_id "Orvanta - (WOW)") || fail "no main window with FIFOs as list files"
+open_lists_page "$W"
+click_at "$W" $TEXT11
+xdotool type --delay 20 "sword"
+click_at "$W" $COMMAND14
+shot lists_fifo
+for f in file3.dtt file4.dtt; do
+    [ -p "$APP_DIR/$f" ] || fail "$f is no longer a FIFO"
+    has_reader "$APP_DIR/$f" && fail "$f was opened"
+done
+click_at "$W" $COMMAND25
+wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"sword"\r\n'
+[ -e "$APP_DIR/.file3.dtt.0123abcd.tmp" ] && fail "what a killed save left is still there"
+[ -f "$APP_DIR/.file3.dtt.0123ABCD.tmp" ] && [ -d "$APP_DIR/.file4.dtt.11111111.tmp" ] ||
+    fail "files that only look like a save's were removed"
+
+# A second launch finds the folder locked: it removes nothing, not even a
+# file of a save's naming, which the running program may be writing.
+printf 'being written' > "$APP_DIR/.file4.dtt.deadbeef.tmp"
+DBUS_SESSION_BUS_ADDRESS=disabled: timeout 20 "$APP_DIR/orvanta" >"$OUT/second.log" 2>&1
+grep -q "already running" "$OUT/second.log" || fail "the second launch ran: $(cat "$OUT/second.log")"
+[ -f "$APP_DIR/.file4.dtt.deadbeef.tmp" ] || fail "a second launch removed a running program's save file"
 echo "PASS"

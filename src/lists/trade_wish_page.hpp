@@ -1,13 +1,9 @@
 #pragma once
 // Page 5, "Trade/Wish": the trade list and the wish list with their entry
 // boxes and buttons, placed in twips like the rest of the window.
-//
-// The page places its controls like a Gtk::Fixed but asks for no size of its
-// own (a Gtk::Layout), so that the tab control can be made smaller than
-// them: they keep their places and sizes and are cut off at its edge.
 #include <gtkmm/button.h>
+#include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
-#include <gtkmm/layout.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/textview.h>
 #include <gtkmm/treeview.h>
@@ -24,7 +20,7 @@
 
 namespace orvanta {
 
-class TradeWishPage : public Gtk::Layout {
+class TradeWishPage : public Gtk::Fixed {
 public:
     explicit TradeWishPage(std::filesystem::path app_path);
     ~TradeWishPage() override;

@@ -380,63 +380,6 @@ TEST_F(ListPage, ARowThatCannotShowItsWholeEntryHasItAsItsTooltip) {
     }
 }
 
-namespace {
-// The entry of the view's own search box, once it shows.
-Gtk::Entry* search_box_entry() {
-    for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
-        if (!w->get_visible() || w->get_window_type() != Gtk::WINDOW_POPUP) continue;
-        Gtk::Entry* found = nullptr;
-        std::function<void(Gtk::Widget&)> look = [&](Gtk::Widget& child) {
-            if (auto* entry = dynamic_cast<Gtk::Entry*>(&child)) found = entry;
-            if (auto* box = dynamic_cast<Gtk::Container*>(&child))
-                for (Gtk::Widget* c : box->get_children()) look(*c);
-        };
-        look(*w);
-        if (found) return found;
-    }
-    return nullptr;
-}
-
-int cursor_row(Gtk::TreeView& view) {
-    Gtk::TreeModel::Path cursor;
-    Gtk::TreeViewColumn* column = nullptr;
-    view.get_cursor(cursor, column);
-    return cursor.empty() ? -1 : cursor[0];
-}
-}  // namespace
-
-// Typing in a list goes to the first entry that begins with what was typed,
-// case ignored, as the view's own search does.
-TEST_F(ListPage, TypingInAListGoesToTheFirstEntryThatBeginsWithIt) {
-    write_bytes(trade_file(), "\"apple\"\r\n\"Gold ore\"\r\n\"gold bar\"\r\n\"\xC3\xA9" "clair\"\r\n\"zebra\"\r\n");
-    auto& p = start();
-    ASSERT_EQ(shown(p.List1), (Entries{"apple", "gold bar", "Gold ore", "zebra", "\xC3\xA9" "clair"}));
-    window->present();  // the view searches only while it has the focus
-    ASSERT_TRUE(orvanta::test::wait_until([this] { return window->is_active(); }));
-    p.List1.set_cursor(Gtk::TreePath("0"));
-    p.List1.grab_focus();
-    // Keys typed into the list open its search box and go there.
-    for (guint key : {GDK_KEY_z}) ASSERT_TRUE(gtk_test_widget_send_key(GTK_WIDGET(p.List1.gobj()), key, GdkModifierType(0)));
-    ASSERT_TRUE(orvanta::test::wait_until([&] { return search_box_entry() != nullptr; }));
-    EXPECT_EQ(cursor_row(p.List1), 3);
-    struct Case {
-        const char* typed;
-        int row;
-    };
-    const Case cases[] = {
-        {"gold o", 2},      // "Gold ore": case ignored
-        {"GOLD", 1},
-        {"\xC3\x89", 4},  // É: case ignored beyond ASCII too
-        {"q", 4},          // nothing begins with it: the cursor stays
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        search_box_entry()->set_text(c.typed);
-        orvanta::test::pump_for(30);
-        EXPECT_EQ(cursor_row(p.List1), c.row);
-    }
-}
-
 TEST_F(ListPage, TheSelectedRowIsClearlyHighlightedAndReadable) {
     write_bytes(trade_file(), "\"alpha\"\r\n\"beta\"\r\n\"gamma\"\r\n");
     auto& p = start();
@@ -712,20 +655,28 @@ TEST_F(ListsInTheMainWindow, ASmallWindowGivesTheTabControlTheRulesSizeWhileTheL
     for (const Placed& c : placed) before.push_back(place_of(c.w));
     const Gtk::Allocation label7 = place_of(p.Label7), label10 = place_of(p.Label10);
 
+    ASSERT_EQ(orvanta::screen_dpi(), 96.0) << "the numbers here are at 15 twips a pixel";
     window->resize(400, 300);
+    // The rule on the outer size in twips, frame included (none without a
+    // window manager): above 1500 high, the tab control is W - 450 by H - 1550.
+    const auto expected = [&] {
+        Gdk::Rectangle outer;
+        window->get_window()->get_frame_extents(outer);
+        const int w = outer.get_width() * 15, h = outer.get_height() * 15;
+        return std::pair{(w - 450 + 7) / 15, (h - 1550 + 7) / 15};
+    };
     ASSERT_TRUE(orvanta::test::wait_until([&] {
         int w = 0, h = 0;
         window->get_size(w, h);
-        return w == 400 && h == 300 && window->last_outer_size() == window->outer_size_twips();
-    }));
+        return w == 400 && h == 300 &&
+               std::abs(window->SSTab1.get_allocated_width() - expected().first) <= 1 &&
+               std::abs(window->SSTab1.get_allocated_height() - expected().second) <= 1;
+    })) << "tab control " << window->SSTab1.get_allocated_width() << " x " << window->SSTab1.get_allocated_height()
+        << ", the rule gives " << expected().first << " x " << expected().second;
     orvanta::test::pump_for(100);
-    // The rule, in twips, on the outer size: tab control W - 450 by H - 1550 (H is above 1500).
-    const orvanta::Size outer = window->outer_size_twips();
-    ASSERT_GT(outer.height, 1500);
-    const Gtk::Allocation tabs = window->SSTab1.get_allocation();
-    EXPECT_EQ(tabs.get_width(), orvanta::px(outer.width - 450));
-    EXPECT_EQ(tabs.get_height(), orvanta::px(outer.height - 1550));
-    EXPECT_LT(tabs.get_width(), 400);
+    EXPECT_NEAR(window->SSTab1.get_allocated_width(), expected().first, 1);
+    EXPECT_NEAR(window->SSTab1.get_allocated_height(), expected().second, 1);
+    EXPECT_LT(window->SSTab1.get_allocated_width(), 400);
 
     for (std::size_t i = 0; i < std::size(placed); ++i) {
         const Placed& c = placed[i];

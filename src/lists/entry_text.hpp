@@ -9,7 +9,7 @@
 
 namespace orvanta {
 
-inline constexpr std::size_t row_text_chars = 500;       // far more than the widest list box shows
+inline constexpr std::size_t row_text_chars = 500;  // far more than the widest list box shows
 inline constexpr std::size_t tooltip_text_chars = 4000;
 
 // `text` (valid UTF-8) cut to at most `max_chars` characters, with "…" after

@@ -250,8 +250,8 @@ bool is_save_file_name(std::string_view name) {
         rest.remove_prefix(1 + file.size());
         if (rest.size() != 1 + 8 + 4 || rest[0] != '.' || !rest.ends_with(".tmp")) continue;
         const std::string_view hex = rest.substr(1, 8);
-        if (std::all_of(hex.begin(), hex.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
-            return true;
+        const auto is_hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+        if (std::all_of(hex.begin(), hex.end(), is_hex)) return true;
     }
     return false;
 }

@@ -120,8 +120,8 @@ bool SortedListBox::show_next_batch() {
 
 int SortedListBox::add_item(const std::string& text) {
     const auto& rows = model_->rows();
-    const std::size_t position =
-        sorted_insert_position(rows.size(), [&](std::size_t i) -> const std::string& { return rows[i]; }, text);
+    const std::size_t position = sorted_insert_position(
+        rows.size(), [&](std::size_t i) -> const std::string& { return rows[i]; }, text);
     model_->insert(position, text);
     return static_cast<int>(position);
 }
@@ -144,7 +144,7 @@ int SortedListBox::list_count() const { return static_cast<int>(model_->rows().s
 
 std::string SortedListBox::list(int position) const {
     return position >= 0 && position < list_count() ? model_->rows()[static_cast<std::size_t>(position)]
-                                                      : std::string{};
+                                                    : std::string{};
 }
 
 void SortedListBox::take_loaded(std::vector<std::string> loaded) {
@@ -162,8 +162,7 @@ void SortedListBox::take_loaded(std::vector<std::string> loaded) {
         std::size_t from = 0;
         for (std::size_t j = 0; j < added.size(); ++j) {
             const auto end = sorted_insert_position(
-                loaded.size() - from, [&](std::size_t i) -> const std::string& { return loaded[from + i]; },
-                added[j]);
+                loaded.size() - from, [&](std::size_t i) -> const std::string& { return loaded[from + i]; }, added[j]);
             for (std::size_t i = 0; i < end; ++i) merged.push_back(std::move(loaded[from + i]));
             from += end;
             if (static_cast<int>(j) == selected) now_selected = static_cast<int>(merged.size());

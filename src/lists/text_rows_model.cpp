@@ -73,7 +73,8 @@ void orvanta_text_rows_tree_model_init(GtkTreeModelIface* iface) {
         g_value_init(value, G_TYPE_STRING);
         const gint row = row_of(m, iter);
         if (row >= 0 && row < row_count(m))
-            g_value_take_string(value, g_strdup(orvanta::bounded_text((*self(m)->rows)[row], orvanta::row_text_chars).c_str()));
+            g_value_take_string(
+                value, g_strdup(orvanta::bounded_text((*self(m)->rows)[row], orvanta::row_text_chars).c_str()));
     };
     iface->iter_next = [](GtkTreeModel* m, GtkTreeIter* iter) { return set_iter(m, iter, row_of(m, iter) + 1); };
     iface->iter_previous = [](GtkTreeModel* m, GtkTreeIter* iter) { return set_iter(m, iter, row_of(m, iter) - 1); };

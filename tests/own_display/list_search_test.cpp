@@ -49,7 +49,8 @@ int cursor_row(Gtk::TreeView& view) {
 TEST(ListSearch, TypingInAListGoesToTheFirstEntryThatBeginsWithIt) {
     TempFolder folder;
     write_bytes(folder / "file3.dtt",
-                "\"apple\"\r\n\"Gold ore\"\r\n\"gold bar\"\r\n\"\xC3\xA9" "clair\"\r\n\"zebra\"\r\n");
+                "\"apple\"\r\n\"Gold ore\"\r\n\"gold bar\"\r\n\"\xC3\xA9"
+                "clair\"\r\n\"zebra\"\r\n");
     Gtk::Window window;
     TradeWishPage page(folder.path());
     page.load_lists();
@@ -58,7 +59,9 @@ TEST(ListSearch, TypingInAListGoesToTheFirstEntryThatBeginsWithIt) {
     window.present();
     ASSERT_TRUE(wait_until([&] { return window.is_active() && !page.loading() && page.trade_list().showing_all(); }));
     // apple, gold bar, Gold ore, zebra, éclair
-    ASSERT_EQ(page.trade_list().list(4), "\xC3\xA9" "clair");
+    ASSERT_EQ(page.trade_list().list(4),
+              "\xC3\xA9"
+              "clair");
     page.List1.set_cursor(Gtk::TreePath("0"));
     page.List1.grab_focus();
     // A key typed into the list opens its search box and goes there.
@@ -70,10 +73,10 @@ TEST(ListSearch, TypingInAListGoesToTheFirstEntryThatBeginsWithIt) {
         int row;
     };
     const Case cases[] = {
-        {"gold o", 2},      // "Gold ore": case ignored
+        {"gold o", 2},  // "Gold ore": case ignored
         {"GOLD", 1},
-        {"\xC3\x89", 4},    // É: case ignored beyond ASCII too
-        {"q", 4},           // nothing begins with it: the cursor stays
+        {"\xC3\x89", 4},  // É: case ignored beyond ASCII too
+        {"q", 4},         // nothing begins with it: the cursor stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -150,7 +150,8 @@ TEST_F(ListPage, LoadingFillsBothListsInSortedOrderAndSaysNothing) {
          {"a", "b"}, {"w"}},
         {"FIFOs, read as missing files", {FileAs::fifo, ""}, {FileAs::fifo, ""}, {""}, {""}},
         {"folders, read as missing files", {FileAs::folder, ""}, {FileAs::folder, ""}, {""}, {""}},
-        {"UTF-8 and Windows-1252 entries in one file", file_of("\"caf\xC3\xA9\"\r\n\"na\xEFve\"\r\n"), {FileAs::missing, ""},
+        {"UTF-8 and Windows-1252 entries in one file", file_of("\"caf\xC3\xA9\"\r\n\"na\xEFve\"\r\n"),
+         {FileAs::missing, ""},
          {"caf\xC3\xA9", "na\xC3\xAFve"}, {""}},
     };
     for (const Case& c : cases) {

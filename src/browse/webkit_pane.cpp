@@ -27,7 +27,7 @@ void configure_web_engine(bool sandbox, const std::string& data_folder, const st
     g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
     // The DMA-BUF renderer only serves accelerated compositing; without it the
     // engine skips probing the display's buffer formats before the first web
-    // process starts (measured: five start pages about 0.03 s sooner, 5 MiB less).
+    // process starts (measured: five start pages 0.01–0.03 s sooner, 5 MiB less).
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     // Cookies, site storage and the cache go where we say, never to the
     // engine's own choice of folder; with no folder given, nothing is kept

@@ -1,6 +1,7 @@
 #include "support/ui_wait.hpp"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <utility>
@@ -33,6 +34,29 @@ AnswerWhileWaiting::AnswerWhileWaiting(std::function<bool()> answer) : answer_(s
 
 AnswerWhileWaiting::~AnswerWhileWaiting() {
     if (source_) g_source_remove(source_);
+}
+
+void press_key(Gtk::Widget& w, unsigned keyval, GdkModifierType modifiers) {
+    GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(w.gobj()));
+    if (!window) return;
+    GdkDisplay* display = gdk_window_get_display(window);
+    GdkKeymapKey* keys = nullptr;
+    gint n_keys = 0;
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &n_keys);
+    for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(window));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.state = modifiers;
+        event->key.keyval = keyval;
+        event->key.hardware_keycode = n_keys > 0 ? keys[0].keycode : 0;
+        event->key.group = n_keys > 0 ? keys[0].group : 0;
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    g_free(keys);
 }
 
 void pump_for(int ms) {

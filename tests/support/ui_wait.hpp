@@ -1,5 +1,7 @@
 #pragma once
 // Helpers for tests that run real widgets: pump the main loop until something holds.
+#include <gtkmm/widget.h>
+
 #include <functional>
 
 namespace orvanta::test {
@@ -8,6 +10,12 @@ namespace orvanta::test {
 bool wait_until(const std::function<bool()>& pred, int ms = 5000);
 // Runs the main context for `ms`, for things that must *not* happen.
 void pump_for(int ms);
+
+// A key pressed and released as the keyboard would, in the window of `w`:
+// the window's own keys first, then its focus widget. Delivered at once,
+// so that what it does has happened when this returns, however busy the
+// display is.
+void press_key(Gtk::Widget& w, unsigned keyval, GdkModifierType modifiers = GdkModifierType(0));
 
 // Calls `answer` every 20 ms, also from the loop a modal dialog runs, until
 // it returns true or this goes out of scope: a test answers the dialog that

@@ -9,9 +9,9 @@ using namespace orvanta::test;
 
 namespace {
 
-// A key press sent to the widget as the keyboard would.
+// A key press in the widget's window as the keyboard would send it.
 void send_key(Gtk::Widget& w, guint keyval, GdkModifierType mods = GdkModifierType(0)) {
-    ASSERT_TRUE(gtk_test_widget_send_key(w.gobj(), keyval, mods));
+    press_key(w, keyval, mods);
     pump_for(20);
 }
 

@@ -185,7 +185,9 @@ TEST_F(MainWindow, ShortcutsRunTheirButtonsCommands) {
     select_page(1);
     window->address_entry().set_text("http://x.test/");
     window->Command5.grab_focus();
-    send_key(window->Command5, GDK_KEY_l, GDK_CONTROL_MASK);
+    // Checked before the main loop runs again: on a display shared with other
+    // tests, their text selections take the X selection and clear this one.
+    press_key(window->Command5, GDK_KEY_l, GDK_CONTROL_MASK);
     EXPECT_TRUE(window->address_entry().is_focus());  // the window's focus widget
     int start = 0, end = 0;
     EXPECT_TRUE(window->address_entry().get_selection_bounds(start, end));

@@ -80,6 +80,10 @@ std::optional<std::string> LoadStatus::failed(std::string_view uri, Failure fail
         stopped_ = true;
         return show("Stopped");
     }
+    if (failure == Failure::download) {
+        stopped_ = true;  // no "Done": the page stays as it was
+        return std::nullopt;
+    }
     error_page_ = ErrorPage::failed;
     return show(joined("Cannot open ", uri, joined(": ", reason)));
 }

@@ -38,6 +38,7 @@ class LoadStatus {
 public:
     enum class Failure {
         cancelled,  // stopped by the user or replaced by another load: no error page follows
+        download,   // the response is a file to save: the download's own texts say what happens
         error,      // the engine shows its own error page next
     };
 

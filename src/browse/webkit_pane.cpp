@@ -158,12 +158,15 @@ struct WebKitPane::Signals {
     static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
         self->guard_.load_event();
-        const bool cancelled =
-            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
-        self->show_status(self->status_.failed(text_or_empty(uri),
-                                               cancelled ? LoadStatus::Failure::cancelled : LoadStatus::Failure::error,
-                                               text_or_empty(error->message)));
+        // A response the engine hands to a download ends its load this way;
+        // whether it comes before or after the download's own text, that text stays.
+        const auto failure =
+            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
+                ? LoadStatus::Failure::download
+            : g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)
+                ? LoadStatus::Failure::cancelled
+                : LoadStatus::Failure::error;
+        self->show_status(self->status_.failed(text_or_empty(uri), failure, text_or_empty(error->message)));
         return FALSE;  // the engine shows its own error page
     }
 

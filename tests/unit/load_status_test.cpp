@@ -34,6 +34,9 @@ Event failed(std::string uri, std::string reason) {
 Event cancelled(std::string uri) {
     return {"cancelled " + uri, [=](LoadStatus& s) { return s.failed(uri, LoadStatus::Failure::cancelled, "x"); }};
 }
+Event became_download(std::string uri) {
+    return {"became a download " + uri, [=](LoadStatus& s) { return s.failed(uri, LoadStatus::Failure::download, "x"); }};
+}
 Event crashed() {
     return {"web process ended", [](LoadStatus& s) { return s.web_process_ended(); }};
 }
@@ -153,10 +156,14 @@ TEST(LoadStatus, EventSequencesGiveTheirStatusTexts) {
          {unresponsive(), muted(), responsive()},
          {"The page is not responding (Stop ends it)", "The page keeps opening dialogs: they are now closed at once"},
          "The page keeps opening dialogs: they are now closed at once"},
-        {"a download that became of a load: Stopped, then the download speaks",
-         {started(a), cancelled(a), finished(), download(orvanta::DownloadEvent::saving, "/d/x.sh"),
+        {"a load that became a download: the download speaks, and no Stopped or Done after it",
+         {started(a), download(orvanta::DownloadEvent::refused, "x.sh"), became_download(a), finished()},
+         {"Connecting to http://a.test/…", "Download refused: x.sh (the page started it, not you)"},
+         "Download refused: x.sh (the page started it, not you)"},
+        {"the download's text also stands when the engine ends the load first",
+         {started(a), became_download(a), finished(), download(orvanta::DownloadEvent::saving, "/d/x.sh"),
           download(orvanta::DownloadEvent::saved, "/d/x.sh")},
-         {"Connecting to http://a.test/…", "Stopped", "Downloading to /d/x.sh…", "Downloaded /d/x.sh"},
+         {"Connecting to http://a.test/…", "Downloading to /d/x.sh…", "Downloaded /d/x.sh"},
          "Downloaded /d/x.sh"},
         {"every download outcome",
          {download(orvanta::DownloadEvent::refused, "evil.sh"), download(orvanta::DownloadEvent::asking, "a.pdf"),

@@ -15,10 +15,10 @@
 #include <memory>
 #include <random>
 
-#include "ui/ui_style.hpp"
 #include "lists/list_file.hpp"
 #include "lists/list_order.hpp"
 #include "lists/trade_wish_page.hpp"
+#include "ui/ui_style.hpp"
 
 namespace fs = std::filesystem;
 
@@ -187,8 +187,9 @@ void BM_AddIntoFullList(benchmark::State& state) {
         state.PauseTiming();
         if (list.list_count() != orvanta::max_list_entries) state.SkipWithError("ADD did not add");
         const int at = orvanta::sorted_insert_position(
-                           static_cast<std::size_t>(list.list_count()), [&](std::size_t i) { return list.list(int(i)); },
-                           "mount reins no. 5") - 1;
+                           static_cast<std::size_t>(list.list_count()),
+                           [&](std::size_t i) { return list.list(int(i)); }, "mount reins no. 5") -
+                       1;
         list.remove_item(at);
         settle();
         state.ResumeTiming();

@@ -41,8 +41,7 @@ static int title_matches(Display* dpy, Window w, const char* prefix) {
     int format, ok = 0;
     unsigned long n, after;
     unsigned char* data = NULL;
-    if (XGetWindowProperty(dpy, w, net_wm_name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(dpy, w, net_wm_name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) == Success &&
         data) {
         ok = strncmp((const char*)data, prefix, strlen(prefix)) == 0;
         XFree(data);

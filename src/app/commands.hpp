@@ -17,7 +17,7 @@ enum class Command {
     forward,
     stop,
     refresh,
-    go,             // navigate the current page's pane to the address box's text
+    go,  // navigate the current page's pane to the address box's text
     print_page,
     focus_address,  // put the cursor into the address box, text selected
     find,           // open the find bar over the current page's pane
@@ -26,7 +26,7 @@ enum class Command {
     find_close,
     zoom_in,
     zoom_out,
-    zoom_reset,     // back to 100 %
+    zoom_reset,  // back to 100 %
     us_prices,
     eu_prices,
     help_page,
@@ -53,7 +53,7 @@ inline constexpr unsigned all = shift | control | alt | super | hyper | meta;
 enum class KeyScope { window, address_box, find_bar };
 
 struct Shortcut {
-    unsigned keyval;             // a letter in lower case matches both cases
+    unsigned keyval;  // a letter in lower case matches both cases
     unsigned modifiers = 0;
     KeyScope scope = KeyScope::window;
     bool any_modifiers = false;  // held modifiers are not looked at

@@ -11,9 +11,7 @@ constexpr int pane_width_margin = 650;
 constexpr int tab_height_margin = 1550;
 constexpr int tab_width_margin = 450;
 
-Size shrink(Size outer, int dw, int dh) {
-    return {std::max(0, outer.width - dw), std::max(0, outer.height - dh)};
-}
+Size shrink(Size outer, int dw, int dh) { return {std::max(0, outer.width - dw), std::max(0, outer.height - dh)}; }
 }  // namespace
 
 ResizeResult resize_for_outer_size(Size outer) {

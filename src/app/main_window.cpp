@@ -6,23 +6,23 @@
 #include <algorithm>
 #include <utility>
 
+#include "help_about/about_box.hpp"
+#include "help_about/help_window.hpp"
 #include "ui/accessible.hpp"
 #include "ui/artwork.hpp"
 #include "ui/ui_style.hpp"
 #include "ui/window_frame.hpp"
-#include "help_about/about_box.hpp"
-#include "help_about/help_window.hpp"
 
 namespace orvanta {
 
 namespace {
-constexpr int client_width = 13425;   // twips
+constexpr int client_width = 13425;  // twips
 constexpr int client_height = 9585;
 constexpr int tab_left = 120, tab_top = 480;
-constexpr int pane_left = 120;   // on the tab control; the pane starts below the tab strip
+constexpr int pane_left = 120;  // on the tab control; the pane starts below the tab strip
 
-const std::array<const char*, page_count> tab_captions = {"", "SwagVault", "EGRICH", "MySuperSales", "BroGame",
-                                                         "Trade/Wish", "Price Check", "My Collection", "Trade/Wish"};
+const std::array<const char*, page_count> tab_captions = {
+    "", "SwagVault", "EGRICH", "MySuperSales", "BroGame", "Trade/Wish", "Price Check", "My Collection", "Trade/Wish"};
 }  // namespace
 
 Form1::Form1(MainWindowSetup setup)
@@ -132,8 +132,8 @@ void Form1::build_toolbar() {
     // The 43 x 40 picture is centred on a smaller button: show the part that fits.
     const auto go = go_picture();
     const int go_w = std::min(go->get_width(), px(500)), go_h = std::min(go->get_height(), px(315));
-    pictures_[5].set(Gdk::Pixbuf::create_subpixbuf(go, (go->get_width() - go_w) / 2, (go->get_height() - go_h) / 2,
-                                                   go_w, go_h));
+    pictures_[5].set(
+        Gdk::Pixbuf::create_subpixbuf(go, (go->get_width() - go_w) / 2, (go->get_height() - go_h) / 2, go_w, go_h));
     Command22.set_image(pictures_[5]);
     Command22.set_always_show_image(true);
     Command22.set_tooltip_text("Go to Web Address");

@@ -35,14 +35,14 @@ class Form2;
 class frmAbout;
 
 struct MainWindowSetup {
-    std::filesystem::path app_path;           // the folder of help.htm
-    std::filesystem::path list_folder;        // the list files; empty: app_path
+    std::filesystem::path app_path;     // the folder of help.htm
+    std::filesystem::path list_folder;  // the list files; empty: app_path
     SiteCatalogue catalogue;
     std::function<std::unique_ptr<PaneWidget>(int index)> make_pane;  // panes 0..4
     std::function<std::unique_ptr<PaneWidget>()> make_help_pane;      // the help window's pane
     // Keeps the program running while the window is open (the application's window list).
     std::function<void(Gtk::Window&)> add_toplevel = [](Gtk::Window&) {};
-    std::function<void()> quit;               // File, Close: end the program at once
+    std::function<void()> quit;  // File, Close: end the program at once
 };
 
 class Form1 : public Gtk::Window, private WindowSurface {
@@ -52,7 +52,7 @@ public:
     explicit Form1(MainWindowSetup setup);
     ~Form1() override;
 
-    bool panes_ready() const { return browsing_ != nullptr; }   // the panes exist once the window has mapped
+    bool panes_ready() const { return browsing_ != nullptr; }  // the panes exist once the window has mapped
     PaneWidget& WebBrowser1(int index) { return *panes_.at(index); }
     int current_page() const override;
     std::string status_text() const { return status_panel1_.get_text(); }
@@ -66,9 +66,9 @@ public:
     Gtk::MenuItem print{"_Print", true}, closer{"_Close", true}, helpp{"_Help Page", true};
 
     // Toolbar.
-    Gtk::Button Command1, Command16, Command17, Command18, Command19;   // Back, Forward, Stop, Refresh, Print
-    Gtk::ComboBoxText Combo1{true};                                      // the address box
-    Gtk::Button Command22;                                               // Go
+    Gtk::Button Command1, Command16, Command17, Command18, Command19;  // Back, Forward, Stop, Refresh, Print
+    Gtk::ComboBoxText Combo1{true};                                    // the address box
+    Gtk::Button Command22;                                             // Go
     Gtk::Button Command21{"US Prices"}, Command5{"EU Prices"};
 
     Gtk::Notebook SSTab1;
@@ -98,16 +98,16 @@ private:
     void build_toolbar();
     void build_tabs();
     void build_status_bar();
-    void form_load();          // the start-up sequence, before the window is first shown...
-    void finish_start_up();    // ...and its part that waits for the window to be on screen
+    void form_load();        // the start-up sequence, before the window is first shown...
+    void finish_start_up();  // ...and its part that waits for the window to be on screen
     void create_panes();
     bool place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where);
     bool on_pane_scroll(GdkEventScroll* event);
-    void drop_closed_windows();   // the help window and About box once the user has closed them
+    void drop_closed_windows();  // the help window and About box once the user has closed them
     // The outer size the resize rule works from, in twips: the client area
     // with the title bar and the frame round it, never a shadow.
     Size outer_size_twips();
-    void follow_outer_size();     // the resize rule, once the outer size has changed
+    void follow_outer_size();  // the resize rule, once the outer size has changed
     void apply_layout(const ResizeResult& sizes);
 
     // WindowSurface
@@ -131,7 +131,7 @@ private:
     // A pane page: the pane placed on a Fixed, under an overlay for the find bar.
     std::array<Gtk::Overlay, 5> pane_pages_;
     std::array<Gtk::Fixed, 5> pane_places_;
-    Gtk::Layout trade_wish_clip_;   // page 5: holds the Trade/Wish page
+    Gtk::Layout trade_wish_clip_;  // page 5: holds the Trade/Wish page
     std::array<Gtk::Box, 3> unused_pages_;
     Gtk::Label status_panel1_;
     Gtk::ProgressBar status_panel2_;
@@ -140,7 +140,7 @@ private:
     std::unique_ptr<Form2> help_window_;
     std::unique_ptr<frmAbout> about_box_;
     Size last_outer_{-1, -1};
-    Size pane_size_{12735, 8175};   // twips, as the last resize left them
+    Size pane_size_{12735, 8175};  // twips, as the last resize left them
     WheelZoom wheel_zoom_;
     sigc::connection page_switch_;
     bool start_up_pending_ = false;

@@ -12,8 +12,8 @@
 
 namespace orvanta {
 
-inline constexpr int pane_count = 5;      // pages 0..4 hold panes 0..4
-inline constexpr int page_count = 9;      // pages 5..8 hold none
+inline constexpr int pane_count = 5;  // pages 0..4 hold panes 0..4
+inline constexpr int page_count = 9;  // pages 5..8 hold none
 
 // The parts of the main window that browsing reads and writes.
 class WindowSurface : public FindBarSurface {
@@ -32,17 +32,17 @@ public:
     // Connects the panes' events to the two handlers. Panes and window outlive this.
     Browsing(WindowSurface& window, const std::array<BrowserPane*, pane_count>& panes, SiteCatalogue catalogue);
 
-    void navigate_to_start_pages();   // pane 0 to the home page, panes 1..4 to their start pages
-    void show_us_prices();            // "US Prices": panes 3, 2, 1, 4
-    void show_eu_prices();            // "EU Prices": panes 1, 2, 3, 4
+    void navigate_to_start_pages();  // pane 0 to the home page, panes 1..4 to their start pages
+    void show_us_prices();           // "US Prices": panes 3, 2, 1, 4
+    void show_eu_prices();           // "EU Prices": panes 1, 2, 3, 4
 
     // Toolbar commands; each acts on the pane of the current page or not at all.
     void go_back();
     void go_forward();
     void stop();
     void refresh();
-    void go_to_address();                         // Go button and Enter in the address box
-    void print_page();                            // Print button and File, Print
+    void go_to_address();  // Go button and Enter in the address box
+    void print_page();     // Print button and File, Print
 
     // Find in page and zoom, on the pane of the current page.
     void open_find() { find_.open(pane_of_current_page()); }

@@ -72,8 +72,8 @@ void PageFind::step(BrowserPane* pane, Step step) {
 
 void PageFind::found(const BrowserPane* pane, unsigned matches) {
     if (!pane_ || pane != pane_) return;  // from before the bar closed
-    if (unanswered_ == 0) return;    // nothing was asked
-    if (--unanswered_ > 0) return;  // only the answer to the latest request counts
+    if (unanswered_ == 0) return;         // nothing was asked
+    if (--unanswered_ > 0) return;        // only the answer to the latest request counts
     finding_ = false;
     if (text_changed_) return search_from_top();
     if (text_.empty()) return;  // answered after the text was emptied

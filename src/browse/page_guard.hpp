@@ -65,7 +65,7 @@ public:
         // end_page: the command to carry out again; answer_dialog_at_once: the
         // command the dialog stands in the way of (a "leave this page?" lets it go).
         std::optional<PaneCommand> redo;
-        bool muted_now = false;                 // answer_dialog_at_once: the first of this page load
+        bool muted_now = false;  // answer_dialog_at_once: the first of this page load
         bool operator==(const Verdict&) const = default;
     };
 

@@ -15,7 +15,7 @@ struct SellerSite {
 };
 
 struct SiteCatalogue {
-    std::string home_page;    // pane 0, page "Home"
+    std::string home_page;              // pane 0, page "Home"
     std::array<SellerSite, 4> sellers;  // pages 1..4 in order
 
     const SellerSite& seller_on_page(int page) const { return sellers.at(page - 1); }

@@ -7,8 +7,8 @@ namespace orvanta {
 
 SiteCatalogue shipped_catalogue() {
     namespace c = site_config;
-    return make_catalogue({c::home_page, c::swagvault_host, c::egrich_host, c::mysupersales_host,
-                           c::brogame_host, c::tracking_link});
+    return make_catalogue(
+        {c::home_page, c::swagvault_host, c::egrich_host, c::mysupersales_host, c::brogame_host, c::tracking_link});
 }
 
 }  // namespace orvanta

@@ -99,8 +99,8 @@ private:
     PageMenuActions menu_actions_;
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown
     GtkPrintSettings* print_settings_ = nullptr;   // the last print's choices
-    bool ending_page_ = false;                      // our own end of the web process is under way
-    unsigned stand_in_source_ = 0;                  // pending idle that shows the stand-in page
+    bool ending_page_ = false;                     // our own end of the web process is under way
+    unsigned stand_in_source_ = 0;                 // pending idle that shows the stand-in page
     const char* stand_in_html_ = nullptr;
 
     // The find controller's signals, connected on the first find and cut

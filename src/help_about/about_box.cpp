@@ -11,8 +11,8 @@
 namespace orvanta {
 
 namespace {
-constexpr int client_width = 5730, client_height = 3855;   // twips
-constexpr int screen_left = 2340, screen_top = 1935;       // of the client area
+constexpr int client_width = 5730, client_height = 3855;  // twips
+constexpr int screen_left = 2340, screen_top = 1935;      // of the client area
 
 // The parts stand on lines of their own. Runs of spaces would do that too, but
 // a wrapping label counts a part with its trailing spaces as one word and
@@ -26,8 +26,8 @@ constexpr const char* disclaimer_text =
     "Copyright \u00a9 2007 Orvanta Software\n"
     "This software is not affiliated or endorsed by Blizzard.";
 
-void place_label(Gtk::Fixed& client, Gtk::Label& label, const char* text, const char* style_class, int left,
-                 int top, int width, int height) {
+void place_label(Gtk::Fixed& client, Gtk::Label& label, const char* text, const char* style_class, int left, int top,
+                 int width, int height) {
     label.set_text(text);
     label.set_line_wrap(true);
     label.set_line_wrap_mode(Pango::WRAP_WORD);
@@ -51,7 +51,7 @@ frmAbout::frmAbout() {
     move(px(screen_left), px(screen_top));
 
     picIcon.set(about_picture());
-    picIcon.set_size_request(px(975), px(1110));   // a one-pixel margin round the 63 x 72 picture
+    picIcon.set_size_request(px(975), px(1110));  // a one-pixel margin round the 63 x 72 picture
     client_.put(picIcon, px(120), px(120));
 
     place_label(client_, lblTitle, "Orvanta - (WOW)", "about-title", 1320, 240, 4125, 480);
@@ -66,7 +66,7 @@ frmAbout::frmAbout() {
 
     size_in_twips(cmdOK, 1260, 345);
     client_.put(cmdOK, px(4320), px(3360));
-    cmdOK.signal_clicked().connect([this] { hide(); });   // the opener destroys the box on hide
+    cmdOK.signal_clicked().connect([this] { hide(); });  // the opener destroys the box on hide
 
     client_.set_size_request(px(client_width), px(client_height));
     add(client_);
@@ -99,7 +99,7 @@ void frmAbout::on_realize() {
 }
 
 bool frmAbout::on_key_press_event(GdkEventKey* event) {
-    if (event->keyval == GDK_KEY_Escape) {   // OK is also the cancel button
+    if (event->keyval == GDK_KEY_Escape) {  // OK is also the cancel button
         cmdOK.clicked();
         return true;
     }

@@ -21,7 +21,7 @@ protected:
     void on_realize() override;
 
 private:
-    Gtk::ScrolledWindow client_scroll_;   // lets the window shrink below the pane, cutting it off
+    Gtk::ScrolledWindow client_scroll_;  // lets the window shrink below the pane, cutting it off
     Gtk::Fixed client_;
     std::unique_ptr<PaneWidget> pane_;
 };

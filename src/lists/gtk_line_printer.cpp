@@ -97,8 +97,9 @@ PrintResult GtkLinePrinter::print(const std::vector<std::string>& lines) {
         // Without a print service a dialog-less print never returns: look first.
         const auto printer = find_real_printer();
         if (!printer)
-            return {false, "The list was not printed: no printer is installed.\n"
-                           "Set up a printer and press PRINT again."};
+            return {false,
+                    "The list was not printed: no printer is installed.\n"
+                    "Set up a printer and press PRINT again."};
         auto settings = Gtk::PrintSettings::create();
         settings->set_printer(*printer);
         op->set_print_settings(settings);

@@ -79,9 +79,9 @@ std::string decode_list_entry(std::string_view bytes);
 class SaveFileOps {
 public:
     virtual ~SaveFileOps() = default;
-    virtual int open_unnamed(const char* folder) const;  // a file with no name yet (O_TMPFILE), for writing
+    virtual int open_unnamed(const char* folder) const;        // a file with no name yet (O_TMPFILE), for writing
     virtual int link_unnamed(int fd, const char* path) const;  // gives it a name that must not exist
-    virtual int open_new(const char* path) const;  // create exclusively, for writing
+    virtual int open_new(const char* path) const;              // create exclusively, for writing
     virtual ssize_t write(int fd, const void* data, std::size_t size) const;
     virtual int fsync(int fd) const;
     virtual int close(int fd) const;

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "ui/accessible.hpp"
-#include "ui/ui_style.hpp"
 #include "lists/gtk_line_printer.hpp"
 #include "lists/list_order.hpp"
+#include "ui/accessible.hpp"
+#include "ui/ui_style.hpp"
 
 namespace orvanta {
 
@@ -33,10 +33,10 @@ void name_by_heading(Gtk::Label& heading, Gtk::Widget& list, Gtk::Widget& entry_
 
 TradeWishPage::TradeWishPage(std::filesystem::path app_path)
     : app_path_(std::move(app_path)),
-      trade_{SortedListBox(List1), Text11, Command25, Command26, app_path_ / trade_list_file_name, ListKind::trade,
-             trade_print_heading, "trade list"},
-      wish_{SortedListBox(List2), Text12, Command28, Command27, app_path_ / wish_list_file_name, ListKind::wish,
-            wish_print_heading, "wish list"},
+      trade_{SortedListBox(List1), Text11,      Command25, Command26, app_path_ / trade_list_file_name, ListKind::trade,
+             trade_print_heading,  "trade list"},
+      wish_{SortedListBox(List2), Text12,     Command28, Command27, app_path_ / wish_list_file_name, ListKind::wish,
+            wish_print_heading,   "wish list"},
       show_message_([this](const std::string& text) { show_message_box(text); }),
       printer_(std::make_unique<GtkLinePrinter>()) {
     const auto place = [this](Gtk::Widget& w, int left, int top, int width, int height) {
@@ -96,9 +96,9 @@ TradeWishPage::TradeWishPage(std::filesystem::path app_path)
     name_by_heading(Label10, List2, Text12, {&Command20, &Command23, &Command28, &Command27});
 
     // Tab order of the page, starting with the wish list's SAVE.
-    set_focus_chain(std::vector<Gtk::Widget*>{&Command28, &Command25, &Command27, &Command26, &Command23,
-                                              &Command20, &list2_scroll_, &Command15, &Command14,
-                                              &text12_scroll_, &text11_scroll_, &list1_scroll_});
+    set_focus_chain(std::vector<Gtk::Widget*>{&Command28, &Command25, &Command27, &Command26, &Command23, &Command20,
+                                              &list2_scroll_, &Command15, &Command14, &text12_scroll_, &text11_scroll_,
+                                              &list1_scroll_});
 }
 
 TradeWishPage::~TradeWishPage() = default;

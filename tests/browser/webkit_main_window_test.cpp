@@ -1,7 +1,7 @@
 // Real WebKit panes in the real main window against a loopback server.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -110,14 +110,15 @@ TEST_F(RealPanes, AddressBoxLinksAndHistoryDriveOnlyTheSelectedPane) {
     // A bare host:port/path typed into the box and sent with Enter.
     window->address_entry().grab_focus();
     window->address_entry().set_text(server.host() + "/typed");
-    ASSERT_TRUE(gtk_test_widget_send_key(GTK_WIDGET(window->address_entry().gobj()), GDK_KEY_Return, GdkModifierType(0)));
+    ASSERT_TRUE(
+        gtk_test_widget_send_key(GTK_WIDGET(window->address_entry().gobj()), GDK_KEY_Return, GdkModifierType(0)));
     ASSERT_TRUE(wait_until([&] { return idle_at(2, server.url("/typed")); }, 10000));
     // Progress reports put the selected pane's address into the box.
     EXPECT_EQ(window->address_entry().get_text(), server.url("/typed"));
 
     // Follow a link on the page as a click would.
-    webkit_web_view_evaluate_javascript(pane(2).view(), "document.getElementById('a').click()", -1, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(pane(2).view(), "document.getElementById('a').click()", -1, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
     ASSERT_TRUE(wait_until([&] { return idle_at(2, server.url("/a")); }, 10000));
 
     window->Command1.clicked();  // Back
@@ -216,7 +217,12 @@ TEST_F(RealPanes, PrintOpensTheDialogForTheSelectedPaneAndCancelPrintsNothing) {
 TEST_F(RealPanes, OddAddressTextsReachThePaneWithoutHarm) {
     ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
     window->SSTab1.set_current_page(1);
-    const std::string texts[] = {"", "   ", std::string(100000, 'x'), "a\x01\x02\x1b" "b\tc\n", "javascript:alert(1)",
+    const std::string texts[] = {"",
+                                 "   ",
+                                 std::string(100000, 'x'),
+                                 "a\x01\x02\x1b"
+                                 "b\tc\n",
+                                 "javascript:alert(1)",
                                  "http://127.0.0.1:1/"};
     for (const std::string& t : texts) {
         window->address_entry().set_text(t);
@@ -310,11 +316,12 @@ TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
     getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     const int closed_port = ntohs(addr.sin_port);
     const TempFolder folder;
-    auto shown_window = show_main_window(real_panes_setup(folder, catalogue_on("127.0.0.1:" + std::to_string(closed_port))));
+    auto shown_window =
+        show_main_window(real_panes_setup(folder, catalogue_on("127.0.0.1:" + std::to_string(closed_port))));
     Form1& window = *shown_window;
     auto& home = dynamic_cast<WebKitPane&>(window.WebBrowser1(0));
-    ASSERT_TRUE(wait_until([&] { return !home.load_progress() && window.status_text().rfind("Cannot open", 0) == 0; },
-                           10000))
+    ASSERT_TRUE(
+        wait_until([&] { return !home.load_progress() && window.status_text().rfind("Cannot open", 0) == 0; }, 10000))
         << window.status_text();
     int shown = 0;
     for (Gtk::Window* w : Gtk::Window::list_toplevels())

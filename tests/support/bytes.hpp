@@ -37,8 +37,8 @@ inline ::testing::AssertionResult same_bytes(std::string_view expected, std::str
     if (expected == actual) return ::testing::AssertionSuccess();
     std::size_t i = 0;
     while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
-    return ::testing::AssertionFailure() << "first difference at byte " << i << " (sizes " << expected.size()
-                                         << " and " << actual.size() << ")\n  expected: " << hex_around(expected, i)
+    return ::testing::AssertionFailure() << "first difference at byte " << i << " (sizes " << expected.size() << " and "
+                                         << actual.size() << ")\n  expected: " << hex_around(expected, i)
                                          << "\n  actual:   " << hex_around(actual, i);
 }
 

@@ -30,10 +30,10 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
 
     int port() const { return port_; }
-    std::string host() const;                     // "127.0.0.1:PORT"
+    std::string host() const;                        // "127.0.0.1:PORT"
     std::string url(const std::string& path) const;  // "http://127.0.0.1:PORT" + path
 
-    std::vector<std::string> requests() const;    // paths with queries, in arrival order
+    std::vector<std::string> requests() const;  // paths with queries, in arrival order
     bool was_requested(const std::string& path_and_query) const;
     void clear_requests();
 

@@ -13,7 +13,8 @@ bool wait_until(const std::function<bool()>& pred, int ms) {
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end) return false;
         // A short timer so that the iteration never blocks for long.
-        const guint t = g_timeout_add(10, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
+        const guint t = g_timeout_add(
+            10, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
         g_main_context_iteration(nullptr, TRUE);
         if (GSource* s = g_main_context_find_source_by_id(nullptr, t)) g_source_destroy(s);
     }

@@ -23,7 +23,10 @@ TEST(AddressText, ReadsTypedTextTheWayAnAddressBarDoes) {
         {"", "about:blank"},
         {" \t ", "about:blank"},
         {"ftp://old.test/", "ftp://old.test/"},
-        {"a\x01" "b", "http://a\x01" "b"},  // control characters go on; the engine refuses the address
+        {"a\x01"
+         "b",
+         "http://a\x01"
+         "b"},  // control characters go on; the engine refuses the address
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

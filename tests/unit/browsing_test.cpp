@@ -295,7 +295,7 @@ TEST_F(BrowsingTest, OneSearchRunsAtATimeAndPastTheLimitTheBarGivesNoPlace) {
     }
     browsing->find_next();  // waits for the count
     EXPECT_EQ(*log, CallLog{"pane2 find a"});
-    pane(2).raise_find_result(BrowserPane::find_count_limit + 1);  // "a": more than the engine counts
+    pane(2).raise_find_result(BrowserPane::find_count_limit + 1);     // "a": more than the engine counts
     EXPECT_EQ(*log, (CallLog{"pane2 find a", "pane2 find argent"}));  // what the bar holds now
     EXPECT_EQ(window.result, "unset");
     window.bar_text = "a";

@@ -95,7 +95,8 @@ static std::set<std::string> keys_on_help_page() {
     const std::string table = page.substr(section, page.find("</table>", section) - section);
     const std::regex first_cell("<tr><td>([^<]*)</td>"), separator(", | or ");
     std::set<std::string> keys;
-    for (auto row = std::sregex_iterator(table.begin(), table.end(), first_cell); row != std::sregex_iterator(); ++row) {
+    for (auto row = std::sregex_iterator(table.begin(), table.end(), first_cell); row != std::sregex_iterator();
+         ++row) {
         const std::string cell = (*row)[1];
         keys.insert(std::sregex_token_iterator(cell.begin(), cell.end(), separator, -1), std::sregex_token_iterator());
     }

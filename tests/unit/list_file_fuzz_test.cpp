@@ -19,9 +19,8 @@ namespace {
 void expect_sound_reading(std::string_view bytes, ListKind kind) {
     const auto entries = parse_list_file(bytes, kind);
     ASSERT_FALSE(entries.empty());
-    const auto separators = std::count_if(bytes.begin(), bytes.end(), [](char c) {
-        return c == ',' || c == '\r' || c == '\n';
-    });
+    const auto separators =
+        std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == ',' || c == '\r' || c == '\n'; });
     EXPECT_LE(entries.size(), static_cast<std::size_t>(separators) + 1);
     std::size_t text = 0;
     for (const auto& e : entries) {
@@ -37,12 +36,13 @@ void expect_sound_reading(std::string_view bytes, ListKind kind) {
 
 TEST(ListFileFuzz, RandomBytesReadSoundly) {
     // Bytes the reader cares about, more often than the rest.
-    const std::string syntax = "\"\",\r\n  \0\x80\xC3\xE2\xEF\xBB\xBF" "0.-+a";
+    const std::string syntax =
+        "\"\",\r\n  \0\x80\xC3\xE2\xEF\xBB\xBF"
+        "0.-+a";
     std::mt19937 random(424242);
     for (int round = 0; round < 3000; ++round) {
         std::string bytes(random() % 300, '\0');
-        for (auto& b : bytes)
-            b = random() % 3 ? syntax[random() % syntax.size()] : static_cast<char>(random() % 256);
+        for (auto& b : bytes) b = random() % 3 ? syntax[random() % syntax.size()] : static_cast<char>(random() % 256);
         SCOPED_TRACE(testing::PrintToString(bytes));
         expect_sound_reading(bytes, round % 2 ? ListKind::trade : ListKind::wish);
     }

@@ -23,8 +23,8 @@
 #include "support/temp_folder.hpp"
 
 namespace fs = std::filesystem;
-using orvanta::ListKind;
 using orvanta::list_file_bytes;
+using orvanta::ListKind;
 using orvanta::parse_list_file;
 using Entries = std::vector<std::string>;
 using orvanta::test::file_bytes;
@@ -74,10 +74,14 @@ TEST(ListFileRead, FieldsOfBothLists) {
         {"two extra empty lines", "\"a\"\r\n\r\n\r\n", {"a", "", ""}, {}},
         {"a line a,b without quotes", "a,b\r\n", {"a", "b"}, {}},
         {"an unquoted number", "007\r\n", {"7"}, {"007"}},
-        {"numbers in their plain form", "1.50,-0.0,+12.,.5,-007.250", {"1.5", "0", "12", "0.5", "-7.25"},
+        {"numbers in their plain form",
+         "1.50,-0.0,+12.,.5,-007.250",
+         {"1.5", "0", "12", "0.5", "-7.25"},
          {"1.50", "-0.0", "+12.", ".5", "-007.250"}},
-        {"every digit of a long number kept", "000123456789012345678901234567890.10",
-         {"123456789012345678901234567890.1"}, {"000123456789012345678901234567890.10"}},
+        {"every digit of a long number kept",
+         "000123456789012345678901234567890.10",
+         {"123456789012345678901234567890.1"},
+         {"000123456789012345678901234567890.10"}},
         {"not plain numbers stay text", "1e3,#TRUE#,1.2.3,-,.,12a", {"1e3", "#TRUE#", "1.2.3", "-", ".", "12a"}, {}},
         {"a quoted number stays text", "\"007\"", {"007"}, {}},
         {"spaces before a field skipped", "   \"a\",   b,  007", {"a", "b", "7"}, {"a", "b", "007"}},
@@ -99,14 +103,21 @@ TEST(ListFileRead, FieldsOfBothLists) {
         {"an unterminated mark on the last line", "\"a\"\r\n\"bc\r\n", {"a", "\"bc"}, {}},
         {"an unterminated mark in the middle", "\"bc\r\nd\r\n7", {"\"bc", "d", "7"}, {"\"bc", "d", "7"}},
         {"an unescaped entry across lines", "\"a \"q\r\nb\"\r\nc", {"a \"q\r\nb", "c"}, {}},
-        {"hand-made file", fixture("hand_made.dtt"),
+        {"hand-made file",
+         fixture("hand_made.dtt"),
          {"a", "b", "7", "1.5", "x", "y", "say \"hi\" ok", "last"},
          {"a", "b", "007", "1.50  ", "x", "y", "say \"hi\" ok", "last"}},
         {"a leading byte-order mark skipped", "\xEF\xBB\xBF\"a\"", {"a"}, {}},
-        {"a NUL byte shows as a symbol", std::string("\"a\0b\"", 5), {"a\xE2\x90\x80" "b"}, {}},
+        {"a NUL byte shows as a symbol",
+         std::string("\"a\0b\"", 5),
+         {"a\xE2\x90\x80"
+          "b"},
+         {}},
         // Each entry on its own: one Windows-1252 byte leaves the UTF-8 ones alone.
-        {"UTF-8 and Windows-1252 entries in one file", "\"caf\xC3\xA9\"\r\n\"caf\xE9\"\r\n\xE2\x82\xAC 5,\x80 5\r\n",
-         {"caf\xC3\xA9", "caf\xC3\xA9", "\xE2\x82\xAC 5", "\xE2\x82\xAC 5"}, {}},
+        {"UTF-8 and Windows-1252 entries in one file",
+         "\"caf\xC3\xA9\"\r\n\"caf\xE9\"\r\n\xE2\x82\xAC 5,\x80 5\r\n",
+         {"caf\xC3\xA9", "caf\xC3\xA9", "\xE2\x82\xAC 5", "\xE2\x82\xAC 5"},
+         {}},
         {"a byte-order mark before Windows-1252", "\xEF\xBB\xBF\"\xE9\"", {"\xC3\xA9"}, {}},
     };
     for (const Case& c : cases) {
@@ -117,9 +128,9 @@ TEST(ListFileRead, FieldsOfBothLists) {
 }
 
 TEST(ListFileRead, TextThatIsNotUtf8IsWindows1252) {
-    const Entries expected = {"Caf\xC3\xA9 \xE2\x82\xAC 5",                // é, €
-                              "\xE2\x80\x9Cquoted\xE2\x80\x9D",           // curly quotes
-                              "\xC2\x81\xC2\x8D", "\xC3\xBF"};            // undefined bytes kept, ÿ
+    const Entries expected = {"Caf\xC3\xA9 \xE2\x82\xAC 5",      // é, €
+                              "\xE2\x80\x9Cquoted\xE2\x80\x9D",  // curly quotes
+                              "\xC2\x81\xC2\x8D", "\xC3\xBF"};   // undefined bytes kept, ÿ
     EXPECT_EQ(parse_list_file(fixture("windows1252.dtt"), ListKind::wish), expected);
     // UTF-8 is left as it is, even where it could be read as Windows-1252.
     EXPECT_EQ(parse_list_file("\"\xC3\xA9\"", ListKind::wish), Entries{"\xC3\xA9"});
@@ -201,8 +212,23 @@ TEST(ListFileRead, WhatIsNotARegularFileReadsAsAMissingFile) {
 
 // Any list the user can make comes back from its file as it was.
 TEST(ListFileRoundTrip, EveryTextComesBackAsWritten) {
-    const std::vector<std::string> pieces = {"\"", "\"\"", ",", " ", "\r", "\n", "\r\n", "a", "Z", "007", "1.5",
-                                             "-", "#", "\t", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+    const std::vector<std::string> pieces = {"\"",
+                                             "\"\"",
+                                             ",",
+                                             " ",
+                                             "\r",
+                                             "\n",
+                                             "\r\n",
+                                             "a",
+                                             "Z",
+                                             "007",
+                                             "1.5",
+                                             "-",
+                                             "#",
+                                             "\t",
+                                             "\xC3\xA9",
+                                             "\xE2\x82\xAC",
+                                             "\xF0\x9F\x98\x80",
                                              "\xEF\xBB\xBF"};
     std::mt19937 random(20240611);
     for (int round = 0; round < 3000; ++round) {
@@ -396,11 +422,21 @@ TEST(ListFileSave, AbandonedSaveFilesAreRemovedAndNothingElse) {
     TempFolder dir;
     const std::vector<std::string> abandoned = {".file3.dtt.0123abcd.tmp", ".file4.dtt.deadbeef.tmp",
                                                 ".file3.dtt.00000000.tmp"};
-    const std::vector<std::string> kept = {
-        ".file3.dtt.0123ABCD.tmp", ".file3.dtt.0123abc.tmp", ".file3.dtt.0123abcde.tmp", ".file5.dtt.01234567.tmp",
-        "file3.dtt.01234567.tmp", ".file3.dtt.01234567.tmpx", ".file3.dtt.01234567.tm", ".file3.dtt..tmp",
-        ".file3.dtt.0123abcd.tmp.old", "..file3.dtt.0123abcd.tmp", "file3.dtt", "file4.dtt", ".orvanta.lock",
-        ".file4.dtt.0000000g.tmp", ".file3.dttx01234567.tmp"};
+    const std::vector<std::string> kept = {".file3.dtt.0123ABCD.tmp",
+                                           ".file3.dtt.0123abc.tmp",
+                                           ".file3.dtt.0123abcde.tmp",
+                                           ".file5.dtt.01234567.tmp",
+                                           "file3.dtt.01234567.tmp",
+                                           ".file3.dtt.01234567.tmpx",
+                                           ".file3.dtt.01234567.tm",
+                                           ".file3.dtt..tmp",
+                                           ".file3.dtt.0123abcd.tmp.old",
+                                           "..file3.dtt.0123abcd.tmp",
+                                           "file3.dtt",
+                                           "file4.dtt",
+                                           ".orvanta.lock",
+                                           ".file4.dtt.0000000g.tmp",
+                                           ".file3.dttx01234567.tmp"};
     for (const auto& n : abandoned) write_bytes(dir.path() / n, "x");
     for (const auto& n : kept) write_bytes(dir.path() / n, "x");
     // Named like an abandoned one, but a folder, and a link to a file elsewhere.

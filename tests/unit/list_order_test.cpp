@@ -15,7 +15,8 @@ int sign(int v) { return (v > 0) - (v < 0); }
 Entries add_one_by_one(const Entries& texts) {
     Entries list;
     for (const auto& t : texts) {
-        const auto at = orvanta::sorted_insert_position(list.size(), [&](std::size_t i) { return list[i]; }, t);
+        const auto at = orvanta::sorted_insert_position(
+            list.size(), [&](std::size_t i) { return list[i]; }, t);
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), t);
     }
     return list;
@@ -29,11 +30,11 @@ TEST(ListOrder, AlphabeticalIgnoringAsciiCase) {
         int order;
     };
     const Case cases[] = {
-        {"", "a", -1},          {"", " ", -1},         {"", "", 0},
+        {"", "a", -1},           {"", " ", -1},          {"", "", 0},
         {"apple", "Banana", -1}, {"Banana", "apple", 1}, {"abc", "ABC", 0},
-        {"ab", "abc", -1},      {"Z", "a", 1},         {"_", "a", -1},  // '_' before the letters, as folded
-        {"[", "B", -1},         {"10", "9", -1},       {"\xC3\x89", "\xC3\xA9", -1},  // É, é: not folded
-        {"\xC3\xA9", "z", 1},   // non-ASCII after ASCII, by byte
+        {"ab", "abc", -1},       {"Z", "a", 1},          {"_", "a", -1},  // '_' before the letters, as folded
+        {"[", "B", -1},          {"10", "9", -1},        {"\xC3\x89", "\xC3\xA9", -1},  // É, é: not folded
+        {"\xC3\xA9", "z", 1},  // non-ASCII after ASCII, by byte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.a << "\" vs \"" << c.b << '"');

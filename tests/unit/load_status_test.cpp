@@ -35,7 +35,8 @@ Event cancelled(std::string uri) {
     return {"cancelled " + uri, [=](LoadStatus& s) { return s.failed(uri, LoadStatus::Failure::cancelled, "x"); }};
 }
 Event became_download(std::string uri) {
-    return {"became a download " + uri, [=](LoadStatus& s) { return s.failed(uri, LoadStatus::Failure::download, "x"); }};
+    return {"became a download " + uri,
+            [=](LoadStatus& s) { return s.failed(uri, LoadStatus::Failure::download, "x"); }};
 }
 Event crashed() {
     return {"web process ended", [](LoadStatus& s) { return s.web_process_ended(); }};

@@ -7,8 +7,8 @@ using namespace orvanta;
 
 namespace {
 SiteHosts test_hosts() {
-    return {"http://127.0.0.1:8080/home?x=1", "sv.test:81", "eg.test", "mss.test:8443",
-            "bro.test", "http://track.test/t?a=1&b=mss"};
+    return {"http://127.0.0.1:8080/home?x=1", "sv.test:81", "eg.test", "mss.test:8443", "bro.test",
+            "http://track.test/t?a=1&b=mss"};
 }
 }  // namespace
 

@@ -7,24 +7,24 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "ui/artwork.hpp"
 #include "app/main_window.hpp"
-#include "ui/ui_style.hpp"
 #include "browse/webkit_pane.hpp"
 #include "help_about/about_box.hpp"
 #include "help_about/help_window.hpp"
 #include "support/fake_pane_widget.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/ui_wait.hpp"
+#include "ui/artwork.hpp"
+#include "ui/ui_style.hpp"
 
 using namespace orvanta;
 using namespace orvanta::test;
@@ -50,7 +50,7 @@ MotifHints motif_hints(Gtk::Window& window) {
     const GdkAtom atom = gdk_atom_intern_static_string("_MOTIF_WM_HINTS");
     if (gdk_property_get(window.get_window()->gobj(), atom, atom, 0, 5 * 4, FALSE, &type, &format, &length, &data) &&
         format == 32 && length >= int(3 * sizeof(long))) {
-        const auto* fields = reinterpret_cast<const long*>(data);   // flags, functions, decorations, ...
+        const auto* fields = reinterpret_cast<const long*>(data);  // flags, functions, decorations, ...
         if (fields[0] & 1) hints.functions = fields[1];
         if (fields[0] & 2) hints.decorations = fields[2];
     }
@@ -62,7 +62,8 @@ class HelpAbout : public ::testing::Test {
 protected:
     void SetUp() override {
         auto setup = window_setup(
-            folder, test_catalogue(), [](int i) { return std::make_unique<FakePaneWidget>(i, std::make_shared<CallLog>()); },
+            folder, test_catalogue(),
+            [](int i) { return std::make_unique<FakePaneWidget>(i, std::make_shared<CallLog>()); },
             [this]() -> std::unique_ptr<PaneWidget> {
                 ++help_panes_made;
                 if (real_help_pane) return std::make_unique<WebKitPane>();
@@ -124,7 +125,7 @@ TEST_F(HelpAbout, HelpPageChosenAgainOnlyBringsTheOpenWindowForward) {
 TEST_F(HelpAbout, HelpPageAfterClosingCreatesTheWindowAgainAndLoadsHelpHtmlAfresh) {
     Form2* help = open_help();
     ASSERT_TRUE(help);
-    help->close();   // as the title bar's close button
+    help->close();  // as the title bar's close button
     ASSERT_TRUE(wait_until([this] { return window->help_window() == nullptr; }));
     ASSERT_TRUE(open_help());
     EXPECT_EQ(help_panes_made, 2);
@@ -134,7 +135,7 @@ TEST_F(HelpAbout, HelpPageAfterClosingCreatesTheWindowAgainAndLoadsHelpHtmlAfres
 TEST_F(HelpAbout, HelpPageRightAfterCloseStillStartsAfresh) {
     Form2* help = open_help();
     ASSERT_TRUE(help);
-    help->hide();              // closed, and the next choice comes before the main loop runs again
+    help->hide();  // closed, and the next choice comes before the main loop runs again
     window->helpp.activate();
     EXPECT_EQ(help_panes_made, 2);
     EXPECT_EQ(help_log->size(), 2u);
@@ -163,9 +164,8 @@ TEST_F(HelpAbout, HelpPaneKeepsItsDesignPlaceAndSizeWhateverTheWindowSize) {
     for (const auto& [width, height] : {std::pair{px(11715) + 200, px(9645) + 150}, std::pair{300, 200}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         help->resize(width, height);
-        ASSERT_TRUE(wait_until([&] {
-            return help->get_allocated_width() == width && help->get_allocated_height() == height;
-        }));
+        ASSERT_TRUE(
+            wait_until([&] { return help->get_allocated_width() == width && help->get_allocated_height() == height; }));
         pump_for(50);
         EXPECT_EQ(pane_box(), design);
     }
@@ -176,7 +176,7 @@ TEST_F(HelpAbout, HelpWindowIsSizableWithoutMaximize) {
     ASSERT_TRUE(help);
     EXPECT_TRUE(help->get_resizable());
     const MotifHints hints = motif_hints(*help);
-    EXPECT_EQ(hints.functions, GDK_FUNC_ALL | GDK_FUNC_MAXIMIZE);   // "all but" maximize
+    EXPECT_EQ(hints.functions, GDK_FUNC_ALL | GDK_FUNC_MAXIMIZE);  // "all but" maximize
     EXPECT_EQ(hints.decorations, GDK_DECOR_ALL | GDK_DECOR_MAXIMIZE);
 }
 
@@ -206,7 +206,7 @@ TEST_F(HelpAbout, AboutBoxOpensAtTheSameScreenSpotEveryTime) {
         frmAbout* about = open_about();
         ASSERT_TRUE(about);
         int x = -1, y = -1;
-        about->get_window()->get_origin(x, y);   // the client area on the screen
+        about->get_window()->get_origin(x, y);  // the client area on the screen
         EXPECT_EQ(x, px(2340));
         EXPECT_EQ(y, px(1935));
         about->cmdOK.clicked();
@@ -230,7 +230,7 @@ TEST_F(HelpAbout, AboutBoxShowsItsTextsInTheirFontsAndColoursUnclipped) {
     const auto button_text = about->cmdOK.get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL);
     struct Case {
         Gtk::Label& label;
-        std::vector<std::string> lines;   // as the label breaks them at its width, the last may wrap
+        std::vector<std::string> lines;  // as the label breaks them at its width, the last may wrap
         std::string family;
         double points;
         Gdk::RGBA colour;
@@ -242,10 +242,22 @@ TEST_F(HelpAbout, AboutBoxShowsItsTextsInTheirFontsAndColoursUnclipped) {
         {about->lblVersion, {"Version 1.20"}, comic, 9.75, button_text, 1320, 780, 3885, 225},
         {about->lblDescription,
          {"Orvanta Software", "Millbrook", "info@orvanta.example.org", "support@orvanta.example.org"},
-         comic, 12, Gdk::RGBA("rgb(0,0,128)"), 1560, 1125, 3885, 1530},
+         comic,
+         12,
+         Gdk::RGBA("rgb(0,0,128)"),
+         1560,
+         1125,
+         3885,
+         1530},
         {about->lblDisclaimer,
          {"Copyright \u00a9 2007 Orvanta Software", "This software is not affiliated or endorsed by Blizzard."},
-         ms_sans, 9.75, Gdk::RGBA("rgb(0,0,0)"), 255, 2865, 3870, 825},
+         ms_sans,
+         9.75,
+         Gdk::RGBA("rgb(0,0,0)"),
+         255,
+         2865,
+         3870,
+         825},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.front());
@@ -294,8 +306,9 @@ TEST_F(HelpAbout, AboutBoxShowsItsPictureAndGreyLine) {
     EXPECT_FALSE(picture->get_has_alpha());
     int pic_x = -1, pic_y = -1;
     about->picIcon.translate_coordinates(*about, 0, 0, pic_x, pic_y);
-    EXPECT_EQ((std::vector<int>{pic_x, pic_y, about->picIcon.get_allocated_width(), about->picIcon.get_allocated_height()}),
-              (std::vector<int>{px(120), px(120), px(975), px(1110)}));
+    EXPECT_EQ(
+        (std::vector<int>{pic_x, pic_y, about->picIcon.get_allocated_width(), about->picIcon.get_allocated_height()}),
+        (std::vector<int>{px(120), px(120), px(975), px(1110)}));
 
     int x = -1, y = -1;
     about->Line1.translate_coordinates(*about, 0, 0, x, y);
@@ -309,7 +322,7 @@ TEST_F(HelpAbout, AboutBoxShowsItsPictureAndGreyLine) {
     cr->paint();
     gtk_widget_draw(GTK_WIDGET(about->Line1.gobj()), cr->cobj());
     surface->flush();
-    const unsigned char* p = surface->get_data() + 4 * (about->Line1.get_allocated_width() / 2);   // B, G, R, x
+    const unsigned char* p = surface->get_data() + 4 * (about->Line1.get_allocated_width() / 2);  // B, G, R, x
     EXPECT_EQ((std::vector<int>{p[2], p[1], p[0]}), (std::vector<int>{128, 128, 128}));
 }
 
@@ -328,8 +341,10 @@ TEST_F(HelpAbout, AboutBoxClosesWithOkEnterOrEscapeAndOpensAfresh) {
     };
     const Way ways[] = {
         {"click", [](frmAbout& a) { a.cmdOK.clicked(); }},
-        {"Enter", [](frmAbout& a) { gtk_test_widget_send_key(GTK_WIDGET(a.cmdOK.gobj()), GDK_KEY_Return, GdkModifierType(0)); }},
-        {"Escape", [](frmAbout& a) { gtk_test_widget_send_key(GTK_WIDGET(a.cmdOK.gobj()), GDK_KEY_Escape, GdkModifierType(0)); }},
+        {"Enter",
+         [](frmAbout& a) { gtk_test_widget_send_key(GTK_WIDGET(a.cmdOK.gobj()), GDK_KEY_Return, GdkModifierType(0)); }},
+        {"Escape",
+         [](frmAbout& a) { gtk_test_widget_send_key(GTK_WIDGET(a.cmdOK.gobj()), GDK_KEY_Escape, GdkModifierType(0)); }},
         {"close button", [](frmAbout& a) { a.close(); }},
     };
     for (const auto& way : ways) {
@@ -369,10 +384,19 @@ TEST_F(HelpAbout, ShippedHelpPageIsSelfContainedAndCoversTheProgram) {
         SCOPED_TRACE(outside);
         EXPECT_EQ(page.find(outside), std::string::npos);
     }
-    for (const char* topic : {"Home", "SwagVault", "EGRICH", "MySuperSales", "BroGame", "Trade/Wish", "US Prices",
-                              "EU Prices", "Back", "Forward", "Stop", "Refresh", "Print", "address box", "ADD", "DELETE",
-                              "SAVE", "PRINT", "file3.dtt", "file4.dtt", "About Us", ".local/share/orvanta",
-                              "XDG_DATA_HOME", "cookies", "cache"}) {
+    for (const char* topic : {"Home",          "SwagVault",
+                              "EGRICH",        "MySuperSales",
+                              "BroGame",       "Trade/Wish",
+                              "US Prices",     "EU Prices",
+                              "Back",          "Forward",
+                              "Stop",          "Refresh",
+                              "Print",         "address box",
+                              "ADD",           "DELETE",
+                              "SAVE",          "PRINT",
+                              "file3.dtt",     "file4.dtt",
+                              "About Us",      ".local/share/orvanta",
+                              "XDG_DATA_HOME", "cookies",
+                              "cache"}) {
         SCOPED_TRACE(topic);
         EXPECT_NE(page.find(topic), std::string::npos);
     }

@@ -1,7 +1,7 @@
 // The Trade/Wish page on real widgets: ADD, DELETE, SAVE, PRINT and loading.
 #include <gdk/gdkkeysyms.h>
-#include <gtest/gtest.h>
 #include <glibmm/main.h>
+#include <gtest/gtest.h>
 #include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
@@ -15,18 +15,18 @@
 #include <functional>
 #include <future>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "lists/entry_text.hpp"
 #include "lists/list_order.hpp"
 #include "lists/trade_wish_page.hpp"
-#include "ui/ui_style.hpp"
 #include "support/bytes.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/temp_folder.hpp"
 #include "support/ui_wait.hpp"
+#include "ui/ui_style.hpp"
 
 namespace fs = std::filesystem;
 using orvanta::TradeWishPage;
@@ -123,14 +123,21 @@ void make(const fs::path& p, const FileAs& as) {
     fs::remove_all(p);
     fs::remove(p.string() + ".target");
     switch (as.kind) {
-        case FileAs::missing: break;
-        case FileAs::bytes: write_bytes(p, as.content); break;
+        case FileAs::missing:
+            break;
+        case FileAs::bytes:
+            write_bytes(p, as.content);
+            break;
         case FileAs::link_to_bytes:
             write_bytes(p.string() + ".target", as.content);
             fs::create_symlink(p.filename().string() + ".target", p);
             break;
-        case FileAs::fifo: ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); break;
-        case FileAs::folder: fs::create_directory(p); break;
+        case FileAs::fifo:
+            ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+            break;
+        case FileAs::folder:
+            fs::create_directory(p);
+            break;
     }
 }
 
@@ -143,16 +150,24 @@ TEST_F(ListPage, LoadingFillsBothListsInSortedOrderAndSaysNothing) {
     const Case cases[] = {
         {"neither file", {FileAs::missing, ""}, {FileAs::missing, ""}, {""}, {""}},
         {"empty files", file_of(""), file_of(""), {""}, {""}},
-        {"files in any order", file_of("\"pear\"\r\n\"Apple\"\r\n007\r\n"),
-         file_of("\"b\"\r\n\"\"\r\n\"A\"\r\n\"a\"\r\n"), {"7", "Apple", "pear"}, {"", "A", "a", "b"}},
+        {"files in any order",
+         file_of("\"pear\"\r\n\"Apple\"\r\n007\r\n"),
+         file_of("\"b\"\r\n\"\"\r\n\"A\"\r\n\"a\"\r\n"),
+         {"7", "Apple", "pear"},
+         {"", "A", "a", "b"}},
         {"one file only", {FileAs::missing, ""}, file_of("\"x\"\r\n"), {""}, {"x"}},
-        {"links to files", {FileAs::link_to_bytes, "\"b\"\r\n\"a\"\r\n"}, {FileAs::link_to_bytes, "\"w\""},
-         {"a", "b"}, {"w"}},
+        {"links to files",
+         {FileAs::link_to_bytes, "\"b\"\r\n\"a\"\r\n"},
+         {FileAs::link_to_bytes, "\"w\""},
+         {"a", "b"},
+         {"w"}},
         {"FIFOs, read as missing files", {FileAs::fifo, ""}, {FileAs::fifo, ""}, {""}, {""}},
         {"folders, read as missing files", {FileAs::folder, ""}, {FileAs::folder, ""}, {""}, {""}},
-        {"UTF-8 and Windows-1252 entries in one file", file_of("\"caf\xC3\xA9\"\r\n\"na\xEFve\"\r\n"),
+        {"UTF-8 and Windows-1252 entries in one file",
+         file_of("\"caf\xC3\xA9\"\r\n\"na\xEFve\"\r\n"),
          {FileAs::missing, ""},
-         {"caf\xC3\xA9", "na\xC3\xAFve"}, {""}},
+         {"caf\xC3\xA9", "na\xC3\xAFve"},
+         {""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,7 +203,7 @@ TEST_F(ListPage, WhileAFileIsReadTheWindowAnswersAndNothingIsLost) {
     EXPECT_TRUE(p.loading());
     EXPECT_FALSE(p.Command25.get_sensitive());  // the trade list's SAVE and PRINT
     EXPECT_FALSE(p.Command26.get_sensitive());
-    EXPECT_TRUE(p.Command28.get_sensitive());   // the wish list has its file
+    EXPECT_TRUE(p.Command28.get_sensitive());  // the wish list has its file
     EXPECT_TRUE(p.Command27.get_sensitive());
 
     for (const char* text : {"m", "a", "x", "gone"}) {
@@ -198,7 +213,7 @@ TEST_F(ListPage, WhileAFileIsReadTheWindowAnswersAndNothingIsLost) {
     select_row(p.List1, 1);  // gone
     p.Command15.clicked();
     select_row(p.List1, 1);  // m
-    p.Command25.clicked();  // pressed all the same: nothing is written
+    p.Command25.clicked();   // pressed all the same: nothing is written
     p.Command26.clicked();
     EXPECT_EQ(file_bytes(trade_file()), file);
     EXPECT_TRUE(messages.empty());
@@ -266,7 +281,7 @@ TEST_F(ListPage, ALongEntryShowsABoundedPrefixAndIsKeptWhole) {
     ASSERT_TRUE(tip);
     EXPECT_EQ(g_utf8_strlen(tip->c_str(), -1), static_cast<glong>(orvanta::tooltip_text_chars + 1));
     EXPECT_TRUE(huge.starts_with(tip->substr(0, tip->size() - 3)));
-    EXPECT_FALSE(p.trade_list().tooltip_text(1, 300));  // "short" shows whole: no tooltip
+    EXPECT_FALSE(p.trade_list().tooltip_text(1, 300));      // "short" shows whole: no tooltip
     EXPECT_EQ(p.trade_list().tooltip_text(1, 5), "short");  // unless the box is too narrow for it
 
     p.Command25.clicked();
@@ -363,8 +378,8 @@ TEST_F(ListPage, ARowThatCannotShowItsWholeEntryHasItAsItsTooltip) {
         "ellipsis and can only be read whole in its tooltip";
     write_bytes(trade_file(), "\"" + long_entry + "\"\r\n\"short\"\r\n");
     auto& p = start();
-    for (auto [row, expected] : {std::pair{0, std::optional<std::string>(long_entry)},
-                                 std::pair{1, std::optional<std::string>()}}) {
+    for (auto [row, expected] :
+         {std::pair{0, std::optional<std::string>(long_entry)}, std::pair{1, std::optional<std::string>()}}) {
         SCOPED_TRACE(row);
         p.List1.set_cursor(Gtk::TreePath(std::to_string(row)));
         p.List1.grab_focus();
@@ -644,12 +659,18 @@ TEST_F(ListsInTheMainWindow, ASmallWindowGivesTheTabControlTheRulesSizeWhileTheL
         int left, top, width, height;  // twips, on the tab control
     };
     const Placed placed[] = {
-        {*p.List1.get_parent(), 240, 1200, 5535, 6495},  {*p.List2.get_parent(), 6480, 1200, 6015, 6495},
-        {*p.Text11.get_parent(), 240, 7800, 5535, 375},  {*p.Text12.get_parent(), 6480, 7800, 6015, 375},
-        {p.Command14, 600, 8280, 1095, 375},             {p.Command15, 1800, 8280, 1095, 375},
-        {p.Command25, 3000, 8280, 1095, 375},            {p.Command26, 4200, 8280, 1215, 375},
-        {p.Command20, 6480, 8280, 1455, 375},            {p.Command23, 8160, 8280, 1335, 375},
-        {p.Command28, 9720, 8280, 1095, 375},            {p.Command27, 11040, 8280, 1335, 375},
+        {*p.List1.get_parent(), 240, 1200, 5535, 6495},
+        {*p.List2.get_parent(), 6480, 1200, 6015, 6495},
+        {*p.Text11.get_parent(), 240, 7800, 5535, 375},
+        {*p.Text12.get_parent(), 6480, 7800, 6015, 375},
+        {p.Command14, 600, 8280, 1095, 375},
+        {p.Command15, 1800, 8280, 1095, 375},
+        {p.Command25, 3000, 8280, 1095, 375},
+        {p.Command26, 4200, 8280, 1215, 375},
+        {p.Command20, 6480, 8280, 1455, 375},
+        {p.Command23, 8160, 8280, 1335, 375},
+        {p.Command28, 9720, 8280, 1095, 375},
+        {p.Command27, 11040, 8280, 1335, 375},
     };
     const auto place_of = [&](Gtk::Widget& w) { return allocation_in(w, p); };
     std::vector<Gtk::Allocation> before;
@@ -669,11 +690,11 @@ TEST_F(ListsInTheMainWindow, ASmallWindowGivesTheTabControlTheRulesSizeWhileTheL
     ASSERT_TRUE(orvanta::test::wait_until([&] {
         int w = 0, h = 0;
         window->get_size(w, h);
-        return w == 400 && h == 300 &&
-               std::abs(window->SSTab1.get_allocated_width() - expected().first) <= 1 &&
+        return w == 400 && h == 300 && std::abs(window->SSTab1.get_allocated_width() - expected().first) <= 1 &&
                std::abs(window->SSTab1.get_allocated_height() - expected().second) <= 1;
-    })) << "tab control " << window->SSTab1.get_allocated_width() << " x " << window->SSTab1.get_allocated_height()
-        << ", the rule gives " << expected().first << " x " << expected().second;
+    })) << "tab control "
+        << window->SSTab1.get_allocated_width() << " x " << window->SSTab1.get_allocated_height() << ", the rule gives "
+        << expected().first << " x " << expected().second;
     orvanta::test::pump_for(100);
     EXPECT_NEAR(window->SSTab1.get_allocated_width(), expected().first, 1);
     EXPECT_NEAR(window->SSTab1.get_allocated_height(), expected().second, 1);

@@ -1,8 +1,8 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
-#include "ui/ui_style.hpp"
 #include "support/main_window_fixture.hpp"
+#include "ui/ui_style.hpp"
 
 using namespace orvanta;
 using namespace orvanta::test;
@@ -55,8 +55,8 @@ TEST_F(MainWindow, StartUpOpensHomeAndSendsThePanesToTheirStartPagesInOrder) {
                              "pane2 navigate http://eg.test/index.php?ref=30&cPath=0&affiliate_banner_id=2",
                              "pane3 navigate http://track.test/x",
                              "pane4 navigate http://bro.test/affiliate/idevaffiliate.php?id=175"}));
-    const char* captions[] = {"Home", "SwagVault", "EGRICH", "MySuperSales", "BroGame", "Trade/Wish",
-                              "Price Check", "My Collection", "Trade/Wish"};
+    const char* captions[] = {"Home",       "SwagVault",   "EGRICH",        "MySuperSales", "BroGame",
+                              "Trade/Wish", "Price Check", "My Collection", "Trade/Wish"};
     ASSERT_EQ(window->SSTab1.get_n_pages(), 9);
     for (int page = 0; page < 9; ++page)
         EXPECT_EQ(window->SSTab1.get_tab_label_text(*window->SSTab1.get_nth_page(page)), captions[page]);
@@ -153,8 +153,9 @@ TEST_F(MainWindow, EnterInTheAddressBoxNavigatesWithAnyModifierAndStillReachesTh
     }
     EXPECT_GE(activations, 1);  // the key went on to the box
     log->clear();
-    for (guint other : {GDK_KEY_a, GDK_KEY_Left, GDK_KEY_space, GDK_KEY_Escape}) send_key(window->address_entry(), other);
-    EXPECT_EQ(*log, CallLog{"pane2 stop"});  // only Escape, Stop's shortcut, reaches the pane
+    for (guint other : {GDK_KEY_a, GDK_KEY_Left, GDK_KEY_space, GDK_KEY_Escape})
+        send_key(window->address_entry(), other);
+    EXPECT_EQ(*log, CallLog{"pane2 stop"});                        // only Escape, Stop's shortcut, reaches the pane
     EXPECT_EQ(window->Combo1.get_model()->children().size(), 0u);  // the drop-down list stays empty
 }
 
@@ -165,9 +166,9 @@ TEST_F(MainWindow, ShortcutsRunTheirButtonsCommands) {
         std::string call;
     };
     const Shortcut shortcuts[] = {
-        {GDK_KEY_Left, GDK_MOD1_MASK, "go_back"},      {GDK_KEY_Right, GDK_MOD1_MASK, "go_forward"},
-        {GDK_KEY_Escape, GdkModifierType(0), "stop"},   {GDK_KEY_F5, GdkModifierType(0), "refresh"},
-        {GDK_KEY_r, GDK_CONTROL_MASK, "refresh"},       {GDK_KEY_p, GDK_CONTROL_MASK, "print"},
+        {GDK_KEY_Left, GDK_MOD1_MASK, "go_back"},     {GDK_KEY_Right, GDK_MOD1_MASK, "go_forward"},
+        {GDK_KEY_Escape, GdkModifierType(0), "stop"}, {GDK_KEY_F5, GdkModifierType(0), "refresh"},
+        {GDK_KEY_r, GDK_CONTROL_MASK, "refresh"},     {GDK_KEY_p, GDK_CONTROL_MASK, "print"},
     };
     for (const Shortcut& s : shortcuts) {
         for (int page : {4, 5}) {
@@ -243,7 +244,7 @@ TEST_F(MainWindow, ToolbarControlsSitAtTheirPlacesWithoutGrowing) {
         const Gtk::Allocation a = allocation_in(p.w, client);
         EXPECT_EQ(a.get_x(), px(p.left));
         EXPECT_EQ(a.get_y(), px(p.top));
-        EXPECT_EQ(a.get_width(), px(p.width));   // the theme's minimum sizes are trimmed
+        EXPECT_EQ(a.get_width(), px(p.width));  // the theme's minimum sizes are trimmed
         EXPECT_EQ(a.get_height(), px(p.height));
     }
     const char* tips[] = {"Back", "Forward", "Stop", "Refresh", "Print"};

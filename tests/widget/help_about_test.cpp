@@ -384,19 +384,34 @@ TEST_F(HelpAbout, ShippedHelpPageIsSelfContainedAndCoversTheProgram) {
         SCOPED_TRACE(outside);
         EXPECT_EQ(page.find(outside), std::string::npos);
     }
-    for (const char* topic : {"Home",          "SwagVault",
-                              "EGRICH",        "MySuperSales",
-                              "BroGame",       "Trade/Wish",
-                              "US Prices",     "EU Prices",
-                              "Back",          "Forward",
-                              "Stop",          "Refresh",
-                              "Print",         "address box",
-                              "ADD",           "DELETE",
-                              "SAVE",          "PRINT",
-                              "file3.dtt",     "file4.dtt",
-                              "About Us",      ".local/share/orvanta",
-                              "XDG_DATA_HOME", "cookies",
-                              "cache"}) {
+    for (const char* topic : {"Home",
+                              "SwagVault",
+                              "EGRICH",
+                              "MySuperSales",
+                              "BroGame",
+                              "Trade/Wish",
+                              "US Prices",
+                              "EU Prices",
+                              "Back",
+                              "Forward",
+                              "Stop",
+                              "Refresh",
+                              "Print",
+                              "address box",
+                              "ADD",
+                              "DELETE",
+                              "SAVE",
+                              "PRINT",
+                              "file3.dtt",
+                              "file4.dtt",
+                              "About Us",
+                              ".local/share/orvanta",
+                              "XDG_DATA_HOME",
+                              "cookies",
+                              "cache",
+                              "Ctrl+F",
+                              "Download Linked File",
+                              "not responding"}) {
         SCOPED_TRACE(topic);
         EXPECT_NE(page.find(topic), std::string::npos);
     }

@@ -116,9 +116,10 @@ sleep 0.5
 
 sleep 1   # let the help page paint
 shot help_about
-# The help page's own background shows in the help window, not the engine's error page.
-[ "$(pixel help_about $((499 + 700)) $((381 + 600)))" = "srgb(255,253,246)" ] ||
-    fail "help.htm not shown: $(pixel help_about $((499 + 700)) $((381 + 600)))"
+# The help page's own background shows in the help window, not the engine's error page:
+# beside its column of text (720 px from 24 px in), whatever the text says.
+[ "$(pixel help_about $((499 + 755)) $((381 + 600)))" = "srgb(255,253,246)" ] ||
+    fail "help.htm not shown: $(pixel help_about $((499 + 755)) $((381 + 600)))"
 
 # Escape closes the About box; the help window stays.
 xdotool windowfocus --sync "$about"

@@ -50,8 +50,8 @@ H=$(window_id "Help Page") || fail "Help Page did not open"
 xdotool windowmove "$H" 400 300
 sleep 1.5
 shot installed_help
-[ "$(pixel installed_help $((400 + 700)) $((300 + 600)))" = "srgb(255,253,246)" ] ||
-    fail "help.htm not shown: $(pixel installed_help $((400 + 700)) $((300 + 600)))"
+[ "$(pixel installed_help $((400 + 755)) $((300 + 600)))" = "srgb(255,253,246)" ] ||
+    fail "help.htm not shown: $(pixel installed_help $((400 + 755)) $((300 + 600)))"
 xdotool windowmove "$H" 900 0   # out of the way of the lists page
 
 # The Trade/Wish page: type, ADD, SAVE (places as in the lists script).

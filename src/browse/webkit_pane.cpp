@@ -138,15 +138,9 @@ struct WebKitPane::Signals {
     }
 
     static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
-        // A response the engine hands to a download ends its load this way.
-        const auto failure =
-            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
-                ? LoadStatus::Failure::download
-            : g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)
-                ? LoadStatus::Failure::cancelled
-                : LoadStatus::Failure::error;
         auto& self = pane(data);
-        self.carry_out(self.rules_.load_failed(text_or_empty(uri), failure, text_or_empty(error->message)));
+        self.carry_out(self.rules_.load_failed(text_or_empty(uri), {text_or_empty(g_quark_to_string(error->domain)),
+                                                                    error->code, text_or_empty(error->message)}));
         return FALSE;  // the engine shows its own error page
     }
 

@@ -20,6 +20,18 @@ struct Answer {
     bool operator==(const Answer&) const = default;
 };
 
+// A window with Esc as a shortcut of its own, as the main window's Stop.
+class WindowWithEsc : public Gtk::Window {
+public:
+    int escapes = 0;
+
+protected:
+    bool on_key_press_event(GdkEventKey* e) override {
+        if (e->keyval == GDK_KEY_Escape) return ++escapes, true;
+        return Gtk::Window::on_key_press_event(e);
+    }
+};
+
 // A window whose pane holds a text field standing in for the page, where the user works.
 class PageDialogKeys : public ::testing::Test {
 protected:
@@ -51,7 +63,7 @@ protected:
         return answer;
     }
 
-    Gtk::Window window;
+    WindowWithEsc window;
     Gtk::Overlay overlay;
     Gtk::Entry page;
     PageDialog dialog;
@@ -86,6 +98,10 @@ TEST_F(PageDialogKeys, EnterAnswersOkAndEscAnswersCancel) {
         EXPECT_FALSE(dialog.is_open());
         EXPECT_FALSE(dialog.get_visible());
     }
+    EXPECT_EQ(window.escapes, 0);  // the dialog's Esc never reached the window's shortcut
+    // With the dialog closed, Esc is the window's again.
+    press_key(page, GDK_KEY_Escape);
+    EXPECT_EQ(window.escapes, 1);
 }
 
 TEST_F(PageDialogKeys, AnsweredOnceEvenWhenClosedAfterwards) {

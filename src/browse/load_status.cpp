@@ -136,6 +136,7 @@ std::optional<std::string> LoadStatus::dialogs_muted() {
 }
 
 std::optional<std::string> LoadStatus::download(DownloadEvent event, std::string_view what) {
+    stopped_ = true;  // a page that downloads as it loads: its "Done" would hide what became of them
     switch (event) {
         case DownloadEvent::refused:
             return show(joined("Download refused: ", what, " (the page started it, not you)"));
@@ -151,6 +152,11 @@ std::optional<std::string> LoadStatus::download(DownloadEvent event, std::string
             return show(joined("Download failed: ", what));
     }
     return std::nullopt;
+}
+
+std::optional<std::string> LoadStatus::refused(std::string_view uri, std::string_view reason) {
+    stopped_ = true;
+    return show(joined("Cannot open ", uri, joined(": ", reason)));
 }
 
 std::optional<std::string> LoadStatus::opened_in_default_browser(std::string_view uri, std::string_view error) {

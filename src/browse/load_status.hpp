@@ -68,8 +68,12 @@ public:
     // Further script dialogs of this page are answered without showing them.
     std::optional<std::string> dialogs_muted();
     // `what` is the file name (refused, cancelled), the destination path
-    // (saving, saved) or the reason (failed).
+    // (saving, saved) or the reason (failed). The text stays through the end
+    // of the load it came in: no "Done" replaces it.
     std::optional<std::string> download(DownloadEvent event, std::string_view what);
+    // The pane refused an address, or the engine ended a load without a page
+    // and without an error page of its own.
+    std::optional<std::string> refused(std::string_view uri, std::string_view reason);
     // A link handed to the desktop's default browser; `error` when that failed.
     std::optional<std::string> opened_in_default_browser(std::string_view uri, std::string_view error = {});
 

@@ -1,5 +1,7 @@
 #include "browse/pane_rules.hpp"
 
+#include <utility>
+
 namespace orvanta {
 
 namespace {
@@ -15,6 +17,8 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
     guard_.load_event();
     switch (event) {
         case LoadEvent::started:
+            interrupted_.reset();
+            download_in_load_ = false;
             r.status = status_.started(uri);
             break;
         case LoadEvent::redirected:
@@ -44,6 +48,26 @@ PaneResult PaneRules::load_failed(std::string_view uri, const LoadError& error) 
     PaneResult r;
     guard_.load_event();
     r.status = status_.failed(uri, failure, error.message);
+    if (failure == LoadStatus::Failure::download && !download_in_load_) {
+        // The engine reports the download itself just after; a navigation it
+        // blocked ends the same way and is followed by nothing.
+        interrupted_ = error;
+        interrupted_uri_ = uri;
+        r.settle_soon = true;
+    }
+    return r;
+}
+
+bool PaneRules::download_started() {
+    interrupted_.reset();
+    download_in_load_ = true;
+    return gate_.download_started();
+}
+
+PaneResult PaneRules::settle() {
+    PaneResult r;
+    if (const auto blocked = std::exchange(interrupted_, std::nullopt))
+        r.status = status_.refused(interrupted_uri_, blocked->message);
     return r;
 }
 

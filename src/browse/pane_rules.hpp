@@ -47,6 +47,7 @@ struct PaneResult {
     std::optional<std::string> status;  // the status text to report
     std::optional<int> progress;        // a progress report, in hundredths
     Call call;                          // then this
+    bool settle_soon = false;           // call settle() in a moment: a download may still start
     StandIn stand_in = StandIn::none;   // shown from an idle callback unless a load comes first
 
     bool operator==(const PaneResult&) const = default;
@@ -73,7 +74,9 @@ public:
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();
     // A download of this pane started: true when the user asked for it.
-    bool download_started() { return gate_.download_started(); }
+    bool download_started();
+    // A moment after a result asked for it.
+    PaneResult settle();
     PaneResult download(DownloadEvent event, std::string_view what);
 
     // Commands of the user. `can_step`: the history has a page that way (back, forward).
@@ -97,6 +100,10 @@ private:
     PageGuard guard_;
     DownloadGate gate_;
     DialogKind shown_dialog_ = DialogKind::alert;  // the kind of the dialog on screen
+    // A load the engine interrupted: a download, unless none starts for it (a blocked navigation).
+    std::optional<LoadError> interrupted_;
+    std::string interrupted_uri_;
+    bool download_in_load_ = false;  // a download started since the load did
 };
 
 }  // namespace orvanta

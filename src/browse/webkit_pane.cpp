@@ -244,6 +244,7 @@ WebKitPane::WebKitPane(PaneDesktop desktop) : desktop_(std::move(desktop)), view
 
 WebKitPane::~WebKitPane() {
     if (stand_in_source_) g_source_remove(stand_in_source_);
+    if (settle_source_) g_source_remove(settle_source_);
     downloads_.reset();
     g_signal_handlers_disconnect_by_data(view_, this);
     if (script_dialog_) {
@@ -300,6 +301,18 @@ void WebKitPane::carry_out(const PaneResult& r) {
             break;
     }
     if (const char* html = stand_in_page(r.stand_in)) show_stand_in_page(html);
+    if (r.settle_soon && settle_source_ == 0) {
+        // The engine starts a download within a few milliseconds of ending its load.
+        settle_source_ = g_timeout_add(
+            300,
+            [](gpointer data) -> gboolean {
+                auto* pane = static_cast<WebKitPane*>(data);
+                pane->settle_source_ = 0;
+                pane->carry_out(pane->rules_.settle());
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
 }
 
 void WebKitPane::show_stand_in_page(const char* html) {

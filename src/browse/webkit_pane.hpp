@@ -86,6 +86,7 @@ private:
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown
     GtkPrintSettings* print_settings_ = nullptr;   // the last print's choices
     unsigned stand_in_source_ = 0;                 // pending idle that shows the stand-in page
+    unsigned settle_source_ = 0;                   // pending timeout that settles an interrupted load
     const char* stand_in_html_ = nullptr;
 
     // The find controller's signals, connected on the first find and cut

@@ -62,6 +62,7 @@ std::string described(const PaneResult& r) {
             parts.push_back("stand-in: dialog loop");
             break;
     }
+    if (r.settle_soon) parts.push_back("settle soon");
     std::string text;
     for (const auto& p : parts) text += (text.empty() ? "" : "; ") + p;
     return text;
@@ -81,7 +82,7 @@ Step started(std::string uri) { return load(LoadEvent::started, uri, 0.1); }
 Step committed(std::string uri) { return load(LoadEvent::committed, uri, 0.5); }
 Step finished(std::string uri) { return load(LoadEvent::finished, uri, 1.0); }
 // The engine's own error domains and codes.
-const LoadError became_download{"WebKitPolicyError", 102, "Frame load was interrupted"};
+const LoadError became_download{"WebKitPolicyError", 102, "Frame load interrupted"};
 const LoadError cancelled{"WebKitNetworkError", 302, "Load request cancelled"};
 const LoadError refused{"g-io-error-quark", 39, "Could not connect: Connection refused"};
 Step failed(std::string uri, LoadError e) {
@@ -93,6 +94,9 @@ Step responsive(bool yes, std::chrono::milliseconds when) {
 }
 Step command(PaneCommand c, std::chrono::milliseconds when, bool can_step = true) {
     return {"command", [=](PaneRules& r) { return described(r.command(c, t0 + when, can_step)); }};
+}
+Step settle() {
+    return {"a moment later", [](PaneRules& r) { return described(r.settle()); }};
 }
 Step dialog(DialogKind kind, std::chrono::milliseconds when) {
     return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when)); }};
@@ -214,14 +218,37 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
           {download_starts(), "ask"},
           {download(DownloadEvent::asking, "x.sh"), "status \"Choose where to save x.sh\""},
           {failed(a, became_download), ""},
-          {finished(a), "progress 100"}}},
+          {finished(a), "progress 100"},
+          {settle(), ""}}},
         {"a load that turns into a download, the engine ending the load first: the download's text stays",
          {{started(a), loaded_a[0]},
-          {failed(a, became_download), ""},
+          {failed(a, became_download), "settle soon"},
           {finished(a), "progress 100"},
           {download_starts(), "refuse"},
           {download(DownloadEvent::refused, "x.sh"),
-           "status \"Download refused: x.sh (the page started it, not you)\""}}},
+           "status \"Download refused: x.sh (the page started it, not you)\""},
+          {settle(), ""}}},
+        {"a navigation the engine blocks ends its load the way a download does: once none starts, it says so",
+         {{started(a), loaded_a[0]},
+          {failed(a, became_download), "settle soon"},
+          {finished(a), "progress 100"},
+          {settle(), "status \"Cannot open http://a.test/: Frame load interrupted\""},
+          {settle(), ""},
+          {pointer(""), "status \"Cannot open http://a.test/: Frame load interrupted\""}}},
+        {"a page whose frames download as it loads: its Done does not hide the refusals",
+         {{started(a), loaded_a[0]},
+          {committed(a), loaded_a[1]},
+          {download_starts(), "refuse"},
+          {download(DownloadEvent::refused, "x.sh"),
+           "status \"Download refused: x.sh (the page started it, not you)\""},
+          {finished(a), "progress 100"},
+          {download_starts(), "refuse"},
+          {download(DownloadEvent::refused, "x.sh"),
+           "status \"Download refused: x.sh (the page started it, not you)\""},
+          {pointer(""), "status \"Download refused: x.sh (the page started it, not you)\""},
+          {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+          {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+          {finished(b), "status \"Done\"; progress 100"}}},
         {"Stop during a load: Stopped, and no Done after it",
          {{started(a), loaded_a[0]},
           {command(stop, 1s), "stop"},

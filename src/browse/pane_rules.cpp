@@ -1,10 +1,28 @@
 #include "browse/pane_rules.hpp"
 
+#include <cctype>
 #include <utility>
 
 namespace orvanta {
 
 namespace {
+bool is_web_address(std::string_view uri) {
+    const auto colon = uri.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string scheme(uri.substr(0, colon));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "http" || scheme == "https";
+}
+
+// A page's address in a status text: a data: address can be megabytes long.
+std::string shown_address(std::string_view uri) {
+    constexpr std::size_t longest = 200;
+    if (uri.size() <= longest) return std::string(uri);
+    std::size_t cut = longest;
+    while (cut > 0 && (static_cast<unsigned char>(uri[cut]) & 0xc0) == 0x80) --cut;
+    return std::string(uri.substr(0, cut)) + "\u2026";
+}
+
 int hundredths(double fraction) { return static_cast<int>(fraction * 100); }
 
 PaneResult::StandIn stand_in_for(PageEnd why) {
@@ -91,6 +109,12 @@ PaneResult PaneRules::pointer_over(std::string_view link) {
 PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
     PaneResult r;
     if (uri.empty()) return r;
+    // The engine hands over whatever a page asks for here, also addresses it
+    // would never let a link open (file:, data:): only the web's own are loaded.
+    if (!is_web_address(uri)) {
+        r.status = status_.refused(shown_address(uri), "The URL can\u2019t be shown");
+        return r;
+    }
     if (user_gesture) gate_.user_acted();
     r.call = {PaneResult::Call::Kind::load, std::string(uri)};
     return r;

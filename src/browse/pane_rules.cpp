@@ -43,12 +43,14 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
             r.status = status_.redirected(uri);
             break;
         case LoadEvent::committed:
+            awaiting_.reset();
             // A new page: its dialogs count afresh, and what it downloads is its own.
             guard_.page_committed();
             gate_.page_committed();
             r.status = status_.committed(uri);
             break;
         case LoadEvent::finished:
+            awaiting_.reset();
             r.status = status_.finished();
             break;
     }
@@ -65,6 +67,7 @@ PaneResult PaneRules::load_failed(std::string_view uri, const LoadError& error) 
                                                                                      : LoadStatus::Failure::error;
     PaneResult r;
     guard_.load_event();
+    awaiting_.reset();
     r.status = status_.failed(uri, failure, error.message);
     if (failure == LoadStatus::Failure::download && !download_in_load_) {
         // The engine reports the download itself just after; a navigation it
@@ -148,6 +151,7 @@ PaneResult PaneRules::web_process_ended() {
     PaneResult r;
     if (guard_.dialog_open()) r.close_dialog = false;
     guard_.page_ended();
+    page_gone(r);
     r.status = status_.web_process_ended();
     // The engine sends no FINISHED after a crash: the busy state ends here.
     r.progress = 100;
@@ -164,7 +168,7 @@ PaneResult PaneRules::download(DownloadEvent event, std::string_view what) {
 PaneResult PaneRules::command(const PaneCommand& command, Time now, bool can_step) {
     const auto before = guard_.before_command();
     PaneResult r;
-    if (before.end_page) r = end_page(PageEnd::not_responding);
+    if (before.end_page || hung_) r = end_page(PageEnd::not_responding);
     if (before.close_dialog)
         r.close_dialog = command.kind != PaneCommand::Kind::stop && shown_dialog_ == DialogKind::leave_page;
     r.call = carry_out(command, now, can_step);
@@ -185,10 +189,59 @@ PaneResult PaneRules::handed_to_default_browser(std::string_view uri, std::strin
     return r;
 }
 
+void PaneRules::page_gone(PaneResult& r) {
+    ping_sent_.reset();
+    hung_ = waited_ = false;
+    if (std::exchange(bar_shown_, false)) r.hang_bar = false;
+    awaiting_.reset();
+}
+
+PaneResult PaneRules::tick(Time now, bool on_screen) {
+    PaneResult r;
+    if (status_.crashed() || !(on_screen || awaiting_)) return r;
+    if (!ping_sent_) {
+        ping_sent_ = now;
+        r.ping = ++last_ping_;
+        return r;
+    }
+    if (now - *ping_sent_ < hang_after) return r;
+    hung_ = true;
+    if (awaiting_) {
+        // The page holds up our command, in an unload handler or a script that never ends.
+        const PaneCommand command = awaiting_->command;
+        r = end_page(PageEnd::not_responding);
+        r.call = carry_out(command, now, true);
+        if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;
+        return r;
+    }
+    if (on_screen && !bar_shown_ && !waited_) {
+        bar_shown_ = true;
+        r.hang_bar = true;
+    }
+    return r;
+}
+
+PaneResult PaneRules::ping_answered(unsigned ping) {
+    PaneResult r;
+    if (ping != last_ping_ || !ping_sent_) return r;  // one asked before the page was ended
+    ping_sent_.reset();
+    hung_ = waited_ = false;
+    if (std::exchange(bar_shown_, false)) r.hang_bar = false;
+    return r;
+}
+
+PaneResult PaneRules::wait_for_page() {
+    PaneResult r;
+    waited_ = true;
+    if (std::exchange(bar_shown_, false)) r.hang_bar = false;
+    return r;
+}
+
 PaneResult PaneRules::end_page(PageEnd why) {
     PaneResult r;
     if (guard_.dialog_open()) r.close_dialog = false;
     guard_.page_ended();
+    page_gone(r);
     r.end_web_process = true;
     r.status = status_.page_ended(why);
     r.progress = 100;
@@ -227,6 +280,11 @@ PaneResult::Call PaneRules::carry_out(const PaneCommand& command, Time now, bool
         }
     }
     guard_.command_sent(command, now);
+    const bool steps = command.kind == PaneCommand::Kind::back || command.kind == PaneCommand::Kind::forward;
+    if (command.kind == PaneCommand::Kind::stop)
+        awaiting_.reset();
+    else if (!steps || can_step)
+        awaiting_ = Awaiting{command, now};
     return call;
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "app/main_window.hpp"
@@ -38,6 +39,12 @@ HttpServer::Response hostile(const std::string& path) {
     HttpServer::Response r;
     if (path == "/loop") {
         r.body = page("loop", "<p>looping</p><script>for(;;){}</script>");
+    } else if (path == "/hang") {
+        r.body = page("hang", "<p style='font-size:40px'>a page that hangs</p>" + after_load("for(;;){}"));
+    } else if (path == "/unload-loop") {
+        r.body = page("unload", "<p>leaving is hard</p><script>onbeforeunload=function(){for(;;){}}</script>");
+    } else if (path == "/pagehide-loop") {
+        r.body = page("pagehide", "<p>hiding is hard</p><script>onpagehide=function(){for(;;){}}</script>");
     } else if (path == "/alerts") {
         r.body = page("alerts", after_load("for(;;){alert('again')}"));
     } else if (path == "/questions") {
@@ -226,6 +233,70 @@ TEST_F(HostilePages, GoEndsAPageThatNeverGivesItsWebProcessBackAndLeavesTheOther
     ASSERT_TRUE(wait_until([&] { return looping(); }, 10000));
     window.reset();
     EXPECT_TRUE(wait_until([] { return web_processes().empty(); }, 2000)) << web_processes().size();
+}
+
+TEST_F(HostilePages, APageThatStopsAnsweringGetsABarOverItsPaneWithStopPageAndWait) {
+    window->SSTab1.set_current_page(2);
+    go("/hang");
+    ASSERT_TRUE(wait_until([&] { return title(2) == "hang" && !pane(2).load_progress(); }, 10000));
+    const auto hung = std::chrono::steady_clock::now();  // the script's endless loop starts about now
+    ASSERT_TRUE(wait_until([&] { return pane(2).hang_bar().get_visible(); }, 8000));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - hung).count();
+    std::cout << "[ measured ] the bar showed " << took << " s after the page stopped answering\n";
+    EXPECT_LT(took, 5.5);
+    for (int k : {0, 1, 3, 4}) EXPECT_FALSE(pane(k).hang_bar().get_visible()) << k;  // only its own pane
+    pump_for(300);
+    if (const char* shot = std::getenv("ORVANTA_SHOT")) {
+        const std::string command = "import -window root '" + std::string(shot) + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    // Wait: no bar for this hang.
+    pane(2).wait_button().clicked();
+    EXPECT_FALSE(pane(2).hang_bar().get_visible());
+    pump_for(4000);
+    EXPECT_FALSE(pane(2).hang_bar().get_visible());
+
+    // Refresh ends the hung page and loads it again: a new hang. Off screen
+    // its pane is not watched; on screen again the bar comes back.
+    window->Command18.clicked();
+    ASSERT_TRUE(wait_until([&] { return title(2) == "hang" && !pane(2).load_progress(); }, 10000));
+    window->SSTab1.set_current_page(3);
+    pump_for(5000);
+    EXPECT_FALSE(pane(2).hang_bar().get_visible());
+    window->SSTab1.set_current_page(2);
+    ASSERT_TRUE(wait_until([&] { return pane(2).hang_bar().get_visible(); }, 6000));
+
+    // Stop page ends the page's web process, as Stop does on a hung page.
+    pane(2).stop_page_button().clicked();
+    EXPECT_FALSE(pane(2).hang_bar().get_visible());
+    ASSERT_TRUE(wait_until([&] { return pane(2).showing_crash_page() && title(2) == "Page stopped"; }, 10000));
+    EXPECT_EQ(window->status_text(), "The page was not responding and was stopped");
+    pump_for(4000);
+    EXPECT_FALSE(pane(2).hang_bar().get_visible());  // the stand-in page answers
+}
+
+TEST_F(HostilePages, APageThatLoopsInItsUnloadHandlersDoesNotSwallowGo) {
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {{"beforeunload", "/unload-loop", "unload"}, {"pagehide", "/pagehide-loop", "pagehide"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->SSTab1.set_current_page(1);
+        go(c.path);
+        ASSERT_TRUE(wait_until([&] { return title(1) == c.shown && !pane(1).load_progress(); }, 10000));
+        const auto asked = std::chrono::steady_clock::now();
+        go("/after");
+        ASSERT_TRUE(wait_until([&] { return shows(1, "/after"); }, 10000)) << window->status_text();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        std::cout << "[ measured ] " << c.name << " loop: Go carried out after " << took << " s\n";
+        EXPECT_LT(took, 6.0);
+        EXPECT_EQ(window->status_text(), "Done (the page before was not responding and was stopped)");
+        EXPECT_FALSE(pane(1).hang_bar().get_visible());
+    }
 }
 
 TEST_F(HostilePages, StopOnALoopingPageShowsWhatHappenedAndRefreshLoadsItAgain) {

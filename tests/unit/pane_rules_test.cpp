@@ -63,6 +63,8 @@ std::string described(const PaneResult& r) {
             break;
     }
     if (r.settle_soon) parts.push_back("settle soon");
+    if (r.ping) parts.push_back("ping " + std::to_string(*r.ping));
+    if (r.hang_bar) parts.push_back(*r.hang_bar ? "show bar" : "hide bar");
     std::string text;
     for (const auto& p : parts) text += (text.empty() ? "" : "; ") + p;
     return text;
@@ -97,6 +99,15 @@ Step command(PaneCommand c, std::chrono::milliseconds when, bool can_step = true
 }
 Step settle() {
     return {"a moment later", [](PaneRules& r) { return described(r.settle()); }};
+}
+Step tick(std::chrono::milliseconds when, bool on_screen = true) {
+    return {"tick", [=](PaneRules& r) { return described(r.tick(t0 + when, on_screen)); }};
+}
+Step pong(unsigned ping) {
+    return {"answer " + std::to_string(ping), [=](PaneRules& r) { return described(r.ping_answered(ping)); }};
+}
+Step wait_button() {
+    return {"Wait", [](PaneRules& r) { return described(r.wait_for_page()); }};
 }
 Step dialog(DialogKind kind, std::chrono::milliseconds when) {
     return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when)); }};
@@ -280,6 +291,58 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
            "status \"Cannot open data:text/html," + std::string(185, 'x') + "…: The URL can’t be shown\""}}},
         {"the pointer on a link shows it, and off it the last load text again",
          page_a({{pointer("http://a.test/x"), "status \"http://a.test/x\""}, {pointer(""), "status \"Done\""}})},
+        {"a page on screen that stops answering: the bar 3 s after the unanswered question, gone when it answers",
+         page_a({{tick(0ms), "ping 1"},
+                 {pong(1), ""},
+                 {tick(500ms), "ping 2"},
+                 {tick(1000ms), ""},
+                 {tick(3499ms), ""},
+                 {tick(3500ms), "show bar"},
+                 {tick(4000ms), ""},
+                 {pong(2), "hide bar"},
+                 {tick(4500ms), "ping 3"}})},
+        {"Wait hides the bar for this hang; the next hang shows it again", page_a({{tick(0ms), "ping 1"},
+                                                                                   {tick(3000ms), "show bar"},
+                                                                                   {wait_button(), "hide bar"},
+                                                                                   {tick(9000ms), ""},
+                                                                                   {pong(1), ""},
+                                                                                   {tick(9500ms), "ping 2"},
+                                                                                   {tick(12500ms), "show bar"}})},
+        {"Stop while the bar shows ends the page, as Stop on a hung page",
+         page_a({{tick(0ms), "ping 1"},
+                 {tick(3000ms), "show bar"},
+                 {command(stop, 4s), "end web process; " + ended_text + "; stop; stand-in: not responding; hide bar"},
+                 {tick(4500ms), ""},
+                 {pong(1), ""}})},
+        {"off screen no question is asked; back on screen a hang shows", page_a({{tick(0ms, false), ""},
+                                                                                 {tick(10s, false), ""},
+                                                                                 {tick(11s), "ping 1"},
+                                                                                 {tick(14s, false), ""},
+                                                                                 {tick(14500ms), "show bar"}})},
+        {"a command the page holds up in its unload handlers is carried out after ending the page",
+         page_a({{tick(9s), "ping 1"},
+                 {pong(1), ""},
+                 {command(go_b, 10s), "load http://b.test/"},
+                 {tick(10500ms, false), "ping 2"},
+                 {tick(13499ms, false), ""},
+                 {tick(13500ms, false), "end web process; " + ended_text + "; load http://b.test/"},
+                 {pong(2), ""},
+                 {tick(14s), "ping 3"},
+                 {started(b), "status \"Connecting to http://b.test/…\"; progress 10"}})},
+        {"a command the page holds up after the load started (a pagehide loop) is carried out too",
+         page_a({{command(go_b, 10s), "load http://b.test/"},
+                 {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+                 {tick(10500ms, false), "ping 1"},
+                 {tick(13500ms, false), "end web process; " + ended_text + "; load http://b.test/"}})},
+        {"a slow server: the page answers, and the command waits as long as the load takes",
+         page_a({{command(go_b, 10s), "load http://b.test/"},
+                 {tick(10500ms, false), "ping 1"},
+                 {pong(1), ""},
+                 {tick(11s, false), "ping 2"},
+                 {pong(2), ""},
+                 {tick(60s, false), "ping 3"},
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {tick(70s, false), ""}})},
         {"Back with nothing behind asks the engine anyway and changes no text",
          page_a({{command(back, 1s, false), "back"}, {download_starts(), "refuse"}})},
     };

@@ -1,12 +1,35 @@
 // Keyboard focus order. Runs on a display of its own: without a window
 // manager, other tests' windows appearing on the same display move the
 // keyboard focus around.
+#include <gdk/gdkkeysyms.h>
+
+#include <functional>
+
 #include "support/main_window_fixture.hpp"
 
 using namespace orvanta;
 using namespace orvanta::test;
 
 using MainWindow = MainWindowFixture;
+
+namespace {
+
+// The entry of a shown popup window: a list's own search box.
+Gtk::Entry* popup_entry() {
+    std::function<Gtk::Entry*(Gtk::Widget&)> look = [&](Gtk::Widget& w) -> Gtk::Entry* {
+        if (auto* entry = dynamic_cast<Gtk::Entry*>(&w)) return entry;
+        if (auto* box = dynamic_cast<Gtk::Container*>(&w))
+            for (Gtk::Widget* c : box->get_children())
+                if (Gtk::Entry* found = look(*c)) return found;
+        return nullptr;
+    };
+    for (Gtk::Window* w : Gtk::Window::list_toplevels())
+        if (w->get_visible() && w->get_window_type() == Gtk::WINDOW_POPUP)
+            if (Gtk::Entry* found = look(*w)) return found;
+    return nullptr;
+}
+
+}  // namespace
 
 TEST_F(MainWindow, TabKeyWalksTheToolbarThenTheTradeWishPageInItsOrder) {
     select_page(5);
@@ -27,4 +50,33 @@ TEST_F(MainWindow, TabKeyWalksTheToolbarThenTheTradeWishPageInItsOrder) {
         ASSERT_NE(focus, nullptr);
         EXPECT_EQ(focus, expected[i]) << G_OBJECT_TYPE_NAME(focus->gobj());
     }
+}
+
+// Ctrl+F is the find bar's key only where there is a pane: on the Trade/Wish
+// page it opens the focused list's own search, and what is typed there goes
+// on to that search.
+TEST_F(MainWindow, CtrlFOnTheTradeWishPageOpensTheListsOwnSearch) {
+    select_page(5);
+    auto& page = window->trade_wish_page;
+    ASSERT_TRUE(wait_until([&] { return !page.loading(); }));
+    for (const char* entry : {"apple", "Gold ore", "zebra"}) page.trade_list().add_item(entry);
+    window->present();
+    ASSERT_TRUE(wait_until([&] { return window->is_active(); }));
+    page.List1.set_cursor(Gtk::TreePath("0"));
+    page.List1.grab_focus();
+    log->clear();
+    gtk_test_widget_send_key(GTK_WIDGET(page.List1.gobj()), GDK_KEY_f, GDK_CONTROL_MASK);
+    Gtk::Entry* search = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (search = popup_entry()) != nullptr; }));
+    EXPECT_FALSE(window->find_bar().get_visible());
+    for (guint key : {GDK_KEY_z, GDK_KEY_e})
+        gtk_test_widget_send_key(GTK_WIDGET(page.List1.gobj()), key, GdkModifierType(0));
+    pump_for(50);
+    EXPECT_EQ(search->get_text(), "ze");
+    Gtk::TreeModel::Path cursor;
+    Gtk::TreeViewColumn* column = nullptr;
+    page.List1.get_cursor(cursor, column);
+    ASSERT_FALSE(cursor.empty());
+    EXPECT_EQ(page.trade_list().list(cursor[0]), "zebra");
+    EXPECT_TRUE(log->empty());
 }

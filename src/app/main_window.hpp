@@ -109,7 +109,11 @@ private:
     // with the title bar and the frame round it, never a shadow.
     Size outer_size_twips();
     void follow_outer_size();  // the resize rule, once the outer size has changed
-    void apply_layout(const ResizeResult& sizes);
+    // The rule's sizes (twips), cut to the room the window has (pixels).
+    void apply_layout(const ResizeResult& rule);
+    Room room_px();
+    void tab_control_allocated();
+    void refit();
 
     // WindowSurface
     std::string address_text() const override;
@@ -141,7 +145,11 @@ private:
     std::unique_ptr<Form2> help_window_;
     std::unique_ptr<frmAbout> about_box_;
     Size last_outer_{-1, -1};
-    Size pane_size_{12735, 8175};  // twips, as the last resize left them
+    Size last_room_{-1, -1};                           // pixels
+    ResizeResult rule_{{12735, 8175}, {12975, 8775}};  // twips, as the last resize gave them
+    Size pane_size_px_{-1, -1};                        // as they were last set
+    Size tab_frame_px_{0, 0};  // the tab control's strip and borders, once it has been allocated
+    bool refit_pending_ = false;
     WheelZoom wheel_zoom_;
     sigc::connection page_switch_;
     bool start_up_pending_ = false;

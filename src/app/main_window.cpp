@@ -114,6 +114,9 @@ void Form1::build_toolbar() {
         client_.put(b.button, px(b.left), 0);
         b.button.signal_clicked().connect([this, command = b.command] { run(command); });
     }
+    // No page behind or ahead until a pane says otherwise.
+    Command1.set_sensitive(false);
+    Command16.set_sensitive(false);
 
     size_in_twips(Combo1, 5175, 315);
     set_accessible_name(Combo1, "Address");
@@ -181,7 +184,7 @@ void Form1::build_tabs() {
     // keyboard focus to the new page by then.
     page_switch_ = SSTab1.signal_switch_page().connect(
         [this](Gtk::Widget*, guint) {
-            if (browsing_) browsing_->page_find().page_switched();
+            if (browsing_) browsing_->page_switched();
         },
         true);
 
@@ -230,6 +233,15 @@ void Form1::build_status_bar() {
     status_panel2_.set_no_show_all(true);
     StatusBar1.pack_start(status_panel1_, Gtk::PACK_EXPAND_WIDGET);
     StatusBar1.pack_end(status_panel2_, Gtk::PACK_SHRINK, 6);
+    zoom_sign_.set_relief(Gtk::RELIEF_NONE);
+    zoom_sign_.set_focus_on_click(false);
+    zoom_sign_.get_style_context()->add_class("compact");
+    zoom_sign_.get_style_context()->add_class("status-zoom");
+    const CommandRow& reset = command_row(Command::zoom_reset);
+    zoom_sign_.set_tooltip_text(std::string(reset.name) + " (" + key_label(reset.keys.front()) + ")");
+    zoom_sign_.set_no_show_all(true);
+    zoom_sign_.signal_clicked().connect([this] { run(Command::zoom_reset); });
+    StatusBar1.pack_end(zoom_sign_, Gtk::PACK_SHRINK, 2);
 }
 
 void Form1::form_load() {
@@ -271,6 +283,25 @@ void Form1::show_load_progress(std::optional<double> progress) {
         status_panel2_.hide();
     }
 }
+
+void Form1::show_history_steps(bool back, bool forward) {
+    Command1.set_sensitive(back);
+    Command16.set_sensitive(forward);
+}
+
+void Form1::show_zoom(const std::optional<std::string>& sign) {
+    if (sign) {
+        zoom_sign_.set_label(*sign);
+        set_accessible_name(zoom_sign_, "Zoom " + *sign);
+        zoom_sign_.show();
+    } else {
+        zoom_sign_.hide();
+    }
+}
+
+// Pages 6 to 8 are switched off: the ring is pages 0 to 5.
+void Form1::next_page() { SSTab1.set_current_page(page_beside(current_page(), +1)); }
+void Form1::previous_page() { SSTab1.set_current_page(page_beside(current_page(), -1)); }
 
 void Form1::show_find_bar() {
     const int page = current_page();

@@ -35,14 +35,16 @@ TEST_F(MainWindow, TabKeyWalksTheToolbarThenTheTradeWishPageInItsOrder) {
     select_page(5);
     auto& page = window->trade_wish_page;
     // The scrolled lists and entry boxes take the focus in their inner view.
-    Gtk::Widget* expected[] = {&window->Command1,  &window->Command16,       &window->Command17, &window->Command18,
-                               &window->Command19, &window->address_entry(), &window->Command22, &window->Command21,
-                               &window->SSTab1,    &page.Command28,          &page.Command25,    &page.Command27,
-                               &page.Command26,    &page.Command23,          &page.Command20,    &page.List2,
-                               &page.Command15,    &page.Command14,          &page.Text12,       &page.Text11,
-                               &page.List1,        &window->Command5};
-    window->Command1.grab_focus();
-    ASSERT_TRUE(window->Command1.is_focus());
+    // Back and Forward are greyed out on a page without a pane: passed over.
+    Gtk::Widget* expected[] = {&window->Command17, &window->Command18, &window->Command19, &window->address_entry(),
+                               &window->Command22, &window->Command21, &window->SSTab1,    &page.Command28,
+                               &page.Command25,    &page.Command27,    &page.Command26,    &page.Command23,
+                               &page.Command20,    &page.List2,        &page.Command15,    &page.Command14,
+                               &page.Text12,       &page.Text11,       &page.List1,        &window->Command5,
+                               &window->Command17};
+    ASSERT_FALSE(window->Command1.get_sensitive() || window->Command16.get_sensitive());
+    window->Command17.grab_focus();
+    ASSERT_TRUE(window->Command17.is_focus());
     for (std::size_t i = 1; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
         window->child_focus(Gtk::DIR_TAB_FORWARD);

@@ -30,6 +30,13 @@ struct FakeWindow : WindowSurface {
         ++progress_shown;
         progress = p;
     }
+    // Back and Forward, and the zoom sign.
+    std::string steps = "unset";
+    std::string zoom = "unset";
+    void show_history_steps(bool back, bool forward) override {
+        steps = std::string(back ? "back" : "-") + " " + (forward ? "forward" : "-");
+    }
+    void show_zoom(const std::optional<std::string>& sign) override { zoom = sign.value_or("hidden"); }
     // The find bar.
     bool bar_shown = false;
     int bar_shows = 0;
@@ -319,6 +326,56 @@ TEST_F(BrowsingTest, OneSearchRunsAtATimeAndPastTheLimitTheBarGivesNoPlace) {
     pane(2).raise_find_result(1);
     EXPECT_EQ(window.result, "More than 1000 matches");
     EXPECT_EQ(log->back(), "pane2 find_next");
+}
+
+TEST_F(BrowsingTest, BackAndForwardFollowTheHistoryOfTheCurrentPagesPane) {
+    EXPECT_EQ(window.steps, "- -");  // no pane has a history yet
+    window.page = 1;
+    pane(1).back = true;
+    pane(3).forward = true;
+    pane(1).raise_history_change();
+    EXPECT_EQ(window.steps, "back -");
+    pane(3).raise_history_change();  // a pane in the background: its history does not show
+    EXPECT_EQ(window.steps, "back -");
+    pane(1).forward = true;
+    pane(4).raise_progress();  // every load report looks afresh
+    EXPECT_EQ(window.steps, "back forward");
+    window.page = 3;
+    browsing->page_switched();
+    EXPECT_EQ(window.steps, "- forward");
+    window.page = 5;
+    browsing->page_switched();
+    EXPECT_EQ(window.steps, "- -");  // no pane, nothing that way
+    pane(3).back = true;
+    window.page = 3;
+    browsing->page_switched();
+    EXPECT_EQ(window.steps, "back forward");
+}
+
+TEST_F(BrowsingTest, TheZoomSignShowsTheCurrentPanesLevelAndHidesAt100) {
+    EXPECT_EQ(window.zoom, "hidden");
+    window.page = 2;
+    browsing->zoom_in();
+    browsing->zoom_in();
+    EXPECT_EQ(window.zoom, "125 %");
+    window.page = 1;
+    browsing->page_switched();
+    EXPECT_EQ(window.zoom, "hidden");  // pane 1 is at 100 %
+    browsing->zoom_out();
+    EXPECT_EQ(window.zoom, "90 %");
+    window.page = 2;
+    browsing->page_switched();
+    EXPECT_EQ(window.zoom, "125 %");
+    browsing->zoom_reset();
+    EXPECT_EQ(window.zoom, "hidden");
+    window.page = 1;
+    browsing->page_switched();
+    EXPECT_EQ(window.zoom, "90 %");
+    window.page = 5;
+    browsing->page_switched();
+    EXPECT_EQ(window.zoom, "hidden");
+    browsing->zoom_in();  // no pane: nothing zooms, nothing shows
+    EXPECT_EQ(window.zoom, "hidden");
 }
 
 // The engine counts up to 1,000 matches and reports 1,001 for more.

@@ -132,15 +132,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     orvanta::apply_environment(plan.environment);
-    const orvanta::FolderLock lock(plan.paths.list_folder);
+    const orvanta::FolderLock lock(plan.paths.list_folder, plan.paths.runtime_folder);
     if (lock.state() == orvanta::FolderLock::State::taken) {
         std::cerr << plan.already_running_line << "\n";
         end_launch_feedback(argc, argv);
         return 0;
     }
+    if (!lock.line().empty()) std::cerr << lock.line() << "\n";
     // What saves killed part way left behind; only with the lock held can no
     // other program be writing one of them now.
-    if (lock.state() == orvanta::FolderLock::State::held) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
+    if (lock.guards_every_user()) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
     // Tried beside the window's start; the answer is read when the first pane is made.
     orvanta::SandboxProbe sandbox;
     for (const auto& line : plan.lines) std::cerr << line << "\n";

@@ -43,6 +43,7 @@ InstallLayout built_install_layout() { return {ORVANTA_HELP_FOLDER_FROM_BIN, ORV
 
 ProgramPaths choose_program_paths(const StartFacts& facts, const InstallLayout& layout, std::string_view module_name) {
     ProgramPaths paths;
+    if (fs::path(facts.xdg_runtime_dir).is_absolute()) paths.runtime_folder = facts.xdg_runtime_dir;
     const fs::path& bin = facts.program_folder;
     // The XDG rule: a relative $XDG_DATA_HOME is invalid and ignored.
     fs::path data_home;
@@ -82,6 +83,7 @@ StartFacts this_program_facts(std::string_view module_name) {
     facts.help_beside = fs::exists(facts.program_folder / help_file_name, ec);
     facts.module_beside = fs::exists(facts.program_folder / module_name, ec);
     if (const char* x = std::getenv("XDG_DATA_HOME")) facts.xdg_data_home = x;
+    if (const char* r = std::getenv("XDG_RUNTIME_DIR")) facts.xdg_runtime_dir = r;
     if (const char* h = std::getenv("HOME"); h && *h) {
         facts.home = h;
     } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {

@@ -35,6 +35,7 @@ struct StartFacts {
     bool module_beside = false;            // so does the engine module
     std::string xdg_data_home;             // $XDG_DATA_HOME; empty when unset
     std::filesystem::path home;            // the user's home folder
+    std::string xdg_runtime_dir;           // $XDG_RUNTIME_DIR; empty when unset
 };
 
 enum class ListPlace { beside_program, user_data };
@@ -43,10 +44,11 @@ struct ProgramPaths {
     ListPlace place = ListPlace::beside_program;
     std::filesystem::path help_file;
     std::filesystem::path module_file;
-    std::filesystem::path list_folder;   // file3.dtt, file4.dtt and the lock; empty: no home
-    std::filesystem::path engine_data;   // the engine's cookies and site storage...
-    std::filesystem::path engine_cache;  // ...and its cache: both inside list_folder
-    std::string instance_name;           // the single-instance name on the session bus
+    std::filesystem::path list_folder;     // file3.dtt, file4.dtt and the lock; empty: no home
+    std::filesystem::path engine_data;     // the engine's cookies and site storage...
+    std::filesystem::path engine_cache;    // ...and its cache: both inside list_folder
+    std::string instance_name;             // the single-instance name on the session bus
+    std::filesystem::path runtime_folder;  // $XDG_RUNTIME_DIR when it is absolute; else empty
 };
 
 // The decision alone: no file is looked at. The installed program of a user

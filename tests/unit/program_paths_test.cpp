@@ -41,49 +41,49 @@ TEST(ProgramPaths, ListFolderFollowsWhereTheProgramRuns) {
     };
     const Case cases[] = {
         {"build tree: help.htm and the module beside the program",
-         {"/src/orvanta/bin", true, true, "", "/home/ann"},
+         {"/src/orvanta/bin", true, true, "", "/home/ann", ""},
          ListPlace::beside_program,
          "/src/orvanta/bin",
          "/src/orvanta/bin/help.htm",
          "/src/orvanta/bin/orvanta-webkit.so"},
         {"portable copy with help.htm, XDG_DATA_HOME set: still beside the program",
-         {"/media/stick/orvanta", true, false, "/home/ann/data", "/home/ann"},
+         {"/media/stick/orvanta", true, false, "/home/ann/data", "/home/ann", ""},
          ListPlace::beside_program,
          "/media/stick/orvanta",
          "/media/stick/orvanta/help.htm",
          "/media/stick/orvanta/orvanta-webkit.so"},
         {"portable copy with only the module beside it",
-         {"/opt/orv", false, true, "", "/home/ann"},
+         {"/opt/orv", false, true, "", "/home/ann", ""},
          ListPlace::beside_program,
          "/opt/orv",
          "/opt/orv/help.htm",
          "/opt/orv/orvanta-webkit.so"},
         {"installed under /usr, no XDG_DATA_HOME",
-         {"/usr/bin", false, false, "", "/home/ann"},
+         {"/usr/bin", false, false, "", "/home/ann", ""},
          ListPlace::user_data,
          "/home/ann/.local/share/orvanta",
          "/usr/share/orvanta/help.htm",
          "/usr/lib/x86_64-linux-gnu/orvanta/orvanta-webkit.so"},
         {"installed under /usr/local, XDG_DATA_HOME set",
-         {"/usr/local/bin", false, false, "/var/tmp/ann-data", "/home/ann"},
+         {"/usr/local/bin", false, false, "/var/tmp/ann-data", "/home/ann", ""},
          ListPlace::user_data,
          "/var/tmp/ann-data/orvanta",
          "/usr/local/share/orvanta/help.htm",
          "/usr/local/lib/x86_64-linux-gnu/orvanta/orvanta-webkit.so"},
         {"staged install (DESTDIR): help and module found in the staging tree",
-         {"/tmp/stage/usr/bin", false, false, "/tmp/t/data/", "/tmp/t/home"},
+         {"/tmp/stage/usr/bin", false, false, "/tmp/t/data/", "/tmp/t/home", ""},
          ListPlace::user_data,
          "/tmp/t/data/orvanta",
          "/tmp/stage/usr/share/orvanta/help.htm",
          "/tmp/stage/usr/lib/x86_64-linux-gnu/orvanta/orvanta-webkit.so"},
         {"a relative XDG_DATA_HOME is ignored",
-         {"/usr/bin", false, false, "data", "/home/ann"},
+         {"/usr/bin", false, false, "data", "/home/ann", ""},
          ListPlace::user_data,
          "/home/ann/.local/share/orvanta",
          "/usr/share/orvanta/help.htm",
          "/usr/lib/x86_64-linux-gnu/orvanta/orvanta-webkit.so"},
         {"installed, no home and no XDG_DATA_HOME: no folder for the lists",
-         {"/usr/bin", false, false, "", ""},
+         {"/usr/bin", false, false, "", "", ""},
          ListPlace::user_data,
          "",
          "/usr/share/orvanta/help.htm",
@@ -106,14 +106,14 @@ TEST(ProgramPaths, ListFolderFollowsWhereTheProgramRuns) {
 TEST(ProgramPaths, OneInstanceNamePerListFolder) {
     const auto name = [](StartFacts f) { return choose_program_paths(f, layout, module).instance_name; };
     // The installed program in its usual folder answers to the application id itself.
-    EXPECT_EQ(name({"/usr/bin", false, false, "", "/home/ann"}), "org.example.orvanta");
-    EXPECT_EQ(name({"/usr/local/bin", false, false, "/home/ann/.local/share", "/home/ann"}), "org.example.orvanta");
+    EXPECT_EQ(name({"/usr/bin", false, false, "", "/home/ann", ""}), "org.example.orvanta");
+    EXPECT_EQ(name({"/usr/local/bin", false, false, "/home/ann/.local/share", "/home/ann", ""}), "org.example.orvanta");
 
     const std::set<std::string> names = {
-        name({"/usr/bin", false, false, "", "/home/ann"}),
-        name({"/usr/bin", false, false, "/var/tmp/data", "/home/ann"}),
-        name({"/src/orvanta/bin", true, true, "", "/home/ann"}),
-        name({"/src/orvanta/bin-demo", true, true, "", "/home/ann"}),
+        name({"/usr/bin", false, false, "", "/home/ann", ""}),
+        name({"/usr/bin", false, false, "/var/tmp/data", "/home/ann", ""}),
+        name({"/src/orvanta/bin", true, true, "", "/home/ann", ""}),
+        name({"/src/orvanta/bin-demo", true, true, "", "/home/ann", ""}),
     };
     EXPECT_EQ(names.size(), 4u);
     for (const auto& n : names) {
@@ -128,8 +128,8 @@ TEST(ProgramPaths, OneInstanceNamePerListFolder) {
             EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(n[dot + 1])));
     }
     // The same folder gives the same name every time.
-    EXPECT_EQ(name({"/src/orvanta/bin", true, true, "", "/home/ann"}),
-              name({"/src/orvanta/bin", true, false, "", "/home/bob"}));
+    EXPECT_EQ(name({"/src/orvanta/bin", true, true, "", "/home/ann", ""}),
+              name({"/src/orvanta/bin", true, false, "", "/home/bob", ""}));
 }
 
 TEST(PrivateFolder, CreatesMissingFoldersAtMode0700) {

@@ -113,4 +113,28 @@ wait_exit "$second"
 wait_exit "$third"
 snapshot > "$T/after"
 diff "$T/before" "$T/after" >"$OUT/stage.diff" || fail "the installed tree changed: $(head -5 "$OUT/stage.diff")"
+# A home that does not exist: the one line, and nothing made, not even above it.
+env -u XDG_DATA_HOME HOME="$T/nonexistent/home" DBUS_SESSION_BUS_ADDRESS=disabled: timeout 20 \
+    "$STAGE/usr/bin/orvanta" >"$OUT/no-home.log" 2>&1
+rc=$?
+[ "$rc" = 1 ] || fail "a start with a home that does not exist ended with $rc"
+[ "$(cat "$OUT/no-home.log")" = "orvanta: no home folder to keep the lists in ($T/nonexistent/home does not exist)" ] ||
+    fail "no home: $(cat "$OUT/no-home.log")"
+[ -e "$T/nonexistent" ] && fail "folders were made above the home"
+
+# The list folder is a link to a shared folder (mode 2775): used as it stands,
+# with one line of warning; its mode is never changed.
+SHARED=$T/shared
+mkdir -m 2775 "$SHARED"
+chmod 2775 "$SHARED"
+mkdir -p "$T/linked/data"
+ln -s "$SHARED" "$T/linked/data/orvanta"
+: > "$OUT/program.log"
+run_staged XDG_DATA_HOME="$T/linked/data"
+window_id "Orvanta - (WOW)" >/dev/null || fail "no window with a linked list folder: $(cat "$OUT/program.log")"
+[ "$(mode "$SHARED")" = 2775 ] || fail "the shared folder's mode became $(mode "$SHARED")"
+grep -qxF "orvanta: others can write into $T/linked/data/orvanta (mode 2775); they can change or replace what is kept there" \
+    "$OUT/program.log" || fail "no warning of the shared folder: $(cat "$OUT/program.log")"
+kill "$PROGRAM_PID"
+wait_exit "$PROGRAM_PID"
 echo PASS

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <random>
 
 namespace orvanta {
@@ -172,7 +173,15 @@ private:
         std::size_t p = pos_ + 1;
         while (true) {
             const auto next = s_.find(quote, p);
-            if (next == std::string_view::npos) return std::nullopt;  // never closed
+            if (next == std::string_view::npos) {
+                // Never closed. On the last line that is a file cut short:
+                // the field closes where the data ends. Over line ends it is
+                // a mark written without an escape.
+                if (s_.find_first_of("\r\n", p) != std::string_view::npos) return std::nullopt;
+                value.append(s_, p);
+                pos_ = s_.size();
+                return value;
+            }
             value.append(s_, p, next - p);
             if (next + 1 < s_.size() && s_[next + 1] == quote) {
                 value += quote;
@@ -259,37 +268,61 @@ bool is_save_file_name(std::string_view name) {
 // Valid UTF-8 without a NUL: an entry as it can stand.
 bool is_entry_text(std::string_view s) { return is_valid_utf8(s) && s.find('\0') == std::string_view::npos; }
 
+// 1234567 as "1,234,567".
+std::string grouped(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+struct FileBytes {
+    std::string bytes;
+    std::optional<std::string> unread;  // why not all of the file is in `bytes`
+};
+
 // The bytes of the regular file at `path`, up to its size when opened; no
 // bytes for anything else. Nothing here waits on a writer or a device.
-std::string regular_file_bytes(const std::filesystem::path& path) {
+FileBytes regular_file_bytes(const std::filesystem::path& path, const ReadFileOps& ops) {
     // Look before opening: a device may act on being opened at all.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     // Without O_NONBLOCK, opening a FIFO put there since waits for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string bytes;
+    if (fd < 0) {
+        // A file that is there but may not be read is not an empty list.
+        if (errno == ENOENT) return {};
+        return {{}, system_reason(errno)};
+    }
+    FileBytes out;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         // A file that keeps growing is read as it was when opened.
-        const auto size = static_cast<std::size_t>(st.st_size);
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        std::string& bytes = out.bytes;
         try {
-            bytes.resize(size);
+            if (size > max_list_file_bytes) throw std::bad_alloc();
+            bytes.resize(static_cast<std::size_t>(size));
         } catch (const std::bad_alloc&) {
-            bytes.clear();
+            out.unread = system_reason(ENOMEM) + ": the file holds " + grouped(size) +
+                         " bytes, more than a list can be read from";
         }
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            const ssize_t n = ops.read(fd, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;  // shrunk, or a read error: the end of the data
+            if (n < 0)
+                out.unread = system_reason(errno) + " after " + grouped(done) + " of " + grouped(size) + " bytes";
+            if (n <= 0) break;  // shrunk since, or the read error above
             done += static_cast<std::size_t>(n);
         }
         bytes.resize(done);
     }
     ::close(fd);
-    return bytes;
+    return out;
 }
 
 }  // namespace
@@ -351,10 +384,11 @@ std::vector<std::string> parse_list_file(std::string_view bytes, ListKind kind) 
     return std::move(*entries);
 }
 
-std::vector<std::string> read_list_file(const std::filesystem::path& path, ListKind kind) {
-    // Whatever cannot be read (no file, a folder, a read error part way)
-    // reads as the end of the data: loading reports nothing.
-    return parse_list_file(regular_file_bytes(path), kind);
+ssize_t ReadFileOps::read(int fd, void* data, std::size_t size) const { return ::read(fd, data, size); }
+
+ListFileContents read_list_file(const std::filesystem::path& path, ListKind kind, const ReadFileOps& ops) {
+    FileBytes file = regular_file_bytes(path, ops);
+    return {parse_list_file(file.bytes, kind), std::move(file.unread)};
 }
 
 int SaveFileOps::open_unnamed(const char* folder) const {

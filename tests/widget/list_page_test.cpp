@@ -23,6 +23,7 @@
 #include "lists/list_order.hpp"
 #include "lists/trade_wish_page.hpp"
 #include "support/bytes.hpp"
+#include "support/failing_reads.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/temp_folder.hpp"
 #include "support/ui_wait.hpp"
@@ -551,6 +552,62 @@ TEST_F(ListPage, AFailedSaveSaysWhichFileAndWhyAndKeepsTheList) {
     EXPECT_NE(messages[0].find("Is a directory"), std::string::npos) << messages[0];
     EXPECT_EQ(shown(p.List1), (Entries{"", "sword"}));
     EXPECT_TRUE(fs::is_directory(trade_file() / "in the way"));
+}
+
+// A file read only in part is never replaced unasked: the user is told once
+// the window shows, the file is left as it is, and SAVE asks first.
+TEST_F(ListPage, AFileReadOnlyInPartIsNeverReplacedUnasked) {
+    const std::string file = "\"a\"\r\n\"b\"\r\n\"c\"\r\n";  // 15 bytes
+    write_bytes(trade_file(), file);
+    write_bytes(wish_file(), "\"w\"\r\n");
+    std::vector<std::string> questions;
+    bool replace = false;
+    window = std::make_unique<Gtk::Window>();
+    page = std::make_unique<TradeWishPage>(folder);
+    page->set_message_sink([this](const std::string& m) { messages.push_back(m); });
+    page->set_question_sink([&](const std::string& q) {
+        questions.push_back(q);
+        return replace;
+    });
+    page->set_list_file_reader([](const fs::path& path, orvanta::ListKind kind) {
+        if (path.filename() == "file3.dtt")
+            return orvanta::read_list_file(path, kind, orvanta::test::ReadsFailingAt(10, EIO));
+        return orvanta::read_list_file(path, kind);
+    });
+    page->load_lists();
+    window->add(*page);
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return !page->loading(); }));
+    orvanta::test::wait_until([] { return false; }, 200);
+    EXPECT_TRUE(messages.empty()) << "said before the window shows";
+    window->show_all();
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return !messages.empty(); }));
+    auto& p = *page;
+    EXPECT_NE(messages[0].find(trade_file().string()), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Input/output error after 10 of 15 bytes"), std::string::npos) << messages[0];
+    EXPECT_EQ(shown(p.List1), (Entries{"a", "b"}));
+    EXPECT_EQ(file_bytes(trade_file()), file);
+
+    type_into(p.Text11, "d");
+    p.Command14.clicked();
+    p.Command25.clicked();  // answered Cancel: nothing written
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("Replace the file with the 3 entries shown?"), std::string::npos) << questions[0];
+    EXPECT_NE(questions[0].find("Input/output error"), std::string::npos) << questions[0];
+    EXPECT_EQ(file_bytes(trade_file()), file);
+    type_into(p.Text12, "x");
+    p.Command20.clicked();
+    p.Command28.clicked();  // the wish list was read whole: saved unasked
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(file_bytes(wish_file()), "\"w\"\r\n\"x\"\r\n");
+
+    replace = true;
+    p.Command25.clicked();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(file_bytes(trade_file()), "\"a\"\r\n\"b\"\r\n\"d\"\r\n");
+    p.Command25.clicked();  // the file now holds what the list shows
+    EXPECT_EQ(questions.size(), 2u);
+    orvanta::test::wait_until([] { return false; }, 100);
+    EXPECT_EQ(messages.size(), 1u) << "told once";
 }
 
 // Nothing a file holds is dropped, even past the limit; ADD stops there and says so.

@@ -413,8 +413,21 @@ std::string SaveError::message() const {
            ".\nThe file was left as it was, and the list is unchanged.";
 }
 
-std::optional<SaveError> save_list_file(const std::filesystem::path& path, const std::vector<std::string>& entries,
+std::optional<SaveError> save_list_file(const std::filesystem::path& list_file, const std::vector<std::string>& entries,
                                         const SaveFileOps& ops) {
+    // A list file that is a link is saved through it, as it was read: the
+    // new file replaces the link's target, in the target's folder, and the
+    // link stays.
+    std::filesystem::path path = list_file;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::error_code ec;
+        const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+        if (ec) return SaveError{path, system_reason(ec.value())};
+        if (links == 40) return SaveError{list_file, system_reason(ELOOP)};  // as the system counts
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     const std::string bytes = list_file_bytes(entries);
     const auto failed = [&](int err) { return SaveError{path, system_reason(err)}; };

@@ -128,6 +128,9 @@ struct SaveError {
 // Writes the list to `path` atomically: a new file beside it is written,
 // flushed to disk and renamed over the old one. On any failure the old file is
 // left exactly as it was, the new one is removed, and the error says why.
+// Where `path` is a symbolic link (or a chain of them), all of this happens
+// to the file it leads to, in that file's folder; the link stays, and an
+// error names that file.
 //
 // The new file has no name while it is written (O_TMPFILE): a save killed
 // part way leaves nothing behind. It is named ".file3.dtt.<8 hex>.tmp" only

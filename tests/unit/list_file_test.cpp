@@ -541,6 +541,88 @@ TEST(ListFileSave, RealFailuresOfTheSystem) {
     EXPECT_TRUE(fs::exists(dir.path() / "file3.dtt" / "inside"));
 }
 
+// SAVE through a link writes the file it leads to, in that file's folder,
+// and leaves the link a link; what cannot be written there fails as usual.
+TEST(ListFileSave, ALinkIsSavedThroughToItsTarget) {
+    struct Case {
+        const char* what;
+        const char* link;    // the list file's link, relative to the program's folder
+        const char* target;  // the file written, relative to the temp folder
+        bool target_exists;
+        SaveOps ops;
+        const char* reason;  // nullptr: saved
+    };
+    const Case cases[] = {
+        {"a link beside it", "mine.dtt", "app/mine.dtt", true, {}, nullptr},
+        {"a link into another folder", "../shared/lists/file3.dtt", "shared/lists/file3.dtt", true, {}, nullptr},
+        {"a link to a link", "../shared/link.dtt", "shared/lists/file3.dtt", true, {}, nullptr},
+        {"a link to a file not there yet", "../shared/lists/new.dtt", "shared/lists/new.dtt", false, {}, nullptr},
+        {"the named way", "../shared/lists/file3.dtt", "shared/lists/file3.dtt", true, SaveOps().on(Way::named),
+         nullptr},
+        {"a target's folder that takes no file", "../shared/lists/file3.dtt", "shared/lists/file3.dtt", true,
+         SaveOps(SaveOps::open_step, EACCES), "Permission denied"},
+        // Written nowhere; the other files are left alone.
+        {"a link that leads to itself",
+         "file3.dtt",
+         "shared/lists/file3.dtt",
+         true,
+         {},
+         "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        fs::create_directories(dir / "app");
+        fs::create_directories(dir / "shared" / "lists");
+        const std::string old_bytes = "\"old\"\r\n";
+        write_bytes(dir / "shared" / "lists" / "file3.dtt", old_bytes);
+        write_bytes(dir / "app" / "mine.dtt", old_bytes);
+        fs::create_symlink("lists/file3.dtt", dir / "shared" / "link.dtt");
+        const fs::path list_file = dir / "app" / "file3.dtt";
+        fs::create_symlink(c.link, list_file);
+        const fs::path target = dir / c.target;
+        if (!c.target_exists) fs::remove(target);
+
+        const auto error = orvanta::save_list_file(list_file, {"a", "b"}, c.ops);
+        EXPECT_TRUE(fs::is_symlink(list_file));
+        EXPECT_EQ(fs::read_symlink(list_file), fs::path(c.link));
+        if (c.reason) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->reason, c.reason);
+            EXPECT_NE(error->message().find(c.reason), std::string::npos);
+            if (c.target_exists) {
+                EXPECT_TRUE(same_bytes(old_bytes, file_bytes(target)));
+            }
+        } else {
+            EXPECT_FALSE(error) << error->message();
+            EXPECT_TRUE(same_bytes("\"a\"\r\n\"b\"\r\n", file_bytes(target)));
+            EXPECT_FALSE(fs::is_symlink(target));
+        }
+        // Nothing left beside either end.
+        for (const fs::path& folder : {dir / "app", target.parent_path()})
+            for (const auto& e : fs::directory_iterator(folder))
+                EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+    }
+}
+
+// A link into a folder the user may not write: the usual failure, nothing
+// lost. Root writes anywhere, so only for others.
+TEST(ListFileSave, ALinkIntoAFolderThatCannotBeWrittenFailsAndLosesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    TempFolder dir;
+    fs::create_directories(dir / "shared");
+    write_bytes(dir / "shared" / "file4.dtt", "\"old\"\r\n");
+    fs::create_symlink(dir / "shared" / "file4.dtt", dir / "file4.dtt");
+    fs::permissions(dir / "shared", fs::perms::owner_read | fs::perms::owner_exec);
+    const auto error = orvanta::save_list_file(dir / "file4.dtt", {"new"});
+    fs::permissions(dir / "shared", fs::perms::owner_all);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->reason, "Permission denied");
+    EXPECT_EQ(error->file, dir / "shared" / "file4.dtt");
+    EXPECT_EQ(file_bytes(dir / "shared" / "file4.dtt"), "\"old\"\r\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "file4.dtt"));
+}
+
 // A file-size limit fails the write itself, even for root.
 TEST(ListFileSave, AFileSizeLimitLeavesTheOldFile) {
     TempFolder dir;

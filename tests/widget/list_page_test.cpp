@@ -610,18 +610,19 @@ TEST_F(ListPage, AFileReadOnlyInPartIsNeverReplacedUnasked) {
     EXPECT_EQ(messages.size(), 1u) << "told once";
 }
 
-// Nothing a file holds is dropped, even past the limit; ADD stops there and says so.
+// Nothing a file holds is dropped, even past the limit; ADD stops there and
+// says so. A list holds at most 32,767 entries: ADD works at 32,766 and is
+// refused at 32,767 and at 32,768.
 TEST_F(ListPage, AFullListKeepsEveryLoadedEntryAndRefusesAnother) {
-    const int loaded = orvanta::max_list_entries + 1;
     std::string file;
-    for (int i = 0; i < loaded; ++i) file += "\"item " + std::to_string(100000 + i) + "\"\r\n";
+    for (int i = 0; i < 32768; ++i) file += "\"item " + std::to_string(100000 + i) + "\"\r\n";
     write_bytes(wish_file(), file);
     auto& p = start();
-    EXPECT_EQ(p.wish_list().list_count(), loaded);
+    EXPECT_EQ(p.wish_list().list_count(), 32768);
 
     type_into(p.Text12, "one more");
-    p.Command20.clicked();
-    EXPECT_EQ(p.wish_list().list_count(), loaded);
+    p.Command20.clicked();  // at 32,768
+    EXPECT_EQ(p.wish_list().list_count(), 32768);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("wish list is full"), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("32,767"), std::string::npos);
@@ -630,13 +631,20 @@ TEST_F(ListPage, AFullListKeepsEveryLoadedEntryAndRefusesAnother) {
         select_row(p.List2, 0);
         p.Command23.clicked();
     }
-    p.Command20.clicked();  // room for exactly one
-    EXPECT_EQ(p.wish_list().list_count(), orvanta::max_list_entries);
-    EXPECT_EQ(p.wish_list().list(p.wish_list().list_count() - 1), "one more");
+    EXPECT_EQ(p.wish_list().list_count(), 32766);
+    p.Command20.clicked();  // at 32,766: room for exactly one
+    EXPECT_EQ(p.wish_list().list_count(), 32767);
+    EXPECT_EQ(p.wish_list().list(32766), "one more");
+    EXPECT_EQ(messages.size(), 1u);
+    type_into(p.Text12, "and another");
+    p.Command20.clicked();  // at 32,767: full
+    EXPECT_EQ(p.wish_list().list_count(), 32767);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].find("wish list is full"), std::string::npos) << messages[1];
 
     p.Command28.clicked();
-    EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(shown(start().List2).size(), static_cast<std::size_t>(orvanta::max_list_entries));
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(shown(start().List2).size(), 32767u);
 }
 
 TEST_F(ListPage, PrintSendsTheHeadingAndEntriesAsOneDocumentPerPress) {

@@ -127,7 +127,11 @@ int SortedListBox::add_item(const std::string& text) {
 }
 
 void SortedListBox::remove_item(int position) {
-    if (position >= 0 && position < list_count()) model_->erase(static_cast<std::size_t>(position));
+    if (position < 0 || position >= list_count()) return;
+    model_->erase(static_cast<std::size_t>(position));
+    // The view selects the row its cursor moves on to; a list box selects
+    // nothing after a removal, so that a second DELETE does nothing.
+    view_.get_selection()->unselect_all();
 }
 
 int SortedListBox::list_index() const {

@@ -7,7 +7,9 @@ source "$(dirname "$0")/lib.bash"
 HOME_TAB="30 67"
 TEXT11="209 581"      # 240, 7800 twips; 5535 x 375
 COMMAND14="85 613"    # ADD, 600, 8280
+COMMAND15="165 613"   # DELETE, 1800, 8280
 COMMAND25="245 613"   # SAVE, 3000, 8280
+LIST1_ROW1="63 171"   # the second row of List1 (240, 1200)
 
 open_lists_page() {
     # Tall enough for the whole page whatever the first size.
@@ -66,6 +68,12 @@ shot lists_after_restart
 rm -f "$APP_DIR/file3.dtt"
 click_at "$W" $COMMAND25
 wait_for_bytes "$APP_DIR/file3.dtt" "$SAVED"
+# A double click on DELETE removes the one entry selected: afterwards
+# nothing is selected.
+click_at "$W" $LIST1_ROW1
+xdotool mousemove --window "$W" $COMMAND15 click --repeat 2 --delay 100 1
+click_at "$W" $COMMAND25
+wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"zebra hide"\r\n'
 kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 
 # A start with FIFOs for both list files: they read as missing files and are

@@ -479,11 +479,13 @@ TEST_F(ListPage, DeleteRemovesExactlyTheSelectedEntry) {
     for (auto [list, del] : {std::pair{&p.List1, &p.Command15}, std::pair{&p.List2, &p.Command23}}) {
         del->clicked();  // nothing selected: nothing happens
         EXPECT_EQ(shown(*list), (Entries{"a", "b", "c", "d"}));
-        select_row(*list, 2);
+        // As a click on the row selects it: the view's cursor goes there too.
+        list->set_cursor(Gtk::TreePath("2"));
+        EXPECT_EQ(selected(*list), "c");
         del->clicked();
         EXPECT_EQ(shown(*list), (Entries{"a", "b", "d"}));
         EXPECT_EQ(selected(*list), "<none>");
-        del->clicked();
+        del->clicked();  // a double click deletes one entry
         EXPECT_EQ(shown(*list), (Entries{"a", "b", "d"}));
     }
     EXPECT_TRUE(messages.empty());

@@ -5,30 +5,30 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 namespace orvanta {
 
 namespace {
 
-struct CloseCollator {
-    void operator()(UCollator* c) const { ucol_close(c); }
-};
-
 // The root collator, case ignored: made once, then only read, which ICU
-// allows from any thread.
+// allows from any thread. It lives as long as the process does, since a
+// thread reading a list may still sort while the program ends.
 const UCollator* collator() {
-    static const std::unique_ptr<UCollator, CloseCollator> root = [] {
+    static const UCollator* const root = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<UCollator, CloseCollator> c(ucol_open("", &status));
-        if (U_FAILURE(status)) return std::unique_ptr<UCollator, CloseCollator>();
+        UCollator* c = ucol_open("", &status);
+        if (U_FAILURE(status)) return static_cast<UCollator*>(nullptr);
         // Primary (letters) and secondary (accents) differences count; case,
         // the tertiary one, does not.
-        ucol_setStrength(c.get(), UCOL_SECONDARY);
+        ucol_setStrength(c, UCOL_SECONDARY);
         return c;
     }();
-    return root.get();
+    return root;
 }
+
+// Entries up to this long are sorted by sort keys; longer ones, rare and
+// costly to key, are collated at each comparison, which agrees with the keys.
+constexpr std::size_t max_keyed_bytes = 4096;
 
 unsigned char fold(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -90,21 +90,22 @@ void sort_list_entries(std::vector<std::string>& entries) {
     // Each text's sort key once, all in one buffer, ordered by plain byte
     // comparison: the collation's order without collating at each comparison.
     std::string keys;
-    std::vector<std::size_t> ends;
-    ends.reserve(entries.size());
-    for (const auto& e : entries) {
-        append_sort_key(keys, c, e);
-        ends.push_back(keys.size());
-    }
     struct Key {
-        std::string_view bytes;
+        std::size_t from, to;  // in `keys`; from == to: not keyed
         std::size_t index;
     };
     std::vector<Key> order;
     order.reserve(entries.size());
-    for (std::size_t i = 0, from = 0; i < entries.size(); from = ends[i++])
-        order.push_back({std::string_view(keys).substr(from, ends[i] - from), i});
-    std::stable_sort(order.begin(), order.end(), [](const Key& a, const Key& b) { return a.bytes < b.bytes; });
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t from = keys.size();
+        if (entries[i].size() <= max_keyed_bytes) append_sort_key(keys, c, entries[i]);
+        order.push_back({from, keys.size(), i});
+    }
+    const std::string_view all(keys);
+    std::stable_sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
+        if (a.from == a.to || b.from == b.to) return compare_list_texts(entries[a.index], entries[b.index]) < 0;
+        return all.substr(a.from, a.to - a.from) < all.substr(b.from, b.to - b.from);
+    });
     std::vector<std::string> sorted;
     sorted.reserve(entries.size());
     for (const Key& k : order) sorted.push_back(std::move(entries[k.index]));

@@ -136,8 +136,25 @@ TEST(ListOrder, AddedTextsGoToTheirPlaceAfterEqualOnes) {
 
 // Loading sorts a whole file at once; it must agree with adding one by one.
 TEST(ListOrder, SortingAtOnceMatchesAddingOneByOne) {
-    const Entries words = {"",         "a",        "A", "ab", "Ab", "b", " a",  "a ",
-                           "\xC3\xA9", "\xC3\x89", "e", "1",  "10", "_", "\x01"};
+    // Long texts among them: collated at each comparison, not keyed.
+    const Entries words = {"",
+                           "a",
+                           "A",
+                           "ab",
+                           "Ab",
+                           "b",
+                           " a",
+                           "a ",
+                           "\xC3\xA9",
+                           "\xC3\x89",
+                           "e",
+                           "1",
+                           "10",
+                           "_",
+                           "\x01",
+                           std::string(5000, 'a'),
+                           std::string(4097, 'B') + "\xC3\xA9",
+                           std::string(4096, 'b')};
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
         Entries texts(random() % 40);

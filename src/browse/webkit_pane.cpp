@@ -205,6 +205,10 @@ struct WebKitPane::Signals {
         return FALSE;  // shown by the engine
     }
 
+    static void history(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
+        pane(data).report_history_change();
+    }
+
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
         if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // our own doing: the rules said so already
         auto& self = pane(data);
@@ -230,6 +234,7 @@ WebKitPane::WebKitPane(PaneDesktop desktop) : desktop_(std::move(desktop)), view
     g_signal_connect(view_, "script-dialog", G_CALLBACK(Signals::script_dialog), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(Signals::context_menu), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Signals::terminated), this);
+    g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(Signals::history), this);
 
     downloads_ = std::make_unique<PaneDownloads>(
         view_, [this] { return rules_.download_started(); }, desktop_.download_folder,
@@ -246,6 +251,7 @@ WebKitPane::~WebKitPane() {
     if (stand_in_source_) g_source_remove(stand_in_source_);
     downloads_.reset();
     g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
     if (script_dialog_) {
         webkit_script_dialog_close(script_dialog_);
         webkit_script_dialog_unref(script_dialog_);
@@ -263,6 +269,8 @@ void WebKitPane::navigate(std::string_view address) {
 
 void WebKitPane::go_back() { run_command({PaneCommand::Kind::back, {}}, webkit_web_view_can_go_back(view_)); }
 void WebKitPane::go_forward() { run_command({PaneCommand::Kind::forward, {}}, webkit_web_view_can_go_forward(view_)); }
+bool WebKitPane::can_go_back() const { return webkit_web_view_can_go_back(view_); }
+bool WebKitPane::can_go_forward() const { return webkit_web_view_can_go_forward(view_); }
 void WebKitPane::stop() { run_command({PaneCommand::Kind::stop, {}}); }
 void WebKitPane::refresh() { run_command({PaneCommand::Kind::refresh, {}}); }
 

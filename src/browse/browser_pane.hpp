@@ -47,6 +47,8 @@ public:
 
     // Events. Set by the owner; each is called on the window thread.
     std::function<void(const std::string& text)> on_status_text_change;
+    // The component's progress report keeps its two numbers (hundredths
+    // loaded, of 100), though the window takes it only as a trigger.
     std::function<void(int progress, int progress_max)> on_progress_change;
     // After find(): how many matches the page holds, 0 for none. After a
     // step: 0 when the text is no longer found, 1 otherwise.

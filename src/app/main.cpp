@@ -68,12 +68,13 @@ orvanta::WebEngineFolders engine_folders(const orvanta::ProgramPaths& paths) {
 }
 
 // The window, until the program ends.
-void run_window(const orvanta::ProgramPaths& paths, orvanta::SandboxProbe& sandbox,
+void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_notice, orvanta::SandboxProbe& sandbox,
                 const Glib::RefPtr<Gio::Application>& instance) {
     orvanta::install_ui_style();
     orvanta::MainWindowSetup setup;
     setup.app_path = paths.help_file.parent_path();
     setup.list_folder = paths.list_folder;
+    setup.start_notice = lists_notice;
     setup.catalogue = orvanta::shipped_catalogue();
     auto make_webkit_pane = orvanta::webkit_pane_factory(paths.module_file, engine_folders(paths), [&sandbox] {
         const auto& verdict = sandbox.verdict();
@@ -122,15 +123,16 @@ int main(int argc, char** argv) {
         std::cerr << *plan.stop_line << "\n";
         return 1;
     }
+    std::string lists_notice;
     if (plan.make_list_folder) {
-        const auto made = orvanta::make_folder_below(plan.paths.list_base, plan.paths.list_folder);
-        if (made.outcome != orvanta::MadeFolder::ready) {
-            std::cerr << (made.outcome == orvanta::MadeFolder::no_base ? orvanta::no_home_line(made.text)
-                                                                       : "orvanta: " + made.text)
-                      << "\n";
+        auto verdict = orvanta::judge_list_folder(
+            orvanta::make_folder_below(plan.paths.list_base, plan.paths.list_folder), plan.paths.list_folder);
+        if (verdict.stop_line) {
+            std::cerr << *verdict.stop_line << "\n";
             return 1;
         }
-        if (!made.text.empty()) std::cerr << made.text << "\n";
+        if (!verdict.line.empty()) std::cerr << verdict.line << "\n";
+        lists_notice = std::move(verdict.notice);
     }
     auto instance = Gio::Application::create(plan.paths.instance_name, Gio::APPLICATION_FLAGS_NONE);
     if (plan.join_session_bus && hand_over(instance)) {
@@ -156,6 +158,6 @@ int main(int argc, char** argv) {
     display.reset();            // GTK holds its own connection now
     // After GTK's start-up, which would capitalize it.
     gdk_set_program_class(orvanta::app_id.data());
-    run_window(plan.paths, sandbox, instance);
+    run_window(plan.paths, lists_notice, sandbox, instance);
     return 0;
 }

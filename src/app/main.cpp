@@ -6,6 +6,7 @@
 #include <glib-unix.h>
 #include <glib.h>
 #include <glibmm/main.h>
+#include <gtk/gtk.h>
 #include <gtkmm/main.h>
 #include <signal.h>
 #include <unistd.h>
@@ -39,6 +40,26 @@ void quit_when_no_window_is_left() {
             if (w->get_visible() && w->get_window_type() == Gtk::WINDOW_TOPLEVEL) return;
         Gtk::Main::quit();
     });
+}
+
+// Answers every open dialog. A message box run with a loop of its own
+// (Gtk::Dialog::run: the list-full box, the SAVE failure box, the print
+// dialog) holds the program's loop until its own ends; an answer ends it.
+gboolean answer_open_dialogs(gpointer) {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) g_object_ref(w->data);
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_DIALOG(w->data)) gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_DELETE_EVENT);
+    g_list_free_full(windows, g_object_unref);
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean end_from_outside(gpointer) {
+    Gtk::Main::quit();
+    answer_open_dialogs(nullptr);
+    // A box that the code after the first one opens is answered as well.
+    g_timeout_add(50, &answer_open_dialogs, nullptr);
+    return G_SOURCE_CONTINUE;
 }
 
 // Another program owns this folder's name on the session bus: it is told to
@@ -92,14 +113,7 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     form1.show();
     // Ended from outside (SIGTERM, Ctrl+C, the terminal gone): leave as File,
     // Close does, so that the panes end their web processes on the way out.
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
-        g_unix_signal_add(
-            sig,
-            [](gpointer) -> gboolean {
-                Gtk::Main::quit();
-                return G_SOURCE_CONTINUE;
-            },
-            nullptr);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, &end_from_outside, nullptr);
     Gtk::Main::run();
 }
 

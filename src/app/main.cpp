@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "startup/bus_lookup.hpp"
 #include "startup/folder_lock.hpp"
 #include "startup/program_paths.hpp"
+#include "startup/sandbox_leftovers.hpp"
 #include "startup/sandbox_probe.hpp"
 #include "startup/start_plan.hpp"
 #include "ui/ui_style.hpp"
@@ -164,6 +166,11 @@ int main(int argc, char** argv) {
     // What saves killed part way left behind; only with the lock held can no
     // other program be writing one of them now.
     if (lock.guards_every_user()) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
+    // Where the engine's sandbox keeps a folder per web process (GLib's rule,
+    // which the engine follows): what earlier runs left there goes now, this
+    // run's at its end.
+    const std::filesystem::path sandbox_folders = g_get_user_runtime_dir();
+    orvanta::remove_sandbox_leftovers(sandbox_folders, ::getpid(), orvanta::process_runs);
     // Tried beside the window's start; the answer is read when the first pane is made.
     orvanta::SandboxProbe sandbox;
     for (const auto& line : plan.lines) std::cerr << line << "\n";
@@ -173,5 +180,6 @@ int main(int argc, char** argv) {
     // After GTK's start-up, which would capitalize it.
     gdk_set_program_class(orvanta::app_id.data());
     run_window(plan.paths, lists_notice, sandbox, instance);
+    orvanta::remove_sandbox_leftovers(sandbox_folders, ::getpid(), orvanta::process_runs);
     return 0;
 }

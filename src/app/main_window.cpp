@@ -266,6 +266,19 @@ void Form1::finish_start_up() {
     create_panes();
     browsing_->navigate_to_start_pages();
     trade_wish_page.load_lists();
+    if (!setup_.start_notice.empty()) show_start_notice();
+}
+
+// Modal, but without a loop of its own: the program can end while it is open.
+void Form1::show_start_notice() {
+    start_notice_box_ = std::make_unique<Gtk::MessageDialog>(*this, setup_.start_notice, false, Gtk::MESSAGE_WARNING,
+                                                             Gtk::BUTTONS_OK, true);
+    start_notice_box_->set_title("Orvanta - (WOW)");
+    start_notice_box_->signal_response().connect([this](int) {
+        start_notice_box_->hide();
+        Glib::signal_idle().connect_once([this] { start_notice_box_.reset(); });
+    });
+    start_notice_box_->show();
 }
 
 int Form1::current_page() const { return SSTab1.get_current_page(); }

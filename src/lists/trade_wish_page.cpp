@@ -164,6 +164,19 @@ void TradeWishPage::set_loading(HandKeptList& list, bool loading) {
     list.print_button.set_sensitive(!loading);
 }
 
+void TradeWishPage::set_unsaved(HandKeptList& list, bool unsaved) {
+    if (list.unsaved == unsaved) return;
+    list.unsaved = unsaved;
+    const auto style = list.save_button.get_style_context();
+    if (unsaved) {
+        style->add_class("suggested-action");
+        list.save_button.set_tooltip_text(unsaved_tooltip);
+    } else {
+        style->remove_class("suggested-action");
+        list.save_button.set_has_tooltip(false);
+    }
+}
+
 void TradeWishPage::add_entry(HandKeptList& list) {
     if (list.box.list_count() >= max_list_entries) {
         show_message_("The " + std::string(list.name) + " is full: a list holds at most 32,767 entries.\n" +
@@ -172,11 +185,14 @@ void TradeWishPage::add_entry(HandKeptList& list) {
     }
     auto buffer = list.entry_box.get_buffer();
     list.box.add_item(buffer->get_text(buffer->begin(), buffer->end(), true));
+    set_unsaved(list, true);
 }
 
 void TradeWishPage::delete_entry(HandKeptList& list) {
     const int index = list.box.list_index();
-    if (index >= 0) list.box.remove_item(index);
+    if (index < 0) return;
+    list.box.remove_item(index);
+    set_unsaved(list, true);
 }
 
 void TradeWishPage::save_list(HandKeptList& list) {
@@ -192,10 +208,12 @@ void TradeWishPage::save_list(HandKeptList& list) {
                   (count == 1 ? " entry shown?" : " entries shown?")))
             return;
     }
-    if (const auto error = save_list_file(list.file, list.box.entries()))
+    if (const auto error = save_list_file(list.file, list.box.entries())) {
         show_message_(error->message());
-    else
-        list.unread.reset();
+        return;
+    }
+    list.unread.reset();
+    set_unsaved(list, false);
 }
 
 void TradeWishPage::print_list(HandKeptList& list) {

@@ -35,6 +35,8 @@ public:
     void load_lists();
     // True while a list waits for its file.
     bool loading() const { return trade_.loading || wish_.loading; }
+    // The SAVE button's tooltip while its list holds changes not saved.
+    static constexpr const char* unsaved_tooltip = "Changes not saved yet";
     // What the files read as (tests wait or fail there); before load_lists.
     void set_list_file_reader(ListFileReader reader) { reader_ = std::move(reader); }
 
@@ -85,6 +87,7 @@ private:
         // Why the file could not be read whole, while SAVE has not replaced it.
         std::optional<std::string> unread = std::nullopt;
         bool unread_untold = false;  // its message box is still to come
+        bool unsaved = false;        // changed since its file was read or saved
     };
 
     void add_entry(HandKeptList& list);
@@ -92,6 +95,9 @@ private:
     void save_list(HandKeptList& list);
     void print_list(HandKeptList& list);
     void set_loading(HandKeptList& list, bool loading);
+    // While a list holds changes its SAVE has not written, its SAVE button
+    // is drawn as the suggested action and says so in its tooltip.
+    void set_unsaved(HandKeptList& list, bool unsaved);
     void show_message_box(const std::string& text);
     bool show_question_box(const std::string& text);
     // Says what the lists' files could not give, once the window shows.

@@ -51,6 +51,14 @@ public:
     // PRINT goes to the default printer unless replaced.
     void set_line_printer(std::unique_ptr<LinePrinter> printer) { printer_ = std::move(printer); }
 
+    // A text selected in a page, for the trade or the wish list: added as
+    // ADD adds the entry box's text (its sorted place, the list's limit and
+    // message, saved only by SAVE) once trimmed, its line breaks spaces
+    // (entry_text.hpp); the entry box is left as it is. A selection over
+    // 4,000 characters, or of nothing but white space, is refused with a
+    // message.
+    void add_from_page(ListKind list, const std::string& selected);
+
     SortedListBox& trade_list() { return trade_.box; }
     SortedListBox& wish_list() { return wish_.box; }
 
@@ -91,6 +99,7 @@ private:
     };
 
     void add_entry(HandKeptList& list);
+    void add_text(HandKeptList& list, const std::string& text);
     void delete_entry(HandKeptList& list);
     void save_list(HandKeptList& list);
     void print_list(HandKeptList& list);

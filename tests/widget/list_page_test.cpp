@@ -556,6 +556,37 @@ TEST_F(ListPage, AFailedSaveSaysWhichFileAndWhyAndKeepsTheList) {
     EXPECT_TRUE(fs::is_directory(trade_file() / "in the way"));
 }
 
+// Text selected in a page goes into a list as ADD would put it there, and
+// leaves the list's entry box alone.
+TEST_F(ListPage, TextFromAPageIsAddedAsAddWouldAddIt) {
+    write_bytes(trade_file(), "\"Frostweave Cloth x20\"\r\n\"Gold Ore\"\r\n");
+    const std::string trade_bytes = file_bytes(trade_file());
+    auto& p = start();
+    type_into(p.Text11, "typed, not added");
+    p.add_from_page(orvanta::ListKind::trade, "  \xC3\xA9lixir of\nGiants \n");
+    EXPECT_EQ(shown(p.List1), (Entries{"\xC3\xA9lixir of Giants", "Frostweave Cloth x20", "Gold Ore"}));
+    EXPECT_EQ(text_of(p.Text11), "typed, not added");
+    EXPECT_TRUE(p.Command25.get_style_context()->has_class("suggested-action"));
+    EXPECT_EQ(file_bytes(trade_file()), trade_bytes);  // only SAVE writes
+    p.add_from_page(orvanta::ListKind::wish, "Argent Dawn");
+    EXPECT_EQ(shown(p.List2), (Entries{"", "Argent Dawn"}));
+    EXPECT_TRUE(messages.empty());
+
+    p.add_from_page(orvanta::ListKind::wish, std::string(4001, 'x'));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("4,000 characters"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("wish list"), std::string::npos) << messages[0];
+    p.add_from_page(orvanta::ListKind::wish, " \n ");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].find("no text"), std::string::npos) << messages[1];
+    EXPECT_EQ(shown(p.List2), (Entries{"", "Argent Dawn"}));
+    p.add_from_page(orvanta::ListKind::wish, std::string(4000, 'x'));
+    EXPECT_EQ(p.wish_list().list(2), std::string(4000, 'x'));
+
+    p.Command25.clicked();
+    EXPECT_EQ(file_bytes(trade_file()), "\"\xC3\xA9lixir of Giants\"\r\n\"Frostweave Cloth x20\"\r\n\"Gold Ore\"\r\n");
+}
+
 // A button's face as drawn: its commonest colour.
 Rgb face_of(Gtk::Widget& button) {
     const int w = button.get_allocated_width(), h = button.get_allocated_height();
@@ -724,9 +755,13 @@ TEST_F(ListPage, AFullListKeepsEveryLoadedEntryAndRefusesAnother) {
     EXPECT_EQ(p.wish_list().list_count(), 32767);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[1].find("wish list is full"), std::string::npos) << messages[1];
+    p.add_from_page(orvanta::ListKind::wish, "from a page");  // the same limit
+    EXPECT_EQ(p.wish_list().list_count(), 32767);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_NE(messages[2].find("wish list is full"), std::string::npos) << messages[2];
 
     p.Command28.clicked();
-    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages.size(), 3u);
     EXPECT_EQ(shown(start().List2).size(), 32767u);
 }
 

@@ -24,7 +24,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DORVANTA_WERROR=ON
 endif
 
-DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libx11-dev \
+DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libx11-dev libicu-dev \
   libglib2.0-dev-bin googletest libgtest-dev bubblewrap xdg-dbus-proxy \
   xvfb xauth xdotool x11-utils imagemagick poppler-utils fonts-dejavu-core fonts-liberation \
   fonts-comic-neue adwaita-icon-theme dbus dbus-bin procps python3 strace \

@@ -57,10 +57,12 @@ bool hand_over(const Glib::RefPtr<Gio::Application>& instance) {
 // The engine's site data stays with the lists, private to the user.
 orvanta::WebEngineFolders engine_folders(const orvanta::ProgramPaths& paths) {
     for (const auto& folder : {paths.engine_data, paths.engine_cache}) {
-        if (const auto error = orvanta::make_private_folder(folder)) {
-            std::cerr << "orvanta: " << *error << "; web sites' data is kept only until the program ends\n";
+        const auto made = orvanta::make_folder_below(paths.list_folder, folder);
+        if (made.outcome != orvanta::MadeFolder::ready) {
+            std::cerr << "orvanta: " << made.text << "; web sites' data is kept only until the program ends\n";
             return {};
         }
+        if (!made.text.empty()) std::cerr << made.text << "\n";
     }
     return {paths.engine_data, paths.engine_cache};
 }
@@ -121,10 +123,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (plan.make_list_folder) {
-        if (const auto error = orvanta::make_private_folder(plan.paths.list_folder)) {
-            std::cerr << "orvanta: " << *error << "\n";
+        const auto made = orvanta::make_folder_below(plan.paths.list_base, plan.paths.list_folder);
+        if (made.outcome != orvanta::MadeFolder::ready) {
+            std::cerr << (made.outcome == orvanta::MadeFolder::no_base ? orvanta::no_home_line(made.text)
+                                                                       : "orvanta: " + made.text)
+                      << "\n";
             return 1;
         }
+        if (!made.text.empty()) std::cerr << made.text << "\n";
     }
     auto instance = Gio::Application::create(plan.paths.instance_name, Gio::APPLICATION_FLAGS_NONE);
     if (plan.join_session_bus && hand_over(instance)) {
@@ -132,15 +138,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     orvanta::apply_environment(plan.environment);
-    const orvanta::FolderLock lock(plan.paths.list_folder);
+    const orvanta::FolderLock lock(plan.paths.list_folder, plan.paths.runtime_folder);
     if (lock.state() == orvanta::FolderLock::State::taken) {
         std::cerr << plan.already_running_line << "\n";
         end_launch_feedback(argc, argv);
         return 0;
     }
+    if (!lock.line().empty()) std::cerr << lock.line() << "\n";
     // What saves killed part way left behind; only with the lock held can no
     // other program be writing one of them now.
-    if (lock.state() == orvanta::FolderLock::State::held) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
+    if (lock.guards_every_user()) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
     // Tried beside the window's start; the answer is read when the first pane is made.
     orvanta::SandboxProbe sandbox;
     for (const auto& line : plan.lines) std::cerr << line << "\n";

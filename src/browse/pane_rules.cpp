@@ -41,10 +41,15 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
     return r;
 }
 
-PaneResult PaneRules::load_failed(std::string_view uri, LoadStatus::Failure failure, std::string_view reason) {
+PaneResult PaneRules::load_failed(std::string_view uri, const LoadError& error) {
+    // A response the engine hands to a download ends its load with "frame
+    // load interrupted by policy change"; the download's texts say the rest.
+    const auto failure = error.domain == "WebKitPolicyError" && error.code == 102    ? LoadStatus::Failure::download
+                         : error.domain == "WebKitNetworkError" && error.code == 302 ? LoadStatus::Failure::cancelled
+                                                                                     : LoadStatus::Failure::error;
     PaneResult r;
     guard_.load_event();
-    r.status = status_.failed(uri, failure, reason);
+    r.status = status_.failed(uri, failure, error.message);
     return r;
 }
 

@@ -16,6 +16,14 @@
 namespace orvanta {
 
 enum class LoadEvent { started, redirected, committed, finished };
+
+// A failed load as the engine reports it: the error's domain and code (the
+// engine's own numbers), and its message.
+struct LoadError {
+    std::string domain;
+    int code = 0;
+    std::string message;
+};
 enum class DialogKind { alert, confirm, prompt, leave_page };
 
 // What the pane does with one event, in the order of these fields.
@@ -52,7 +60,7 @@ public:
 
     // Engine events. `progress` is the engine's estimate of the load, 0..1.
     PaneResult load_changed(LoadEvent event, std::string_view uri, double progress);
-    PaneResult load_failed(std::string_view uri, LoadStatus::Failure failure, std::string_view reason);
+    PaneResult load_failed(std::string_view uri, const LoadError& error);
     PaneResult progress(double fraction);
     void loading_changed(bool loading, double fraction) { status_.loading_changed(loading, fraction); }
     PaneResult responsiveness_changed(bool responsive, Time now);

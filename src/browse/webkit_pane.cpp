@@ -139,15 +139,9 @@ struct WebKitPane::Signals {
     }
 
     static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
-        // A response the engine hands to a download ends its load this way.
-        const auto failure =
-            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
-                ? LoadStatus::Failure::download
-            : g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)
-                ? LoadStatus::Failure::cancelled
-                : LoadStatus::Failure::error;
         auto& self = pane(data);
-        self.carry_out(self.rules_.load_failed(text_or_empty(uri), failure, text_or_empty(error->message)));
+        self.carry_out(self.rules_.load_failed(text_or_empty(uri), {text_or_empty(g_quark_to_string(error->domain)),
+                                                                    error->code, text_or_empty(error->message)}));
         return FALSE;  // the engine shows its own error page
     }
 
@@ -220,6 +214,10 @@ struct WebKitPane::Signals {
         return FALSE;  // shown by the engine
     }
 
+    static void history(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
+        pane(data).report_history_change();
+    }
+
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
         if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // our own doing: the rules said so already
         auto& self = pane(data);
@@ -245,6 +243,7 @@ WebKitPane::WebKitPane(PaneDesktop desktop) : desktop_(std::move(desktop)), view
     g_signal_connect(view_, "script-dialog", G_CALLBACK(Signals::script_dialog), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(Signals::context_menu), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Signals::terminated), this);
+    g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(Signals::history), this);
 
     downloads_ = std::make_unique<PaneDownloads>(
         view_, [this] { return rules_.download_started(); }, desktop_.download_folder,
@@ -261,6 +260,7 @@ WebKitPane::~WebKitPane() {
     if (stand_in_source_) g_source_remove(stand_in_source_);
     downloads_.reset();
     g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
     if (script_dialog_) {
         webkit_script_dialog_close(script_dialog_);
         webkit_script_dialog_unref(script_dialog_);
@@ -278,6 +278,8 @@ void WebKitPane::navigate(std::string_view address) {
 
 void WebKitPane::go_back() { run_command({PaneCommand::Kind::back, {}}, webkit_web_view_can_go_back(view_)); }
 void WebKitPane::go_forward() { run_command({PaneCommand::Kind::forward, {}}, webkit_web_view_can_go_forward(view_)); }
+bool WebKitPane::can_go_back() const { return webkit_web_view_can_go_back(view_); }
+bool WebKitPane::can_go_forward() const { return webkit_web_view_can_go_forward(view_); }
 void WebKitPane::stop() { run_command({PaneCommand::Kind::stop, {}}); }
 void WebKitPane::refresh() { run_command({PaneCommand::Kind::refresh, {}}); }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lists/list_file.hpp"
@@ -41,6 +42,10 @@ public:
     // list: a modal message box, unless replaced (tests record instead).
     using MessageSink = std::function<void(const std::string& text)>;
     void set_message_sink(MessageSink sink) { show_message_ = std::move(sink); }
+    // How SAVE asks before it replaces a file that could not be read whole:
+    // true to go on. A question box whose default is not to, unless replaced.
+    using QuestionSink = std::function<bool(const std::string& text)>;
+    void set_question_sink(QuestionSink sink) { ask_ = std::move(sink); }
     // PRINT goes to the default printer unless replaced.
     void set_line_printer(std::unique_ptr<LinePrinter> printer) { printer_ = std::move(printer); }
 
@@ -77,6 +82,9 @@ private:
         const char* print_heading;
         const char* name;  // in messages
         bool loading = false;
+        // Why the file could not be read whole, while SAVE has not replaced it.
+        std::optional<std::string> unread = std::nullopt;
+        bool unread_untold = false;  // its message box is still to come
     };
 
     void add_entry(HandKeptList& list);
@@ -85,13 +93,20 @@ private:
     void print_list(HandKeptList& list);
     void set_loading(HandKeptList& list, bool loading);
     void show_message_box(const std::string& text);
+    bool show_question_box(const std::string& text);
+    // Says what the lists' files could not give, once the window shows.
+    void tell_unread_files();
 
     std::filesystem::path app_path_;
     Gtk::ScrolledWindow list1_scroll_, list2_scroll_, text11_scroll_, text12_scroll_;
     HandKeptList trade_, wish_;
     MessageSink show_message_;
+    QuestionSink ask_;
+    sigc::connection tell_when_shown_;
     std::unique_ptr<LinePrinter> printer_;
-    ListFileReader reader_ = read_list_file;
+    ListFileReader reader_ = [](const std::filesystem::path& path, ListKind kind) {
+        return read_list_file(path, kind);
+    };
     std::unique_ptr<ListLoader> loader_;  // after the lists: goes first, so nothing reaches them after
 };
 

@@ -4,11 +4,15 @@
 
 namespace orvanta {
 
+std::string no_home_line(const std::string& why) {
+    return "orvanta: no home folder to keep the lists in (" + why + ")";
+}
+
 StartPlan plan_start(const StartEnvironment& env) {
     StartPlan plan;
     plan.paths = choose_program_paths(env.program, env.layout, env.module_name);
     if (plan.paths.list_folder.empty()) {
-        plan.stop_line = "orvanta: no home folder to keep the lists in (neither HOME nor XDG_DATA_HOME names one)";
+        plan.stop_line = no_home_line("neither HOME nor XDG_DATA_HOME names one");
         return plan;
     }
     plan.make_list_folder = plan.paths.place == ListPlace::user_data;

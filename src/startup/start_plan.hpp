@@ -38,4 +38,7 @@ struct StartPlan {
 
 StartPlan plan_start(const StartEnvironment& env);
 
+// The one line of a start that has no folder to keep the lists in.
+std::string no_home_line(const std::string& why);
+
 }  // namespace orvanta

@@ -51,11 +51,13 @@ x11_layout_ok() {
     WHY="client ${CW}x$CH frame $FL,$FR,$FT,$FB: pane ${PANE_W}x$PANE_H, tab ${TAB_W}x$TAB_H at $TAB_X,$TAB_Y;"
     WHY+=" the rule gives pane ${RULE_PANE_W}x$RULE_PANE_H, tab ${RULE_TAB_W}x$RULE_TAB_H"
     near "$PANE_W" "$RULE_PANE_W" && near "$TAB_W" "$RULE_TAB_W" && near "$TAB_X" $((CX + TAB_LEFT)) || return 1
-    # Seen whole above the status bar, or cut off by it where the rule makes them taller.
-    if [ $((PANE_Y + RULE_PANE_H)) -le "$status_top" ]; then
+    # The rule's sizes where they fit above the status bar; where the rule
+    # makes them taller, the tab control ends at the status bar and the pane
+    # inside the tab control's lower border.
+    if [ $((PANE_Y + RULE_PANE_H)) -le $((status_top - 4)) ]; then
         near "$PANE_H" "$RULE_PANE_H" || return 1
     else
-        [ $((PANE_Y + PANE_H)) = "$status_top" ] || return 1
+        [ $((PANE_Y + PANE_H)) -lt "$status_top" ] && [ $((PANE_Y + PANE_H)) -ge $((status_top - 4)) ] || return 1
     fi
     if [ $((TAB_Y + RULE_TAB_H)) -le "$status_top" ]; then
         near "$TAB_H" "$RULE_TAB_H" || return 1
@@ -73,7 +75,7 @@ check_x11_layout() {
         frame_of "$1"
         shot "$2"
         measure "$2"
-        x11_layout_ok && return 0
+        x11_layout_ok && { echo "$2: $WHY"; return 0; }
         sleep 0.2
     done
     fail "$2: $WHY"

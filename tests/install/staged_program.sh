@@ -33,6 +33,8 @@ wait_exit() {
     fail "the program is still running"
 }
 mode() { stat -c %a "$1"; }
+# The program holds its lock on the list folder itself.
+folder_locked() { grep -qE "^[0-9]+: FLOCK +ADVISORY +WRITE +$PROGRAM_PID [0-9a-f]+:[0-9a-f]+:$(stat -c %i "$1") " /proc/locks; }
 pixel() { convert "$OUT/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
 
 start_site
@@ -74,7 +76,7 @@ shot installed_lists
 for f in "$DATA/orvanta" "$DATA/orvanta/web" "$DATA/orvanta/web/data" "$DATA/orvanta/web/cache"; do
     [ "$(mode "$f")" = 700 ] || fail "$f has mode $(mode "$f")"
 done
-[ -e "$DATA/orvanta/.orvanta.lock" ] || fail "no lock beside the lists"
+folder_locked "$DATA/orvanta" || fail "the list folder is not locked"
 [ -n "$(ls -A "$DATA/orvanta/web/data")" ] || fail "the engine kept nothing in its data folder"
 # The engine's own default folders are not used.
 for f in "$T/home/.local/share/orvanta" "$T/home/.local/share/org.example.orvanta" "$T/home/.cache/orvanta" \
@@ -96,7 +98,7 @@ second=$PROGRAM_PID
 window_id "Orvanta - (WOW)" >/dev/null || fail "main window did not appear the second time"
 LISTS=$T/home/.local/share/orvanta
 [ "$(mode "$LISTS")" = 700 ] || fail "$LISTS: $(mode "$LISTS" 2>&1)"
-[ -e "$LISTS/.orvanta.lock" ] || fail "no lock in $LISTS"
+folder_locked "$LISTS" || fail "$LISTS is not locked"
 [ -e "$LISTS/file3.dtt" ] && fail "the lists of the other data folder came along"
 env -u XDG_DATA_HOME HOME="$T/home" DBUS_SESSION_BUS_ADDRESS=disabled: timeout 20 "$STAGE/usr/bin/orvanta" \
     >"$OUT/second.log" 2>&1
@@ -111,4 +113,28 @@ wait_exit "$second"
 wait_exit "$third"
 snapshot > "$T/after"
 diff "$T/before" "$T/after" >"$OUT/stage.diff" || fail "the installed tree changed: $(head -5 "$OUT/stage.diff")"
+# A home that does not exist: the one line, and nothing made, not even above it.
+env -u XDG_DATA_HOME HOME="$T/nonexistent/home" DBUS_SESSION_BUS_ADDRESS=disabled: timeout 20 \
+    "$STAGE/usr/bin/orvanta" >"$OUT/no-home.log" 2>&1
+rc=$?
+[ "$rc" = 1 ] || fail "a start with a home that does not exist ended with $rc"
+[ "$(cat "$OUT/no-home.log")" = "orvanta: no home folder to keep the lists in ($T/nonexistent/home does not exist)" ] ||
+    fail "no home: $(cat "$OUT/no-home.log")"
+[ -e "$T/nonexistent" ] && fail "folders were made above the home"
+
+# The list folder is a link to a shared folder (mode 2775): used as it stands,
+# with one line of warning; its mode is never changed.
+SHARED=$T/shared
+mkdir -m 2775 "$SHARED"
+chmod 2775 "$SHARED"
+mkdir -p "$T/linked/data"
+ln -s "$SHARED" "$T/linked/data/orvanta"
+: > "$OUT/program.log"
+run_staged XDG_DATA_HOME="$T/linked/data"
+window_id "Orvanta - (WOW)" >/dev/null || fail "no window with a linked list folder: $(cat "$OUT/program.log")"
+[ "$(mode "$SHARED")" = 2775 ] || fail "the shared folder's mode became $(mode "$SHARED")"
+grep -qxF "orvanta: others can write into $T/linked/data/orvanta (mode 2775); they can change or replace what is kept there" \
+    "$OUT/program.log" || fail "no warning of the shared folder: $(cat "$OUT/program.log")"
+kill "$PROGRAM_PID"
+wait_exit "$PROGRAM_PID"
 echo PASS

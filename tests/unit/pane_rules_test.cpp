@@ -84,8 +84,12 @@ Step load(LoadEvent e, std::string uri, double progress) {
 Step started(std::string uri) { return load(LoadEvent::started, uri, 0.1); }
 Step committed(std::string uri) { return load(LoadEvent::committed, uri, 0.5); }
 Step finished(std::string uri) { return load(LoadEvent::finished, uri, 1.0); }
-Step failed(std::string uri, LoadStatus::Failure f) {
-    return {"load failed " + uri, [=](PaneRules& r) { return described(r.load_failed(uri, f, "gone")); }};
+// The engine's own error domains and codes.
+const LoadError became_download{"WebKitPolicyError", 102, "Frame load was interrupted"};
+const LoadError cancelled{"WebKitNetworkError", 302, "Load request cancelled"};
+const LoadError refused{"g-io-error-quark", 39, "Could not connect: Connection refused"};
+Step failed(std::string uri, LoadError e) {
+    return {"load failed " + uri, [=](PaneRules& r) { return described(r.load_failed(uri, e)); }};
 }
 Step responsive(bool yes, std::chrono::milliseconds when) {
     return {yes ? "responds" : "does not respond",
@@ -220,15 +224,27 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
           {started(a), loaded_a[0]},
           {download_starts(), "ask"},
           {download(DownloadEvent::asking, "x.sh"), "status \"Choose where to save x.sh\""},
-          {failed(a, LoadStatus::Failure::download), ""},
+          {failed(a, became_download), ""},
           {finished(a), "progress 100"}}},
         {"a load that turns into a download, the engine ending the load first: the download's text stays",
          {{started(a), loaded_a[0]},
-          {failed(a, LoadStatus::Failure::download), ""},
+          {failed(a, became_download), ""},
           {finished(a), "progress 100"},
           {download_starts(), "refuse"},
           {download(DownloadEvent::refused, "x.sh"),
            "status \"Download refused: x.sh (the page started it, not you)\""}}},
+        {"Stop during a load: Stopped, and no Done after it",
+         {{started(a), loaded_a[0]},
+          {command(stop, 1s), "stop"},
+          {failed(a, cancelled), "status \"Stopped\""},
+          {finished(a), "progress 100"}}},
+        {"a page that cannot be reached says why, and the engine's error page after it is quiet",
+         {{started(a), loaded_a[0]},
+          {failed(a, refused), "status \"Cannot open http://a.test/: Could not connect: Connection refused\""},
+          {finished(a), "progress 100"},
+          {started(a), "progress 10"},
+          {committed(a), "progress 50"},
+          {finished(a), "progress 100"}}},
         {"a new window opens in the pane; a click in it is the user's",
          {{new_window(b, true), "load http://b.test/"}, {download_starts(), "ask"}, {new_window("", true), ""}}},
         {"the pointer on a link shows it, and off it the last load text again",

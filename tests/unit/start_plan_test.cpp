@@ -21,9 +21,9 @@ const std::string live_bus = "unix:path=/run/user/1000/bus";
 const std::string dead_bus = "unix:path=/tmp/gone/bus";
 const std::string a11y_bus = "unix:path=/run/user/1000/at-spi/bus";
 
-const StartFacts build_tree{"/src/orvanta/bin", true, true, "", "/home/ann"};
-const StartFacts installed{"/usr/bin", false, false, "", "/home/ann"};
-const StartFacts installed_no_home{"/usr/bin", false, false, "", ""};
+const StartFacts build_tree{"/src/orvanta/bin", true, true, "", "/home/ann", ""};
+const StartFacts installed{"/usr/bin", false, false, "", "/home/ann", ""};
+const StartFacts installed_no_home{"/usr/bin", false, false, "", "", ""};
 
 // "NAME=VALUE" for each setting; a kept value is marked "?=".
 std::vector<std::string> settings(const std::vector<EnvSetting>& env) {

@@ -23,6 +23,7 @@
 #include "lists/list_order.hpp"
 #include "lists/trade_wish_page.hpp"
 #include "support/bytes.hpp"
+#include "support/failing_reads.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/temp_folder.hpp"
 #include "support/ui_wait.hpp"
@@ -478,11 +479,13 @@ TEST_F(ListPage, DeleteRemovesExactlyTheSelectedEntry) {
     for (auto [list, del] : {std::pair{&p.List1, &p.Command15}, std::pair{&p.List2, &p.Command23}}) {
         del->clicked();  // nothing selected: nothing happens
         EXPECT_EQ(shown(*list), (Entries{"a", "b", "c", "d"}));
-        select_row(*list, 2);
+        // As a click on the row selects it: the view's cursor goes there too.
+        list->set_cursor(Gtk::TreePath("2"));
+        EXPECT_EQ(selected(*list), "c");
         del->clicked();
         EXPECT_EQ(shown(*list), (Entries{"a", "b", "d"}));
         EXPECT_EQ(selected(*list), "<none>");
-        del->clicked();
+        del->clicked();  // a double click deletes one entry
         EXPECT_EQ(shown(*list), (Entries{"a", "b", "d"}));
     }
     EXPECT_TRUE(messages.empty());
@@ -553,18 +556,75 @@ TEST_F(ListPage, AFailedSaveSaysWhichFileAndWhyAndKeepsTheList) {
     EXPECT_TRUE(fs::is_directory(trade_file() / "in the way"));
 }
 
-// Nothing a file holds is dropped, even past the limit; ADD stops there and says so.
+// A file read only in part is never replaced unasked: the user is told once
+// the window shows, the file is left as it is, and SAVE asks first.
+TEST_F(ListPage, AFileReadOnlyInPartIsNeverReplacedUnasked) {
+    const std::string file = "\"a\"\r\n\"b\"\r\n\"c\"\r\n";  // 15 bytes
+    write_bytes(trade_file(), file);
+    write_bytes(wish_file(), "\"w\"\r\n");
+    std::vector<std::string> questions;
+    bool replace = false;
+    window = std::make_unique<Gtk::Window>();
+    page = std::make_unique<TradeWishPage>(folder);
+    page->set_message_sink([this](const std::string& m) { messages.push_back(m); });
+    page->set_question_sink([&](const std::string& q) {
+        questions.push_back(q);
+        return replace;
+    });
+    page->set_list_file_reader([](const fs::path& path, orvanta::ListKind kind) {
+        if (path.filename() == "file3.dtt")
+            return orvanta::read_list_file(path, kind, orvanta::test::ReadsFailingAt(10, EIO));
+        return orvanta::read_list_file(path, kind);
+    });
+    page->load_lists();
+    window->add(*page);
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return !page->loading(); }));
+    orvanta::test::wait_until([] { return false; }, 200);
+    EXPECT_TRUE(messages.empty()) << "said before the window shows";
+    window->show_all();
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return !messages.empty(); }));
+    auto& p = *page;
+    EXPECT_NE(messages[0].find(trade_file().string()), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Input/output error after 10 of 15 bytes"), std::string::npos) << messages[0];
+    EXPECT_EQ(shown(p.List1), (Entries{"a", "b"}));
+    EXPECT_EQ(file_bytes(trade_file()), file);
+
+    type_into(p.Text11, "d");
+    p.Command14.clicked();
+    p.Command25.clicked();  // answered Cancel: nothing written
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("Replace the file with the 3 entries shown?"), std::string::npos) << questions[0];
+    EXPECT_NE(questions[0].find("Input/output error"), std::string::npos) << questions[0];
+    EXPECT_EQ(file_bytes(trade_file()), file);
+    type_into(p.Text12, "x");
+    p.Command20.clicked();
+    p.Command28.clicked();  // the wish list was read whole: saved unasked
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(file_bytes(wish_file()), "\"w\"\r\n\"x\"\r\n");
+
+    replace = true;
+    p.Command25.clicked();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(file_bytes(trade_file()), "\"a\"\r\n\"b\"\r\n\"d\"\r\n");
+    p.Command25.clicked();  // the file now holds what the list shows
+    EXPECT_EQ(questions.size(), 2u);
+    orvanta::test::wait_until([] { return false; }, 100);
+    EXPECT_EQ(messages.size(), 1u) << "told once";
+}
+
+// Nothing a file holds is dropped, even past the limit; ADD stops there and
+// says so. A list holds at most 32,767 entries: ADD works at 32,766 and is
+// refused at 32,767 and at 32,768.
 TEST_F(ListPage, AFullListKeepsEveryLoadedEntryAndRefusesAnother) {
-    const int loaded = orvanta::max_list_entries + 1;
     std::string file;
-    for (int i = 0; i < loaded; ++i) file += "\"item " + std::to_string(100000 + i) + "\"\r\n";
+    for (int i = 0; i < 32768; ++i) file += "\"item " + std::to_string(100000 + i) + "\"\r\n";
     write_bytes(wish_file(), file);
     auto& p = start();
-    EXPECT_EQ(p.wish_list().list_count(), loaded);
+    EXPECT_EQ(p.wish_list().list_count(), 32768);
 
     type_into(p.Text12, "one more");
-    p.Command20.clicked();
-    EXPECT_EQ(p.wish_list().list_count(), loaded);
+    p.Command20.clicked();  // at 32,768
+    EXPECT_EQ(p.wish_list().list_count(), 32768);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("wish list is full"), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("32,767"), std::string::npos);
@@ -573,13 +633,20 @@ TEST_F(ListPage, AFullListKeepsEveryLoadedEntryAndRefusesAnother) {
         select_row(p.List2, 0);
         p.Command23.clicked();
     }
-    p.Command20.clicked();  // room for exactly one
-    EXPECT_EQ(p.wish_list().list_count(), orvanta::max_list_entries);
-    EXPECT_EQ(p.wish_list().list(p.wish_list().list_count() - 1), "one more");
+    EXPECT_EQ(p.wish_list().list_count(), 32766);
+    p.Command20.clicked();  // at 32,766: room for exactly one
+    EXPECT_EQ(p.wish_list().list_count(), 32767);
+    EXPECT_EQ(p.wish_list().list(32766), "one more");
+    EXPECT_EQ(messages.size(), 1u);
+    type_into(p.Text12, "and another");
+    p.Command20.clicked();  // at 32,767: full
+    EXPECT_EQ(p.wish_list().list_count(), 32767);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].find("wish list is full"), std::string::npos) << messages[1];
 
     p.Command28.clicked();
-    EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(shown(start().List2).size(), static_cast<std::size_t>(orvanta::max_list_entries));
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(shown(start().List2).size(), 32767u);
 }
 
 TEST_F(ListPage, PrintSendsTheHeadingAndEntriesAsOneDocumentPerPress) {

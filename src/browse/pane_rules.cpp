@@ -3,6 +3,8 @@
 #include <cctype>
 #include <utility>
 
+#include "browse/example_names.hpp"
+
 namespace orvanta {
 
 namespace {
@@ -33,6 +35,8 @@ PaneResult::StandIn stand_in_for(PageEnd why) {
 PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double progress) {
     PaneResult r;
     guard_.load_event();
+    // Our page's load has begun (the engine may not have asked about it).
+    if (event == LoadEvent::started) example_page_asked_ = false;
     switch (event) {
         case LoadEvent::started:
             interrupted_.reset();
@@ -109,6 +113,16 @@ PaneResult PaneRules::pointer_over(std::string_view link) {
     return r;
 }
 
+PaneResult PaneRules::navigation_asked(std::string_view uri) {
+    PaneResult r;
+    if (!on_example_name(uri)) return r;
+    if (std::exchange(example_page_asked_, false)) return r;  // our own page, shown at that address
+    r.refuse_navigation = true;
+    status_.load_requested();
+    r.call = {PaneResult::Call::Kind::load, std::string(uri)};
+    return example_name_page_for_load(std::move(r));
+}
+
 PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
     PaneResult r;
     if (uri.empty()) return r;
@@ -120,7 +134,7 @@ PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
     }
     if (user_gesture) gate_.user_acted();
     r.call = {PaneResult::Call::Kind::load, std::string(uri)};
-    return r;
+    return example_name_page_for_load(std::move(r));
 }
 
 PaneResult PaneRules::dialog_opened(DialogKind kind, Time now) {
@@ -173,7 +187,7 @@ PaneResult PaneRules::command(const PaneCommand& command, Time now, bool can_ste
         r.close_dialog = command.kind != PaneCommand::Kind::stop && shown_dialog_ == DialogKind::leave_page;
     r.call = carry_out(command, now, can_step);
     if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;  // the command's own load comes instead
-    return r;
+    return example_name_page_for_load(std::move(r));
 }
 
 PaneResult PaneRules::download_link(std::string_view uri) {
@@ -212,7 +226,7 @@ PaneResult PaneRules::tick(Time now, bool on_screen) {
         r = end_page(PageEnd::not_responding);
         r.call = carry_out(command, now, true);
         if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;
-        return r;
+        return example_name_page_for_load(std::move(r));
     }
     if (on_screen && !bar_shown_ && !waited_) {
         bar_shown_ = true;
@@ -303,10 +317,18 @@ PaneResult PaneRules::apply(const PageGuard::Verdict& verdict, Time now) {
                 r.call = carry_out(*verdict.redo, now, true);
                 if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;
             }
-            return r;
+            return example_name_page_for_load(std::move(r));
         default:
             return r;
     }
+}
+
+PaneResult PaneRules::example_name_page_for_load(PaneResult r) {
+    if (r.call.kind != PaneResult::Call::Kind::load || !on_example_name(r.call.address)) return r;
+    r.call.kind = PaneResult::Call::Kind::example_page;
+    r.status = status_.example_name();
+    example_page_asked_ = true;
+    return r;
 }
 
 }  // namespace orvanta

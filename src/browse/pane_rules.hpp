@@ -31,9 +31,10 @@ enum class DialogKind { alert, confirm, prompt, leave_page };
 struct PaneResult {
     // A call on the engine, made after the status text and progress are reported.
     struct Call {
-        enum class Kind { none, load, back, forward, stop, reload, download };
+        // example_page: our page for an address on a reserved example name, which is never looked up.
+        enum class Kind { none, load, back, forward, stop, reload, download, example_page };
         Kind kind = Kind::none;
-        std::string address;  // load, download
+        std::string address;  // load, download, example_page
         bool operator==(const Call&) const = default;
     };
     // The page that stands in for one whose web process ended.
@@ -41,6 +42,7 @@ struct PaneResult {
     // What happens to a script dialog the page just opened.
     enum class Dialog { none, show, answer_at_once };
 
+    bool refuse_navigation = false;    // the engine's navigation asked about is not to happen
     std::optional<bool> close_dialog;  // close the open page dialog: Leave (true) or as Cancel
     bool end_web_process = false;      // the page's process is ended
     Dialog dialog = Dialog::none;
@@ -71,6 +73,10 @@ public:
     PaneResult pointer_over(std::string_view link);
     // A click or a key of the user's started a navigation in the page.
     void user_gesture() { gate_.user_acted(); }
+    // The engine is about to navigate to `uri` (a link, a script, a redirect,
+    // a reload, a history step): an address on a reserved example name gets
+    // our page instead.
+    PaneResult navigation_asked(std::string_view uri);
     // The page asked for a new window (target=_blank, window.open).
     PaneResult new_window(std::string_view uri, bool user_gesture);
     PaneResult dialog_opened(DialogKind kind, Time now);
@@ -115,6 +121,8 @@ private:
     PaneResult end_page(PageEnd why);
     PaneResult::Call carry_out(const PaneCommand& command, Time now, bool can_step);
     PaneResult apply(const PageGuard::Verdict& verdict, Time now);
+    // A load of an address on a reserved example name becomes our page.
+    PaneResult example_name_page_for_load(PaneResult r);
 
     LoadStatus status_;
     PageGuard guard_;
@@ -135,6 +143,7 @@ private:
     };
     std::optional<Awaiting> awaiting_;  // a load of ours the page has not yet let go to
     void page_gone(PaneResult& r);
+    bool example_page_asked_ = false;  // the next navigation to an example name is our page's
 };
 
 }  // namespace orvanta

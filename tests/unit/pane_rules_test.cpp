@@ -19,6 +19,7 @@ const Time t0{};
 // the pane carries them out.
 std::string described(const PaneResult& r) {
     std::vector<std::string> parts;
+    if (r.refuse_navigation) parts.push_back("refuse navigation");
     if (r.close_dialog) parts.push_back(*r.close_dialog ? "close dialog as Leave" : "close dialog as Cancel");
     if (r.end_web_process) parts.push_back("end web process");
     if (r.dialog == PaneResult::Dialog::show) parts.push_back("show dialog");
@@ -47,6 +48,9 @@ std::string described(const PaneResult& r) {
             break;
         case Call::download:
             parts.push_back("download " + r.call.address);
+            break;
+        case Call::example_page:
+            parts.push_back("example page " + r.call.address);
             break;
     }
     switch (r.stand_in) {
@@ -136,6 +140,9 @@ Step new_window(std::string uri, bool gesture) {
 Step download_link(std::string uri) {
     return {"download link", [=](PaneRules& r) { return described(r.download_link(uri)); }};
 }
+Step asked(std::string uri) {
+    return {"navigation asked " + uri, [=](PaneRules& r) { return described(r.navigation_asked(uri)); }};
+}
 Step pointer(std::string link) {
     return {"pointer " + link, [=](PaneRules& r) { return described(r.pointer_over(link)); }};
 }
@@ -146,6 +153,10 @@ const PaneCommand stop{PaneCommand::Kind::stop, {}};
 const PaneCommand refresh{PaneCommand::Kind::refresh, {}};
 const PaneCommand back{PaneCommand::Kind::back, {}};
 const std::string ended_text = "status \"The page was not responding and was stopped\"; progress 100";
+const std::string ex = "http://www.swagvault.example.com/";
+const std::string example_text =
+    "status \"This copy was built with placeholder addresses: build it with the real ones (see the page), or try "
+    "make demo\"";
 
 struct Case {
     const char* name;
@@ -343,6 +354,30 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {tick(60s, false), "ping 3"},
                  {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
                  {tick(70s, false), ""}})},
+        {"a command to an example name shows our page, and the engine's loading of it says nothing",
+         page_a({{command({PaneCommand::Kind::navigate, ex}, 1s), example_text + "; example page " + ex},
+                 {asked(ex), ""},
+                 {started(ex), "progress 10"},
+                 {committed(ex), "progress 50"},
+                 {finished(ex), "progress 100"},
+                 {pointer("http://www.example.com/x"), "status \"http://www.example.com/x\""},
+                 {pointer(""), example_text}})},
+        {"a link, a script or a redirect to an example name is refused before any lookup: our page instead",
+         page_a({{asked(b), ""},
+                 {asked("http://shop.example/"),
+                  "refuse navigation; " + example_text + "; example page http://shop.example/"},
+                 {started("http://shop.example/"), "progress 10"},
+                 {asked("http://shop.example/"),
+                  "refuse navigation; " + example_text + "; example page http://shop.example/"}})},
+        {"our page loads even where the engine does not ask about it; the next navigation there is refused",
+         page_a({{command({PaneCommand::Kind::navigate, ex}, 1s), example_text + "; example page " + ex},
+                 {started(ex), "progress 10"},
+                 {finished(ex), "progress 100"},
+                 {command(refresh, 2s), "reload"},
+                 {asked(ex), "refuse navigation; " + example_text + "; example page " + ex}})},
+        {"a new window on an example name shows our page in the pane",
+         {{new_window("http://track.example.net/click?aff=1", true),
+           example_text + "; example page http://track.example.net/click?aff=1"}}},
         {"Back with nothing behind asks the engine anyway and changes no text",
          page_a({{command(back, 1s, false), "back"}, {download_starts(), "refuse"}})},
     };

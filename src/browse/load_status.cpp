@@ -170,7 +170,8 @@ std::optional<std::string> LoadStatus::example_name() {
 
 std::optional<std::string> LoadStatus::opened_in_default_browser(std::string_view uri, std::string_view error) {
     if (!error.empty()) return show(joined("Cannot open the default browser: ", error));
-    return show(joined("Opened ", uri, " in the default browser"));
+    // The desktop only says it started a handler, never that the page opened.
+    return show(joined("Asked the default browser to open ", uri));
 }
 
 }  // namespace orvanta

@@ -485,7 +485,7 @@ TEST_F(HostilePages, TheContextMenuOffersOnlyItemsThatDoWhatTheySay) {
                                                            "Download Linked File", "Copy Link Location"}));
     choose(menu, "Open Link in Default Browser");
     EXPECT_EQ(handed_to_browser, std::vector<std::string>{link});
-    EXPECT_EQ(window->status_text(), "Opened " + link + " in the default browser");
+    EXPECT_EQ(window->status_text(), "Asked the default browser to open " + link);
     pump_for(300);
     EXPECT_EQ(pane(1).location_url(), server.url("/links"));  // this pane stays
 

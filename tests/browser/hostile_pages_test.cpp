@@ -8,6 +8,7 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -93,6 +94,8 @@ protected:
             if (w->get_visible() && (GTK_IS_FILE_CHOOSER_DIALOG(w->gobj()) || GTK_IS_MESSAGE_DIALOG(w->gobj())))
                 gtk_dialog_response(GTK_DIALOG(w->gobj()), GTK_RESPONSE_CANCEL);
         window.reset();
+        std::error_code ec;
+        if (!short_root.empty()) fs::remove_all(short_root, ec);
     }
 
     WebKitPane& pane(int k) { return dynamic_cast<WebKitPane&>(window->WebBrowser1(k)); }
@@ -118,7 +121,13 @@ protected:
 
     HttpServer server{&hostile};
     TempFolder folder;
-    fs::path downloads = folder / "Downloads";
+    // A download folder with a short path, as a user's is: the chooser's
+    // path bar is as wide as the longest folder name it shows.
+    fs::path short_root = [] {
+        std::string pattern = (fs::temp_directory_path() / "orvanta-XXXXXX").string();
+        return fs::path(::mkdtemp(pattern.data()) ? pattern : std::string());
+    }();
+    fs::path downloads = short_root / "Downloads";
     fs::path documents = folder / "Documents";
     std::vector<std::string> handed_to_browser;
     std::unique_ptr<Form1> window;
@@ -197,6 +206,14 @@ void choose(GtkMenu* menu, const std::string& wanted) {
     gtk_menu_popdown(menu);
 }
 
+// With ORVANTA_SHOT set to a folder, a screenshot of the display there, for a person to look at.
+void take_shot(const std::string& name) {
+    if (const char* folder = std::getenv("ORVANTA_SHOT")) {
+        const std::string command = "import -window root '" + std::string(folder) + "/" + name + ".png'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+}
+
 std::string file_text(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -246,10 +263,7 @@ TEST_F(HostilePages, APageThatStopsAnsweringGetsABarOverItsPaneWithStopPageAndWa
     EXPECT_LT(took, 5.5);
     for (int k : {0, 1, 3, 4}) EXPECT_FALSE(pane(k).hang_bar().get_visible()) << k;  // only its own pane
     pump_for(300);
-    if (const char* shot = std::getenv("ORVANTA_SHOT")) {
-        const std::string command = "import -window root '" + std::string(shot) + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
+    take_shot("hang-bar");
 
     // Wait: no bar for this hang.
     pane(2).wait_button().clicked();
@@ -393,6 +407,24 @@ TEST_F(HostilePages, ADownloadThePageStartsItselfIsRefusedAndOneTheUserAsksForAs
     ASSERT_EQ(gtk_window_get_transient_for(c), GTK_WINDOW(window->gobj()));
     ASSERT_TRUE(gtk_window_get_modal(c));
     ASSERT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(c)), GTK_FILE_CHOOSER_ACTION_SAVE);
+    // It fits inside the main window, as the main window fits a 1366 x 768 screen.
+    int width = 0, height = 0, main_width = 0, main_height = 0;
+    ASSERT_TRUE(wait_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(c)); }, 5000));
+    pump_for(200);
+    gtk_window_get_size(c, &width, &height);
+    window->get_size(main_width, main_height);
+    std::cout << "[ measured ] save chooser " << width << " x " << height << " over a main window of " << main_width
+              << " x " << main_height << "\n";
+    EXPECT_LE(width, main_width);
+    EXPECT_LE(height, main_height);
+    int x = 0, y = 0, main_x = 0, main_y = 0;
+    gtk_window_get_position(c, &x, &y);
+    window->get_position(main_x, main_y);
+    EXPECT_GE(x, main_x);
+    EXPECT_GE(y, main_y);
+    EXPECT_LE(x + width, main_x + main_width);
+    EXPECT_LE(y + height, main_y + main_height);
+    take_shot("save-chooser");
     gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(c));
     const std::string proposed = name ? name : "";
     g_free(name);

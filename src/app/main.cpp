@@ -6,10 +6,12 @@
 #include <glib-unix.h>
 #include <glib.h>
 #include <glibmm/main.h>
+#include <gtk/gtk.h>
 #include <gtkmm/main.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "startup/bus_lookup.hpp"
 #include "startup/folder_lock.hpp"
 #include "startup/program_paths.hpp"
+#include "startup/sandbox_leftovers.hpp"
 #include "startup/sandbox_probe.hpp"
 #include "startup/start_plan.hpp"
 #include "ui/ui_style.hpp"
@@ -39,6 +42,26 @@ void quit_when_no_window_is_left() {
             if (w->get_visible() && w->get_window_type() == Gtk::WINDOW_TOPLEVEL) return;
         Gtk::Main::quit();
     });
+}
+
+// Answers every open dialog. A message box run with a loop of its own
+// (Gtk::Dialog::run: the list-full box, the SAVE failure box, the print
+// dialog) holds the program's loop until its own ends; an answer ends it.
+gboolean answer_open_dialogs(gpointer) {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) g_object_ref(w->data);
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_DIALOG(w->data)) gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_DELETE_EVENT);
+    g_list_free_full(windows, g_object_unref);
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean end_from_outside(gpointer) {
+    Gtk::Main::quit();
+    answer_open_dialogs(nullptr);
+    // A box that the code after the first one opens is answered as well.
+    g_timeout_add(50, &answer_open_dialogs, nullptr);
+    return G_SOURCE_CONTINUE;
 }
 
 // Another program owns this folder's name on the session bus: it is told to
@@ -68,12 +91,13 @@ orvanta::WebEngineFolders engine_folders(const orvanta::ProgramPaths& paths) {
 }
 
 // The window, until the program ends.
-void run_window(const orvanta::ProgramPaths& paths, orvanta::SandboxProbe& sandbox,
+void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_notice, orvanta::SandboxProbe& sandbox,
                 const Glib::RefPtr<Gio::Application>& instance) {
     orvanta::install_ui_style();
     orvanta::MainWindowSetup setup;
     setup.app_path = paths.help_file.parent_path();
     setup.list_folder = paths.list_folder;
+    setup.start_notice = lists_notice;
     setup.catalogue = orvanta::shipped_catalogue();
     auto make_webkit_pane = orvanta::webkit_pane_factory(paths.module_file, engine_folders(paths), [&sandbox] {
         const auto& verdict = sandbox.verdict();
@@ -91,14 +115,7 @@ void run_window(const orvanta::ProgramPaths& paths, orvanta::SandboxProbe& sandb
     form1.show();
     // Ended from outside (SIGTERM, Ctrl+C, the terminal gone): leave as File,
     // Close does, so that the panes end their web processes on the way out.
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
-        g_unix_signal_add(
-            sig,
-            [](gpointer) -> gboolean {
-                Gtk::Main::quit();
-                return G_SOURCE_CONTINUE;
-            },
-            nullptr);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, &end_from_outside, nullptr);
     Gtk::Main::run();
 }
 
@@ -122,15 +139,16 @@ int main(int argc, char** argv) {
         std::cerr << *plan.stop_line << "\n";
         return 1;
     }
+    std::string lists_notice;
     if (plan.make_list_folder) {
-        const auto made = orvanta::make_folder_below(plan.paths.list_base, plan.paths.list_folder);
-        if (made.outcome != orvanta::MadeFolder::ready) {
-            std::cerr << (made.outcome == orvanta::MadeFolder::no_base ? orvanta::no_home_line(made.text)
-                                                                       : "orvanta: " + made.text)
-                      << "\n";
+        auto verdict = orvanta::judge_list_folder(
+            orvanta::make_folder_below(plan.paths.list_base, plan.paths.list_folder), plan.paths.list_folder);
+        if (verdict.stop_line) {
+            std::cerr << *verdict.stop_line << "\n";
             return 1;
         }
-        if (!made.text.empty()) std::cerr << made.text << "\n";
+        if (!verdict.line.empty()) std::cerr << verdict.line << "\n";
+        lists_notice = std::move(verdict.notice);
     }
     auto instance = Gio::Application::create(plan.paths.instance_name, Gio::APPLICATION_FLAGS_NONE);
     if (plan.join_session_bus && hand_over(instance)) {
@@ -148,6 +166,11 @@ int main(int argc, char** argv) {
     // What saves killed part way left behind; only with the lock held can no
     // other program be writing one of them now.
     if (lock.guards_every_user()) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
+    // Where the engine's sandbox keeps a folder per web process (GLib's rule,
+    // which the engine follows): what earlier runs left there goes now, this
+    // run's at its end.
+    const std::filesystem::path sandbox_folders = g_get_user_runtime_dir();
+    orvanta::remove_sandbox_leftovers(sandbox_folders, ::getpid(), orvanta::process_runs);
     // Tried beside the window's start; the answer is read when the first pane is made.
     orvanta::SandboxProbe sandbox;
     for (const auto& line : plan.lines) std::cerr << line << "\n";
@@ -156,6 +179,7 @@ int main(int argc, char** argv) {
     display.reset();            // GTK holds its own connection now
     // After GTK's start-up, which would capitalize it.
     gdk_set_program_class(orvanta::app_id.data());
-    run_window(plan.paths, sandbox, instance);
+    run_window(plan.paths, lists_notice, sandbox, instance);
+    orvanta::remove_sandbox_leftovers(sandbox_folders, ::getpid(), orvanta::process_runs);
     return 0;
 }

@@ -239,6 +239,7 @@ void Form1::build_status_bar() {
     zoom_sign_.get_style_context()->add_class("status-zoom");
     const CommandRow& reset = command_row(Command::zoom_reset);
     zoom_sign_.set_tooltip_text(std::string(reset.name) + " (" + key_label(reset.keys.front()) + ")");
+    set_accessible_name(zoom_sign_, "Zoom");
     zoom_sign_.set_no_show_all(true);
     zoom_sign_.signal_clicked().connect([this] { run(Command::zoom_reset); });
     StatusBar1.pack_end(zoom_sign_, Gtk::PACK_SHRINK, 2);
@@ -265,6 +266,19 @@ void Form1::finish_start_up() {
     create_panes();
     browsing_->navigate_to_start_pages();
     trade_wish_page.load_lists();
+    if (!setup_.start_notice.empty()) show_start_notice();
+}
+
+// Modal, but without a loop of its own: the program can end while it is open.
+void Form1::show_start_notice() {
+    start_notice_box_ = std::make_unique<Gtk::MessageDialog>(*this, setup_.start_notice, false, Gtk::MESSAGE_WARNING,
+                                                             Gtk::BUTTONS_OK, true);
+    start_notice_box_->set_title("Orvanta - (WOW)");
+    start_notice_box_->signal_response().connect([this](int) {
+        start_notice_box_->hide();
+        Glib::signal_idle().connect_once([this] { start_notice_box_.reset(); });
+    });
+    start_notice_box_->show();
 }
 
 int Form1::current_page() const { return SSTab1.get_current_page(); }

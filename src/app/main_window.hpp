@@ -11,6 +11,7 @@
 #include <gtkmm/menu.h>
 #include <gtkmm/menubar.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/messagedialog.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/progressbar.h>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/commands.hpp"
 #include "app/find_bar.hpp"
@@ -43,6 +45,7 @@ struct MainWindowSetup {
     // Keeps the program running while the window is open (the application's window list).
     std::function<void(Gtk::Window&)> add_toplevel = [](Gtk::Window&) {};
     std::function<void()> quit;  // File, Close: end the program at once
+    std::string start_notice;    // shown in a message box once the window is up; empty: none
 };
 
 class Form1 : public Gtk::Window, private WindowSurface, private WindowCommands {
@@ -106,6 +109,7 @@ private:
     void build_status_bar();
     void form_load();        // the start-up sequence, before the window is first shown...
     void finish_start_up();  // ...and its part that waits for the window to be on screen
+    void show_start_notice();
     void create_panes();
     bool place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where);
     bool on_pane_scroll(GdkEventScroll* event);
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<Browsing> browsing_;
     std::unique_ptr<Form2> help_window_;
     std::unique_ptr<frmAbout> about_box_;
+    std::unique_ptr<Gtk::MessageDialog> start_notice_box_;
     Size last_outer_{-1, -1};
     Size last_room_{-1, -1};                           // pixels
     ResizeResult rule_{{12735, 8175}, {12975, 8775}};  // twips, as the last resize gave them

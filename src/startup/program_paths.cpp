@@ -123,7 +123,7 @@ MadeFolder make_folder_below(const fs::path& base, const fs::path& folder, const
         if (part == ".") continue;
         partial /= part;
         if (ops.make(partial) == 0) continue;
-        if (errno != EEXIST) return {MadeFolder::failed, "cannot create " + partial.string() + ": " + reason(errno)};
+        if (errno != EEXIST) return {MadeFolder::not_made, "cannot create " + partial.string() + ": " + reason(errno)};
         if (ops.status(partial, st) != 0) return {MadeFolder::failed, partial.string() + ": " + reason(errno)};
         if (!S_ISDIR(st.st_mode)) return {MadeFolder::failed, partial.string() + " is not a folder"};
     }

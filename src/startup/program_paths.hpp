@@ -70,9 +70,14 @@ struct FolderOps {
 };
 
 struct MadeFolder {
-    enum Outcome { ready, no_base, failed } outcome;
-    // no_base, failed: why. ready: empty, or the one line that warns of a
-    // folder others can write into.
+    enum Outcome {
+        ready,
+        no_base,   // the base folder is not there
+        not_made,  // a missing folder could not be created (a read-only home, a full disk)
+        failed,    // what is there is no folder of this user's
+    } outcome;
+    // not ready: why. ready: empty, or the one line that warns of a folder
+    // others can write into.
     std::string text;
 };
 

@@ -8,6 +8,22 @@ std::string no_home_line(const std::string& why) {
     return "orvanta: no home folder to keep the lists in (" + why + ")";
 }
 
+ListFolderVerdict judge_list_folder(const MadeFolder& made, const std::filesystem::path& folder) {
+    switch (made.outcome) {
+        case MadeFolder::ready:
+            return {std::nullopt, made.text, ""};
+        case MadeFolder::no_base:
+            return {no_home_line(made.text), "", ""};
+        case MadeFolder::failed:
+            return {"orvanta: " + made.text, "", ""};
+        case MadeFolder::not_made:
+            break;
+    }
+    return {std::nullopt, "orvanta: " + made.text + "; the lists are kept only until the program ends",
+            "The lists cannot be saved to " + folder.string() + " (" + made.text +
+                ").\nThey are kept only until the program ends."};
+}
+
 StartPlan plan_start(const StartEnvironment& env) {
     StartPlan plan;
     plan.paths = choose_program_paths(env.program, env.layout, env.module_name);

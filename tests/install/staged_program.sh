@@ -137,4 +137,68 @@ grep -qxF "orvanta: others can write into $T/linked/data/orvanta (mode 2775); th
     "$OUT/program.log" || fail "no warning of the shared folder: $(cat "$OUT/program.log")"
 kill "$PROGRAM_PID"
 wait_exit "$PROGRAM_PID"
+# A read-only home: the window opens anyway, with the lists in memory and a
+# message box that says why they cannot be saved; SAVE then gives its usual
+# failure box. (As root only a read-only mount stops a write.)
+RO_HOME=$T/ro-home
+mkdir "$RO_HOME"
+READ_ONLY=()
+if [ "$(id -u)" = 0 ]; then
+    unshare -m --propagation private true 2>/dev/null || { echo "no mount namespaces: read-only home left out"; echo PASS; exit 0; }
+    READ_ONLY=(unshare -m --propagation private sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" &&
+        shift && exec "$@"' _ "$RO_HOME")
+    WHY="Read-only file system"
+else
+    chmod 555 "$RO_HOME"
+    WHY="Permission denied"
+fi
+boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
+wait_boxes() {   # N: the main window and N-1 message boxes
+    for _ in $(seq 100); do [ "$(boxes)" = "$1" ] && return 0; sleep 0.1; done
+    return 1
+}
+close_box() {
+    local box
+    box=$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | grep -vx "$W" | head -n 1)
+    xdotool windowfocus --sync "$box" key Return
+    wait_boxes 1 || fail "$1 did not close"
+}
+# Each signal ends the program while the SAVE failure box (a loop of its own) is open.
+for sig in TERM HUP INT; do
+    : > "$OUT/program.log"
+    "${READ_ONLY[@]}" env -u XDG_DATA_HOME HOME="$RO_HOME" DBUS_SESSION_BUS_ADDRESS=disabled: \
+        "$STAGE/usr/bin/orvanta" >>"$OUT/program.log" 2>&1 &
+    PROGRAM_PID=$!
+    PIDS+=($PROGRAM_PID)
+    W=$(window_id "Orvanta - (WOW)") || fail "no window with a read-only home: $(cat "$OUT/program.log")"
+    wait_boxes 2 || fail "no message box about the lists: $(cat "$OUT/program.log")"
+    if [ $sig = TERM ]; then
+        sleep 0.5
+        shot read_only_home
+        grep -qxF "orvanta: cannot create $RO_HOME/.local: $WHY; the lists are kept only until the program ends" \
+            "$OUT/program.log" || fail "read-only home said: $(cat "$OUT/program.log")"
+    fi
+    close_box "the message box about the lists"
+    xdotool windowsize --sync "$W" 895 720
+    sleep 0.3
+    click_at "$W" 30 67
+    for _ in 1 2 3 4 5; do xdotool key Right; done
+    sleep 0.3
+    click_at "$W" 209 581
+    xdotool type --delay 20 "kept in memory"
+    click_at "$W" 85 613    # ADD
+    click_at "$W" 245 613   # SAVE
+    wait_boxes 2 || fail "SAVE into a read-only home showed no failure box"
+    [ -e "$RO_HOME/.local" ] && fail "something was written into the read-only home"
+    if [ $sig = TERM ]; then
+        sleep 0.3
+        shot read_only_save
+    fi
+    kill -$sig "$PROGRAM_PID"
+    for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$PROGRAM_PID" 2>/dev/null && fail "SIG$sig did not end the program while the SAVE failure box was open"
+    wait "$PROGRAM_PID"
+    rc=$?
+    [ $rc = 0 ] || fail "SIG$sig: the program ended with status $rc"
+done
 echo PASS

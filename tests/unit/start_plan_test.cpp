@@ -143,3 +143,44 @@ TEST(StartPlan, TheSessionBusIsAskedForTheAccessibilityBusOnlyWhenNothingElseNam
     EXPECT_EQ(plan.paths.list_folder, "/home/ann/.local/share/orvanta");
     EXPECT_EQ(plan.paths.instance_name, "org.example.orvanta");
 }
+
+TEST(StartPlan, AListFolderThatCannotBeMadeStillGetsTheWindow) {
+    using orvanta::judge_list_folder;
+    using orvanta::MadeFolder;
+    struct Case {
+        MadeFolder made;
+        const char* stop_line;  // "": the window starts
+        const char* line;
+        const char* notice;
+    };
+    const char* folder = "/home/ann/.local/share/orvanta";
+    const Case cases[] = {
+        {{MadeFolder::ready, ""}, "", "", ""},
+        {{MadeFolder::ready,
+          "orvanta: others can write into /x (mode 2775); they can change or replace what is kept there"},
+         "",
+         "orvanta: others can write into /x (mode 2775); they can change or replace what is kept there",
+         ""},
+        {{MadeFolder::no_base, "/nonexistent/home does not exist"},
+         "orvanta: no home folder to keep the lists in (/nonexistent/home does not exist)",
+         "",
+         ""},
+        {{MadeFolder::failed, "/home/ann/.local/share/orvanta belongs to another user"},
+         "orvanta: /home/ann/.local/share/orvanta belongs to another user",
+         "",
+         ""},
+        {{MadeFolder::not_made, "cannot create /home/ann/.local: Read-only file system"},
+         "",
+         "orvanta: cannot create /home/ann/.local: Read-only file system; the lists are kept only until the program "
+         "ends",
+         "The lists cannot be saved to /home/ann/.local/share/orvanta (cannot create /home/ann/.local: Read-only file "
+         "system).\nThey are kept only until the program ends."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made.text);
+        const auto verdict = judge_list_folder(c.made, folder);
+        EXPECT_EQ(verdict.stop_line.value_or(""), c.stop_line);
+        EXPECT_EQ(verdict.line, c.line);
+        EXPECT_EQ(verdict.notice, c.notice);
+    }
+}

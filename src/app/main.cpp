@@ -90,6 +90,12 @@ orvanta::WebEngineFolders engine_folders(const orvanta::ProgramPaths& paths) {
     return {paths.engine_data, paths.engine_cache};
 }
 
+// A timer that ends with its owner.
+struct TimerOwner {
+    sigc::connection timer;
+    ~TimerOwner() { timer.disconnect(); }
+};
+
 // The window, until the program ends.
 void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_notice, orvanta::SandboxProbe& sandbox,
                 const Glib::RefPtr<Gio::Application>& instance) {
@@ -105,6 +111,19 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
         return verdict.usable;
     });
     setup.make_pane = [make_webkit_pane](int) { return make_webkit_pane(); };
+    // A slow sandbox is no failing one: the panes wait for its answer,
+    // which is looked for without holding the window.
+    setup.defer_panes = [&sandbox, wait = std::make_shared<TimerOwner>()](std::function<void()> make_panes) {
+        if (sandbox.answer()) return false;
+        wait->timer = Glib::signal_timeout().connect(
+            [&sandbox, make_panes = std::move(make_panes)] {
+                if (!sandbox.answer()) return true;
+                make_panes();
+                return false;
+            },
+            5);
+        return true;
+    };
     setup.make_help_pane = make_webkit_pane;
     setup.add_toplevel = [](Gtk::Window& w) { w.signal_hide().connect(&quit_when_no_window_is_left); };
     setup.quit = [] { Gtk::Main::quit(); };

@@ -98,7 +98,7 @@ bool on_example_name(std::string_view address) {
 std::string example_name_page(std::string_view address) {
     std::string page =
         "<!doctype html><html><head><meta charset='utf-8'><title>Placeholder address</title></head>"
-        "<body style='font-family:sans-serif;margin:2em 3em;max-width:48em;line-height:1.4'>"
+        "<body style='font-family:sans-serif;margin:2em 3em;max-width:48em;line-height:1.4;background:#f4f6f8'>"
         "<h2>This copy of Orvanta was built with placeholder addresses</h2><p><b>";
     append_escaped(page, address);
     page +=

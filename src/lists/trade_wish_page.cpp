@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "lists/entry_text.hpp"
 #include "lists/gtk_line_printer.hpp"
 #include "lists/list_order.hpp"
 #include "ui/accessible.hpp"
@@ -164,19 +165,56 @@ void TradeWishPage::set_loading(HandKeptList& list, bool loading) {
     list.print_button.set_sensitive(!loading);
 }
 
+void TradeWishPage::set_unsaved(HandKeptList& list, bool unsaved) {
+    if (list.unsaved == unsaved) return;
+    list.unsaved = unsaved;
+    const auto style = list.save_button.get_style_context();
+    if (unsaved) {
+        style->add_class("suggested-action");
+        list.save_button.set_tooltip_text(unsaved_tooltip);
+    } else {
+        style->remove_class("suggested-action");
+        list.save_button.set_has_tooltip(false);
+    }
+}
+
 void TradeWishPage::add_entry(HandKeptList& list) {
+    auto buffer = list.entry_box.get_buffer();
+    add_text(list, buffer->get_text(buffer->begin(), buffer->end(), true));
+}
+
+void TradeWishPage::add_text(HandKeptList& list, const std::string& text) {
     if (list.box.list_count() >= max_list_entries) {
         show_message_("The " + std::string(list.name) + " is full: a list holds at most 32,767 entries.\n" +
                       "Delete an entry before adding another.");
         return;
     }
-    auto buffer = list.entry_box.get_buffer();
-    list.box.add_item(buffer->get_text(buffer->begin(), buffer->end(), true));
+    list.box.add_item(text);
+    set_unsaved(list, true);
+}
+
+void TradeWishPage::add_from_page(ListKind kind, const std::string& selected) {
+    HandKeptList& list = kind == ListKind::trade ? trade_ : wish_;
+    const auto entry = entry_from_page_text(selected);
+    if (!entry) {
+        show_message_("The selected text was not added to the " + std::string(list.name) +
+                      ": it is longer than the 4,000 characters an entry taken from a page may have.\n" +
+                      "Select less of the page and try again.");
+        return;
+    }
+    if (entry->empty()) {
+        show_message_("Nothing was added to the " + std::string(list.name) +
+                      ": the selected part of the page holds no text.");
+        return;
+    }
+    add_text(list, *entry);
 }
 
 void TradeWishPage::delete_entry(HandKeptList& list) {
     const int index = list.box.list_index();
-    if (index >= 0) list.box.remove_item(index);
+    if (index < 0) return;
+    list.box.remove_item(index);
+    set_unsaved(list, true);
 }
 
 void TradeWishPage::save_list(HandKeptList& list) {
@@ -192,10 +230,12 @@ void TradeWishPage::save_list(HandKeptList& list) {
                   (count == 1 ? " entry shown?" : " entries shown?")))
             return;
     }
-    if (const auto error = save_list_file(list.file, list.box.entries()))
+    if (const auto error = save_list_file(list.file, list.box.entries())) {
         show_message_(error->message());
-    else
-        list.unread.reset();
+        return;
+    }
+    list.unread.reset();
+    set_unsaved(list, false);
 }
 
 void TradeWishPage::print_list(HandKeptList& list) {

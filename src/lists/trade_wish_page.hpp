@@ -35,6 +35,8 @@ public:
     void load_lists();
     // True while a list waits for its file.
     bool loading() const { return trade_.loading || wish_.loading; }
+    // The SAVE button's tooltip while its list holds changes not saved.
+    static constexpr const char* unsaved_tooltip = "Changes not saved yet";
     // What the files read as (tests wait or fail there); before load_lists.
     void set_list_file_reader(ListFileReader reader) { reader_ = std::move(reader); }
 
@@ -48,6 +50,14 @@ public:
     void set_question_sink(QuestionSink sink) { ask_ = std::move(sink); }
     // PRINT goes to the default printer unless replaced.
     void set_line_printer(std::unique_ptr<LinePrinter> printer) { printer_ = std::move(printer); }
+
+    // A text selected in a page, for the trade or the wish list: added as
+    // ADD adds the entry box's text (its sorted place, the list's limit and
+    // message, saved only by SAVE) once trimmed, its line breaks spaces
+    // (entry_text.hpp); the entry box is left as it is. A selection over
+    // 4,000 characters, or of nothing but white space, is refused with a
+    // message.
+    void add_from_page(ListKind list, const std::string& selected);
 
     SortedListBox& trade_list() { return trade_.box; }
     SortedListBox& wish_list() { return wish_.box; }
@@ -85,13 +95,18 @@ private:
         // Why the file could not be read whole, while SAVE has not replaced it.
         std::optional<std::string> unread = std::nullopt;
         bool unread_untold = false;  // its message box is still to come
+        bool unsaved = false;        // changed since its file was read or saved
     };
 
     void add_entry(HandKeptList& list);
+    void add_text(HandKeptList& list, const std::string& text);
     void delete_entry(HandKeptList& list);
     void save_list(HandKeptList& list);
     void print_list(HandKeptList& list);
     void set_loading(HandKeptList& list, bool loading);
+    // While a list holds changes its SAVE has not written, its SAVE button
+    // is drawn as the suggested action and says so in its tooltip.
+    void set_unsaved(HandKeptList& list, bool unsaved);
     void show_message_box(const std::string& text);
     bool show_question_box(const std::string& text);
     // Says what the lists' files could not give, once the window shows.

@@ -39,12 +39,12 @@ near() { [ $(($1 - $2)) -le 1 ] && [ $(($2 - $1)) -le 1 ]; }
 
 # measure SHOT: PANE_* TAB_* ROW_* from a screenshot already taken.
 measure() {
-    PANE_X=0 PANE_Y=0 PANE_W=0 PANE_H=0 TAB_X=0 TAB_Y=0 TAB_W=0 TAB_H=0 ROW_X0=0 ROW_X1=0
+    PANE_X=0 PANE_Y=0 PANE_W=0 PANE_H=0 TAB_X=0 TAB_Y=0 TAB_W=0 TAB_H=0 ROW_X0=0 ROW_X1=0 WINDOW_Y1=0
     eval "$($MEASURE layout "$OUT/$1.png" "$PAGE_COLOUR")"
 }
 
-# x11_layout_ok: the last measure against the rule, for the window whose
-# client area and frame were read last. Sets WHY when it is not.
+# x11_layout_ok SHOT: the last measure (of SHOT) against the rule, for the
+# window whose client area and frame were read last. Sets WHY when it is not.
 x11_layout_ok() {
     local status_top=$((CY + CH - STATUS_BAR_H))
     rule $((CW + FL + FR)) $((CH + FT + FB))
@@ -64,6 +64,12 @@ x11_layout_ok() {
     else
         [ $((TAB_Y + TAB_H)) = "$status_top" ] || return 1
     fi
+    # The tab control's lower border shows: it ends there, not under the status bar.
+    local side bottom
+    side=$($MEASURE pixel "$OUT/$1.png" $((TAB_X + TAB_W - 1)) $((TAB_Y + TAB_H / 2)))
+    bottom=$($MEASURE pixel "$OUT/$1.png" $((TAB_X + TAB_W / 2)) $((TAB_Y + TAB_H - 1)))
+    WHY+="; the tab control's lower edge is $bottom, its right border $side"
+    [ "$bottom" = "$side" ]
 }
 
 # check_x11_layout WID NAME: waits for the window's layout to follow the rule
@@ -75,7 +81,7 @@ check_x11_layout() {
         frame_of "$1"
         shot "$2"
         measure "$2"
-        x11_layout_ok && { echo "$2: $WHY"; return 0; }
+        x11_layout_ok "$2" && { echo "$2: $WHY"; return 0; }
         sleep 0.2
     done
     fail "$2: $WHY"

@@ -556,6 +556,118 @@ TEST_F(ListPage, AFailedSaveSaysWhichFileAndWhyAndKeepsTheList) {
     EXPECT_TRUE(fs::is_directory(trade_file() / "in the way"));
 }
 
+// Text selected in a page goes into a list as ADD would put it there, and
+// leaves the list's entry box alone.
+TEST_F(ListPage, TextFromAPageIsAddedAsAddWouldAddIt) {
+    write_bytes(trade_file(), "\"Frostweave Cloth x20\"\r\n\"Gold Ore\"\r\n");
+    const std::string trade_bytes = file_bytes(trade_file());
+    auto& p = start();
+    type_into(p.Text11, "typed, not added");
+    p.add_from_page(orvanta::ListKind::trade, "  \xC3\xA9lixir of\nGiants \n");
+    EXPECT_EQ(shown(p.List1), (Entries{"\xC3\xA9lixir of Giants", "Frostweave Cloth x20", "Gold Ore"}));
+    EXPECT_EQ(text_of(p.Text11), "typed, not added");
+    EXPECT_TRUE(p.Command25.get_style_context()->has_class("suggested-action"));
+    EXPECT_EQ(file_bytes(trade_file()), trade_bytes);  // only SAVE writes
+    p.add_from_page(orvanta::ListKind::wish, "Argent Dawn");
+    EXPECT_EQ(shown(p.List2), (Entries{"", "Argent Dawn"}));
+    EXPECT_TRUE(messages.empty());
+
+    p.add_from_page(orvanta::ListKind::wish, std::string(4001, 'x'));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("4,000 characters"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("wish list"), std::string::npos) << messages[0];
+    p.add_from_page(orvanta::ListKind::wish, " \n ");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].find("no text"), std::string::npos) << messages[1];
+    EXPECT_EQ(shown(p.List2), (Entries{"", "Argent Dawn"}));
+    p.add_from_page(orvanta::ListKind::wish, std::string(4000, 'x'));
+    EXPECT_EQ(p.wish_list().list(2), std::string(4000, 'x'));
+
+    p.Command25.clicked();
+    EXPECT_EQ(file_bytes(trade_file()), "\"\xC3\xA9lixir of Giants\"\r\n\"Frostweave Cloth x20\"\r\n\"Gold Ore\"\r\n");
+}
+
+// A button's face as drawn: its commonest colour.
+Rgb face_of(Gtk::Widget& button) {
+    const int w = button.get_allocated_width(), h = button.get_allocated_height();
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, w, h);
+    auto cr = Cairo::Context::create(surface);
+    gtk_widget_draw(GTK_WIDGET(button.gobj()), cr->cobj());
+    surface->flush();
+    std::map<std::tuple<int, int, int>, int> counts;
+    const unsigned char* data = surface->get_data();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto* p = data + y * surface->get_stride() + x * 4;  // B G R x
+            ++counts[{p[2], p[1], p[0]}];
+        }
+    if (counts.empty()) return {};
+    const auto common = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    return {std::get<0>(common->first), std::get<1>(common->first), std::get<2>(common->first)};
+}
+
+// While a list holds changes its SAVE has not written, that SAVE is drawn
+// as the suggested action with a tooltip saying so; after a save, and at
+// start, it is drawn as the other buttons are.
+TEST_F(ListPage, ASaveButtonShowsChangesNotSavedYet) {
+    write_bytes(trade_file(), "\"a\"\r\n\"b\"\r\n");
+    auto& p = start();
+    const auto looks_unsaved = [](Gtk::Button& save) {
+        return save.get_style_context()->has_class("suggested-action") &&
+               save.get_tooltip_text() == "Changes not saved yet";
+    };
+    const auto looks_saved = [](Gtk::Button& save) {
+        return !save.get_style_context()->has_class("suggested-action") && !save.get_has_tooltip();
+    };
+    // Drawn in the theme's accent colour (blue) rather than grey, once the
+    // theme's transition to it has run.
+    const auto accent = [](Gtk::Widget& b) {
+        const Rgb c = face_of(b);
+        return c.b - c.r > 40;
+    };
+    const auto drawn_accent = [&](Gtk::Widget& b) {
+        return orvanta::test::wait_until([&] { return accent(b); }, 2000);
+    };
+    const auto drawn_plain = [&](Gtk::Widget& b) {
+        return orvanta::test::wait_until([&] { return !accent(b); }, 2000);
+    };
+    ASSERT_TRUE(drawn_plain(p.Command26));  // PRINT, never marked
+    for (Gtk::Button* save : {&p.Command25, &p.Command28}) {
+        EXPECT_TRUE(looks_saved(*save));
+        EXPECT_TRUE(drawn_plain(*save));
+    }
+
+    p.Command15.clicked();  // nothing selected: no change
+    EXPECT_TRUE(looks_saved(p.Command25));
+    type_into(p.Text11, "c");
+    p.Command14.clicked();
+    EXPECT_TRUE(looks_unsaved(p.Command25));
+    EXPECT_TRUE(drawn_accent(p.Command25));
+    EXPECT_TRUE(looks_saved(p.Command28));  // the other list has no change
+    EXPECT_FALSE(accent(p.Command28));
+
+    p.Command25.clicked();
+    EXPECT_TRUE(looks_saved(p.Command25));
+    EXPECT_TRUE(drawn_plain(p.Command25));
+
+    select_row(p.List1, 0);
+    p.Command15.clicked();
+    EXPECT_TRUE(looks_unsaved(p.Command25));
+    // A save that fails leaves the changes unsaved.
+    fs::remove(trade_file());
+    fs::create_directories(trade_file() / "in the way");
+    p.Command25.clicked();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(looks_unsaved(p.Command25));
+    fs::remove_all(trade_file());
+    p.Command25.clicked();
+    EXPECT_TRUE(looks_saved(p.Command25));
+    EXPECT_EQ(file_bytes(trade_file()), "\"b\"\r\n\"c\"\r\n");
+    // The accessible name stays the button's own.
+    EXPECT_EQ(p.Command25.get_label(), "SAVE");
+}
+
 // A file read only in part is never replaced unasked: the user is told once
 // the window shows, the file is left as it is, and SAVE asks first.
 TEST_F(ListPage, AFileReadOnlyInPartIsNeverReplacedUnasked) {
@@ -643,9 +755,13 @@ TEST_F(ListPage, AFullListKeepsEveryLoadedEntryAndRefusesAnother) {
     EXPECT_EQ(p.wish_list().list_count(), 32767);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[1].find("wish list is full"), std::string::npos) << messages[1];
+    p.add_from_page(orvanta::ListKind::wish, "from a page");  // the same limit
+    EXPECT_EQ(p.wish_list().list_count(), 32767);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_NE(messages[2].find("wish list is full"), std::string::npos) << messages[2];
 
     p.Command28.clicked();
-    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages.size(), 3u);
     EXPECT_EQ(shown(start().List2).size(), 32767u);
 }
 

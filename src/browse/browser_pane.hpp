@@ -8,6 +8,9 @@
 
 namespace orvanta {
 
+// The two lists that the page menu sends selected text to.
+enum class ListTarget { trade, wish };
+
 class BrowserPane {
 public:
     virtual ~BrowserPane() = default;
@@ -48,6 +51,9 @@ public:
     // After find(): how many matches the page holds, 0 for none. After a
     // step: 0 when the text is no longer found, 1 otherwise.
     std::function<void(unsigned matches)> on_find_result;
+    // The page menu's "Add to ITEMS to Trade" or "Add to My Wish List": the
+    // text selected in the page, as the page has it ("" for none).
+    std::function<void(ListTarget list, const std::string& text)> on_add_to_list;
 
 protected:
     void report_status(const std::string& text) {
@@ -58,6 +64,9 @@ protected:
     }
     void report_find_result(unsigned matches) {
         if (on_find_result) on_find_result(matches);
+    }
+    void report_add_to_list(ListTarget list, const std::string& text) {
+        if (on_add_to_list) on_add_to_list(list, text);
     }
 };
 

@@ -469,6 +469,13 @@ void WebKitPane::run_menu_item(MenuItem item, const std::string& uri) {
         case MenuItem::select_all:
             webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_SELECT_ALL);
             return;
+        case MenuItem::add_to_trade_list:
+        case MenuItem::add_to_wish_list: {
+            const auto list = item == MenuItem::add_to_trade_list ? ListTarget::trade : ListTarget::wish;
+            menu_actions_.read_selection(view_,
+                                         [this, list](const std::string& text) { report_add_to_list(list, text); });
+            return;
+        }
         default:
             return;
     }

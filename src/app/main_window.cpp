@@ -267,8 +267,14 @@ void Form1::form_load() {
 }
 
 void Form1::finish_start_up() {
-    create_panes();
-    browsing_->navigate_to_start_pages();
+    const auto start_panes = [this] {
+        create_panes();
+        browsing_->navigate_to_start_pages();
+    };
+    if (setup_.defer_panes && setup_.defer_panes(start_panes))
+        status_panel1_.set_text("Waiting for the web sandbox to start\u2026");
+    else
+        start_panes();
     trade_wish_page.load_lists();
     if (!setup_.start_notice.empty()) show_start_notice();
 }

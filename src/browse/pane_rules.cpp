@@ -60,7 +60,7 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
     }
     status_.progress(progress);
     r.progress = hundredths(progress);
-    return r;
+    return held_while_dialog(std::move(r));
 }
 
 PaneResult PaneRules::load_failed(std::string_view uri, const LoadError& error) {
@@ -80,7 +80,7 @@ PaneResult PaneRules::load_failed(std::string_view uri, const LoadError& error) 
         interrupted_uri_ = uri;
         r.settle_soon = true;
     }
-    return r;
+    return held_while_dialog(std::move(r));
 }
 
 bool PaneRules::download_started() {
@@ -93,7 +93,7 @@ PaneResult PaneRules::settle() {
     PaneResult r;
     if (const auto blocked = std::exchange(interrupted_, std::nullopt))
         r.status = status_.refused(interrupted_uri_, blocked->message);
-    return r;
+    return held_while_dialog(std::move(r));
 }
 
 PaneResult PaneRules::progress(double fraction) {
@@ -110,7 +110,7 @@ PaneResult PaneRules::responsiveness_changed(bool responsive, Time now) {
 PaneResult PaneRules::pointer_over(std::string_view link) {
     PaneResult r;
     r.status = link.empty() ? status_.text() : std::string(link);
-    return r;
+    return held_while_dialog(std::move(r));
 }
 
 PaneResult PaneRules::navigation_asked(std::string_view uri) {
@@ -137,13 +137,15 @@ PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
     return example_name_page_for_load(std::move(r));
 }
 
-PaneResult PaneRules::dialog_opened(DialogKind kind, Time now) {
+PaneResult PaneRules::dialog_opened(DialogKind kind, Time now, std::string_view host) {
     const auto verdict = guard_.dialog_opened(now);
     PaneResult r;
     switch (verdict.action) {
         case PageGuard::Action::show_dialog:
             shown_dialog_ = kind;
             r.dialog = PaneResult::Dialog::show;
+            r.status = "Message from " + (host.empty() ? std::string("the page") : std::string(host)) +
+                       ": answer it in the box over the page";
             return r;
         case PageGuard::Action::answer_dialog_at_once:
             // As Cancel, and "leave this page?" lets a command of ours go ahead.
@@ -158,7 +160,15 @@ PaneResult PaneRules::dialog_opened(DialogKind kind, Time now) {
 
 PaneResult PaneRules::dialog_answered() {
     guard_.dialog_closed();
-    return {};
+    PaneResult r;
+    r.status = status_.text();  // what the loads said meanwhile
+    return r;
+}
+
+PaneResult PaneRules::held_while_dialog(PaneResult r) const {
+    // The dialog's line stays while it is open; the loads' texts come after.
+    if (guard_.dialog_open()) r.status.reset();
+    return r;
 }
 
 PaneResult PaneRules::web_process_ended() {

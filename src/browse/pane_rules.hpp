@@ -79,7 +79,10 @@ public:
     PaneResult navigation_asked(std::string_view uri);
     // The page asked for a new window (target=_blank, window.open).
     PaneResult new_window(std::string_view uri, bool user_gesture);
-    PaneResult dialog_opened(DialogKind kind, Time now);
+    // `host`: the asking page's host, "" when it has none. While its dialog
+    // shows, the status bar names the host: program chrome outside the page,
+    // where no page can write, so that a dialog a page draws itself lacks it.
+    PaneResult dialog_opened(DialogKind kind, Time now, std::string_view host = {});
     PaneResult dialog_answered();
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();
@@ -119,6 +122,7 @@ public:
 
 private:
     PaneResult end_page(PageEnd why);
+    PaneResult held_while_dialog(PaneResult r) const;
     PaneResult::Call carry_out(const PaneCommand& command, Time now, bool can_step);
     PaneResult apply(const PageGuard::Verdict& verdict, Time now);
     // A load of an address on a reserved example name becomes our page.

@@ -201,7 +201,8 @@ struct WebKitPane::Signals {
     static gboolean script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
         auto& self = pane(data);
         const DialogKind kind = kind_of(dialog);
-        const PaneResult result = self.rules_.dialog_opened(kind, now());
+        const PaneResult result =
+            self.rules_.dialog_opened(kind, now(), origin_of(text_or_empty(webkit_web_view_get_uri(self.view_))));
         if (result.dialog == PaneResult::Dialog::show) self.show_script_dialog(dialog, kind);
         if (result.dialog == PaneResult::Dialog::answer_at_once &&
             (kind == DialogKind::confirm || kind == DialogKind::leave_page))

@@ -7,6 +7,7 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -206,6 +207,20 @@ void choose(GtkMenu* menu, const std::string& wanted) {
     gtk_menu_popdown(menu);
 }
 
+// The colour on screen at x, y of the widget (which may lie outside it), from the window's drawing.
+std::array<int, 3> pixel_at(Gtk::Widget& w, int x, int y) {
+    int wx = 0, wy = 0;
+    Gtk::Widget* top = w.get_toplevel();
+    w.translate_coordinates(*top, x, y, wx, wy);
+    std::array<int, 3> rgb{-1, -1, -1};
+    if (GdkPixbuf* p = gdk_pixbuf_get_from_window(top->get_window()->gobj(), wx, wy, 1, 1)) {
+        const guchar* px = gdk_pixbuf_get_pixels(p);
+        rgb = {px[0], px[1], px[2]};
+        g_object_unref(p);
+    }
+    return rgb;
+}
+
 // With ORVANTA_SHOT set to a folder, a screenshot of the display there, for a person to look at.
 void take_shot(const std::string& name) {
     if (const char* folder = std::getenv("ORVANTA_SHOT")) {
@@ -352,7 +367,17 @@ TEST_F(HostilePages, ThreeDialogsAreShownAndAnsweredTheRestOfThePageLoadIsAnswer
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(wait_until([&] { return dialog.is_open(); }, 10000)) << i;
         EXPECT_EQ(dialog.message_label().get_text(), expected[i]);
+        // The program's own line, outside the page, names who asks: a box a page draws has none.
+        EXPECT_EQ(window->status_text(), "Message from 127.0.0.1: answer it in the box over the page");
         if (i == 0) {
+            pump_for(200);
+            take_shot("page-dialog");
+            // The page's margin beside the pane is dimmed as the pane is.
+            const auto strip = pixel_at(pane(4).widget(), -4, 200), over_page = pixel_at(pane(4).widget(), 10, 200);
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_LT(strip[c], 180) << c;
+                EXPECT_NEAR(strip[c], over_page[c], 24) << c;
+            }
             EXPECT_EQ(dialog.entry().get_text(), "d");
             dialog.entry().set_text("typed");
         }

@@ -114,7 +114,7 @@ Step wait_button() {
     return {"Wait", [](PaneRules& r) { return described(r.wait_for_page()); }};
 }
 Step dialog(DialogKind kind, std::chrono::milliseconds when) {
-    return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when)); }};
+    return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when, "a.test")); }};
 }
 Step answered() {
     return {"dialog answered", [](PaneRules& r) { return described(r.dialog_answered()); }};
@@ -152,6 +152,7 @@ const PaneCommand go_b{PaneCommand::Kind::navigate, b};
 const PaneCommand stop{PaneCommand::Kind::stop, {}};
 const PaneCommand refresh{PaneCommand::Kind::refresh, {}};
 const PaneCommand back{PaneCommand::Kind::back, {}};
+const std::string asks = "status \"Message from a.test: answer it in the box over the page\"";
 const std::string ended_text = "status \"The page was not responding and was stopped\"; progress 100";
 const std::string ex = "http://www.swagvault.example.com/";
 const std::string example_text =
@@ -197,30 +198,39 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {command(refresh, 30s), "load http://a.test/"},
                  {started(a), "status \"Connecting to http://a.test/…\"; progress 10"}})},
         {"a crash closes the page's dialog and shows the crash page; Refresh loads the page again",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
                  {crashed(),
                   "close dialog as Cancel; status \"The page stopped working\"; progress 100; "
                   "stand-in: crashed"},
                  {command(refresh, 5s), "load http://a.test/"}})},
+        {"while a dialog shows, the status bar names the asking host; the loads' texts come after it",
+         {{started(a), loaded_a[0]},
+          {committed(a), loaded_a[1]},
+          {dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+          {finished(a), "progress 100"},
+          {pointer(""), ""},
+          {answered(), "status \"Done\""},
+          {finished(a), "status \"Done\"; progress 100"}}},
         {"a command closes a leave-page dialog as Leave, any other as Cancel",
-         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog"},
+         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog; " + asks},
                  {command(go_b, 2s), "close dialog as Leave; load http://b.test/"},
                  {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
-                 {dialog(DialogKind::confirm, 20s), "show dialog"},
+                 {dialog(DialogKind::confirm, 20s), "show dialog; " + asks},
                  {command(go_b, 21s), "close dialog as Cancel; load http://b.test/"}})},
-        {"Stop answers a leave-page dialog with Stay", page_a({{dialog(DialogKind::leave_page, 1s), "show dialog"},
-                                                               {command(stop, 2s), "close dialog as Cancel; stop"}})},
+        {"Stop answers a leave-page dialog with Stay",
+         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog; " + asks},
+                 {command(stop, 2s), "close dialog as Cancel; stop"}})},
         {"dialogs in the way of a command are answered at once; leave-page lets the command go",
          page_a({{command(go_b, 1s), "load http://b.test/"},
                  {dialog(DialogKind::leave_page, 1s), "answer at once: yes"},
                  {dialog(DialogKind::confirm, 2s), "answer at once: no"}})},
         {"three dialogs are shown, the fourth of the page load is answered at once and says so",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
-                 {answered(), ""},
-                 {dialog(DialogKind::confirm, 2s), "show dialog"},
-                 {answered(), ""},
-                 {dialog(DialogKind::prompt, 3s), "show dialog"},
-                 {answered(), ""},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+                 {answered(), "status \"Done\""},
+                 {dialog(DialogKind::confirm, 2s), "show dialog; " + asks},
+                 {answered(), "status \"Done\""},
+                 {dialog(DialogKind::prompt, 3s), "show dialog; " + asks},
+                 {answered(), "status \"Done\""},
                  {dialog(DialogKind::confirm, 4s),
                   "answer at once: no; status \"The page keeps opening dialogs: they are now closed at once\""},
                  {dialog(DialogKind::leave_page, 5s), "answer at once: no"}})},

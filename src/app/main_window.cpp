@@ -217,6 +217,10 @@ void Form1::create_panes() {
             },
             false);
         w.signal_scroll_event().connect(sigc::mem_fun(*this, &Form1::on_pane_scroll), false);
+        // Text selected in a page, sent to a list from the page's menu.
+        panes_[k]->on_add_to_list = [this](ListTarget list, const std::string& text) {
+            trade_wish_page.add_from_page(list == ListTarget::trade ? ListKind::trade : ListKind::wish, text);
+        };
         w.show();
     }
     browsing_ = std::make_unique<Browsing>(static_cast<WindowSurface&>(*this), panes, setup_.catalogue);

@@ -8,6 +8,9 @@
 
 namespace orvanta {
 
+// The two lists that the page menu sends selected text to.
+enum class ListTarget { trade, wish };
+
 class BrowserPane {
 public:
     virtual ~BrowserPane() = default;
@@ -55,6 +58,9 @@ public:
     std::function<void(unsigned matches)> on_find_result;
     // The history has changed: can_go_back() or can_go_forward() may answer anew.
     std::function<void()> on_history_change;
+    // The page menu's "Add to ITEMS to Trade" or "Add to My Wish List": the
+    // text selected in the page, as the page has it ("" for none).
+    std::function<void(ListTarget list, const std::string& text)> on_add_to_list;
 
 protected:
     void report_status(const std::string& text) {
@@ -68,6 +74,9 @@ protected:
     }
     void report_history_change() {
         if (on_history_change) on_history_change();
+    }
+    void report_add_to_list(ListTarget list, const std::string& text) {
+        if (on_add_to_list) on_add_to_list(list, text);
     }
 };
 

@@ -41,6 +41,8 @@ const std::vector<CommandRow>& rows() {
         {Command::go,            "Go to Web Address",  {in_address_box(key::Return), in_address_box(key::KP_Enter),
                                                         in_address_box(key::ISO_Enter)}},
         {Command::find,          "Find in page",       {with_pane('f', control)}},
+        // From any tab: the shops are searched whatever page is shown.
+        {Command::find_in_shops, "Find in all four shops", {anywhere('f', control | shift)}},
         {Command::find_next,     "Next match",         {with_pane(key::F3), in_find_bar(key::Return),
                                                         in_find_bar(key::KP_Enter), in_find_bar(key::ISO_Enter)}},
         {Command::find_previous, "Previous match",     {with_pane(key::F3, shift), in_find_bar(key::Return, shift),

@@ -39,9 +39,37 @@ FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
         buttons[i].button.set_tooltip_text(std::string(row.name) + " (" + key_label(row.keys.front()) + ")");
         buttons[i].button.get_style_context()->add_class("compact");
         set_accessible_name(buttons[i].button, row.name);
+        if (buttons[i].command == Command::find_close) {
+            all_shops_.set_tooltip_text(std::string(command_row(Command::find_in_shops).name) + " (" +
+                                        key_label(command_row(Command::find_in_shops).keys.front()) + ")");
+            all_shops_.get_style_context()->add_class("compact");
+            pack_start(all_shops_, Gtk::PACK_SHRINK);
+            for (Gtk::Button& shop : shops_) {
+                shop.get_style_context()->add_class("compact");
+                shop.get_style_context()->add_class("shop-count");
+                shop.set_no_show_all(true);
+                pack_start(shop, Gtk::PACK_SHRINK);
+            }
+        }
         pack_start(buttons[i].button, Gtk::PACK_SHRINK);
     }
     show_all_children();
+}
+
+void FindBar::show_shops(const std::vector<std::string>& texts) {
+    all_shops_.set_active(true);
+    for (std::size_t s = 0; s < shops_.size() && s < texts.size(); ++s) {
+        if (shops_[s].get_label() != texts[s]) {
+            shops_[s].set_label(texts[s]);
+            set_accessible_name(shops_[s], texts[s]);
+        }
+        shops_[s].show();
+    }
+}
+
+void FindBar::hide_shops() {
+    all_shops_.set_active(false);
+    for (Gtk::Button& shop : shops_) shop.hide();
 }
 
 void FindBar::show_result(const Glib::ustring& text, bool not_found) {
@@ -50,6 +78,17 @@ void FindBar::show_result(const Glib::ustring& text, bool not_found) {
         text_.get_style_context()->add_class("not-found");
     else
         text_.get_style_context()->remove_class("not-found");
+}
+
+}  // namespace orvanta
+
+namespace orvanta {
+
+void FindBar::name_shops(const std::array<std::string, 4>& captions) {
+    for (std::size_t s = 0; s < shops_.size(); ++s) {
+        shops_[s].set_label(captions[s]);
+        set_accessible_name(shops_[s], captions[s]);
+    }
 }
 
 }  // namespace orvanta

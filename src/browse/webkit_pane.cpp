@@ -311,6 +311,10 @@ Gtk::Widget& WebKitPane::widget() { return *frame_; }
 
 void WebKitPane::show_status(const std::optional<std::string>& text) {
     if (text) report_status(*text);
+    if (status_.load_state() != reported_state_) {
+        reported_state_ = status_.load_state();
+        report_load_state(reported_state_.state, reported_state_.text);
+    }
 }
 
 void WebKitPane::report_load_progress(WebKitWebView* v) {

@@ -93,6 +93,7 @@ private:
     std::unique_ptr<Frame> frame_;  // the view with room for a page's dialog over it
     PageDialog dialog_;
     LoadStatus status_;
+    LoadStatus::State reported_state_;  // what on_load_state last said
     PageGuard guard_;
     DownloadGate gate_;
     std::unique_ptr<PaneDownloads> downloads_;

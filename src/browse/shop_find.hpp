@@ -24,9 +24,9 @@ inline constexpr int shop_count = 4;  // the seller pages 1..4, in tab order
 // What one shop's page says about the text.
 struct ShopCount {
     enum class State {
-        no_text,  // nothing to find
-        counting, // the page loads, or the engine counts
-        failed,   // the page did not load
+        no_text,   // nothing to find
+        counting,  // the page loads, or the engine counts
+        failed,    // the page did not load
         counted,
     };
     State state = State::no_text;
@@ -66,9 +66,9 @@ public:
     void text_changed();
     void next(int current_page);
     void previous(int current_page);
-    void show_shop(int shop);          // a click on a shop's button: its tab and first match
-    void page_switched(int page);      // the bar goes along; steps go on from the new page
-    void prices_requested();           // US or EU Prices: every count afresh
+    void show_shop(int shop);      // a click on a shop's button: its tab and first match
+    void page_switched(int page);  // the bar goes along; steps go on from the new page
+    void prices_requested();       // US or EU Prices: every count afresh
     void pane_clicked(const BrowserPane* pane);
 
     // What the panes report, whether or not the bar is open.

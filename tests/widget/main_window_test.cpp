@@ -58,8 +58,7 @@ TEST_F(MainWindow, StartUpOpensHomeAndSendsThePanesToTheirStartPagesInOrder) {
     const char* captions[] = {"Home",       "SwagVault",   "EGRICH",        "MySuperSales", "BroGame",
                               "Trade/Wish", "Price Check", "My Collection", "Trade/Wish"};
     ASSERT_EQ(window->SSTab1.get_n_pages(), 9);
-    for (int page = 0; page < 9; ++page)
-        EXPECT_EQ(window->tab_caption(page), captions[page]);
+    for (int page = 0; page < 9; ++page) EXPECT_EQ(window->tab_caption(page), captions[page]);
     EXPECT_EQ(window->status_text(), "");
     EXPECT_EQ(window->address_entry().get_text(), "");
 }

@@ -41,6 +41,9 @@ private:
     Gtk::Label result_;
     Gtk::Button previous_, next_, close_;
     Gtk::CheckButton all_shops_{"All four shops"};
+    // The shops' buttons, in a row of their own under the text: beside it
+    // they would push the close button off a narrow page.
+    Gtk::Box first_row_{Gtk::ORIENTATION_HORIZONTAL, 4}, shops_row_{Gtk::ORIENTATION_HORIZONTAL, 4};
     std::array<Gtk::Button, 4> shops_;
     std::array<Gtk::Image, 3> pictures_;
 };

@@ -53,7 +53,10 @@ Form1::Form1(MainWindowSetup setup)
 }
 
 // Taking the pages down switches pages: nothing may answer that any more.
-Form1::~Form1() { page_switch_.disconnect(); }
+Form1::~Form1() {
+    page_switch_.disconnect();
+    typing_switch_.disconnect();
+}
 
 void Form1::build_menu() {
     file.set_submenu(file_menu);
@@ -197,8 +200,17 @@ void Form1::build_tabs() {
     page_switch_ = SSTab1.signal_switch_page().connect(
         [this](Gtk::Widget*, guint) {
             if (browsing_) browsing_->page_switched();
+            typing_at_switch_.reset();
         },
         true);
+    // The notebook moves the focus out of the old page, find bar and all: a
+    // bar that goes along with the switch takes the cursor where it was.
+    typing_switch_ = SSTab1.signal_switch_page().connect(
+        [this](Gtk::Widget*, guint) {
+            if (find_bar_.get_visible() && find_bar_.text().has_focus())
+                typing_at_switch_ = find_bar_.text().get_position();
+        },
+        false);
 
     find_bar_.set_no_show_all(true);
     find_bar_.text().signal_changed().connect([this] {
@@ -307,16 +319,16 @@ void Form1::show_find_bar() {
     Gtk::Overlay& overlay = page < pane_count ? pane_pages_[page] : trade_wish_overlay_;
     // Moved along with a tab switch while the user types or steps: the
     // cursor stays where it was instead of selecting the text.
-    const bool typing = find_bar_.text().has_focus();
-    const int cursor = find_bar_.text().get_position();
+    const bool moved_while_typing =
+        typing_at_switch_.has_value() || (find_bar_.get_parent() != &overlay && find_bar_.text().has_focus());
+    const int cursor = typing_at_switch_.value_or(find_bar_.text().get_position());
     if (find_bar_.get_parent() != &overlay) {
         if (auto* old = find_bar_.get_parent()) old->remove(find_bar_);
         overlay.add_overlay(find_bar_);
     }
     find_bar_.show();
-    if (typing && find_bar_.text().has_focus()) return;
     find_bar_.text().grab_focus();
-    if (typing)
+    if (moved_while_typing)
         find_bar_.text().set_position(cursor);
     else
         find_bar_.text().select_region(0, -1);

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/commands.hpp"
 #include "app/find_bar.hpp"
@@ -160,7 +161,8 @@ private:
     Size last_outer_{-1, -1};
     Size pane_size_{12735, 8175};  // twips, as the last resize left them
     WheelZoom wheel_zoom_;
-    sigc::connection page_switch_;
+    sigc::connection page_switch_, typing_switch_;
+    std::optional<int> typing_at_switch_;  // where the cursor was in the find bar before a tab switch
     bool start_up_pending_ = false;
     bool showing_shops_ = false;  // the toggle is being set to what ShopFind shows
 };

@@ -3,7 +3,9 @@
 page holds a known number of "Argent Dawn" (in mixed case) among other realms.
 The MySuperSales US page is held back for HOLD seconds; the BroGame EU page
 is a connection closed without an answer, so that its load fails. With ROWS
-set, every shop page is a table of that many rows (for the benchmark).
+set, every shop page is a table of that many rows (for the benchmark), and
+every 97th row is "Argent Dawson", so that the n of "argent dawn" changes
+every count.
 Every request line is appended to a log file.
 
   shops_server.py PORT LOG [HOLD] [ROWS]
@@ -40,7 +42,12 @@ def shop_page(shop, matches):
     step = count // matches if matches else 0
     cells = []
     for i in range(count):
-        realm = SPELLINGS[i % 3] if step and i % step == 0 and i // step < matches else OTHERS[i % len(OTHERS)]
+        if step and i % step == 0 and i // step < matches:
+            realm = SPELLINGS[i % 3]
+        elif rows and i % 97 == 50:
+            realm = "Argent Dawson"
+        else:
+            realm = OTHERS[i % len(OTHERS)]
         cells.append(f"<tr><td>{realm}</td><td>{(i * 37) % 90 + 10}.{i % 100:02d}</td><td>{i}</td></tr>")
     return ("<!doctype html><html><head><meta charset='utf-8'><title>" + shop + "</title></head>"
             "<body style='background:#fff8e0;font-family:sans-serif;margin:8px'>"

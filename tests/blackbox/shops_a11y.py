@@ -6,7 +6,7 @@ dbus-run-session), for shops.sh:
                                              four shop buttons, in this order
   shops_a11y.py tab NAME                     waits until the tab NAME is selected
   shops_a11y.py tabs                         prints the names of the tabs on screen, left to right
-  shops_a11y.py tooltip TEXT                 waits until a tooltip shows TEXT
+  shops_a11y.py tab-extents NAME             where the tab NAME on screen is: X Y WIDTH HEIGHT
 """
 import os
 import sys
@@ -22,27 +22,22 @@ CAPTIONS = ("SwagVault", "EGRICH", "MySuperSales", "BroGame")
 def shop_buttons(frame):
     found = []
     for n in a11y.controls(frame):
-        if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and a11y.showing(n) and n.name.split(" ")[0] in CAPTIONS:
-            found.append((n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x, n.name))
+        try:  # a control can go while it is being read: then it is not there
+            if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and a11y.showing(n) and n.name.split(" ")[0] in CAPTIONS:
+                found.append((n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x, n.name))
+        except Exception:
+            continue
     return [name for _, name in sorted(found)]
 
 
 def selected_tab(frame):
     for n in a11y.controls(frame):
-        if n.getRole() == pyatspi.ROLE_PAGE_TAB and n.getState().contains(pyatspi.STATE_SELECTED):
-            return n.name
-    return None
-
-
-def tooltips():
-    texts = []
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is None:
+        try:
+            if n.getRole() == pyatspi.ROLE_PAGE_TAB and n.getState().contains(pyatspi.STATE_SELECTED):
+                return n.name
+        except Exception:
             continue
-        for window in app:
-            if window is not None and window.getRole() == pyatspi.ROLE_TOOL_TIP and a11y.showing(window):
-                texts += [n.name for n in a11y.controls(window) if n.name]
-    return texts
+    return None
 
 
 if __name__ == "__main__":
@@ -58,8 +53,13 @@ if __name__ == "__main__":
         tabs = [(n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x, n.name)
                 for n in a11y.controls(a11y.program()) if n.getRole() == pyatspi.ROLE_PAGE_TAB and a11y.showing(n)]
         print(" ".join(name for _, name in sorted(tabs)))
-    elif command == "tooltip":
-        a11y.wait_for(f"no tooltip shows {sys.argv[2]!r}",
-                      lambda f: (lambda t: (sys.argv[2] in t, t))(tooltips()))
+    elif command == "tab-extents":
+        # Not the switched-off page that has the same caption.
+        tabs = [n for n in a11y.controls(a11y.program())
+                if n.getRole() == pyatspi.ROLE_PAGE_TAB and a11y.showing(n) and n.name == sys.argv[2]]
+        if not tabs:
+            a11y.fail(f"no tab {sys.argv[2]!r} on screen")
+        box = tabs[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(box.x, box.y, box.width, box.height)
     else:
         a11y.fail("unknown command " + command)

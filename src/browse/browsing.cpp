@@ -46,12 +46,18 @@ Browsing::Browsing(WindowSurface& window, const std::array<BrowserPane*, pane_co
         p->on_progress_change = [this, p](int, int) {
             progress_changed();
             find_.pane_progress(p);
+            show_history_steps();
+        };
+        p->on_history_change = [this, p] {
+            if (p == pane_of_current_page()) show_history_steps();
         };
         p->on_find_result = [this, p](unsigned matches) {
             find_.found(p, matches);
             shops_find_.found(p, matches);
         };
     }
+    show_history_steps();
+    show_zoom();
 }
 
 void Browsing::navigate_to_start_pages() {
@@ -113,6 +119,8 @@ void Browsing::find_text_changed() {
 void Browsing::page_switched() {
     shops_find_.page_switched(window_.current_page());
     find_.page_switched();
+    show_history_steps();
+    show_zoom();
 }
 
 void Browsing::pane_clicked(const BrowserPane* pane) {
@@ -146,12 +154,25 @@ void Browsing::print_page() {
 
 void Browsing::zoom_in() {
     if (auto* p = pane_of_current_page()) p->set_zoom_level(zoom_step_in(p->zoom_level()));
+    show_zoom();
 }
 void Browsing::zoom_out() {
     if (auto* p = pane_of_current_page()) p->set_zoom_level(zoom_step_out(p->zoom_level()));
+    show_zoom();
 }
 void Browsing::zoom_reset() {
     if (auto* p = pane_of_current_page()) p->set_zoom_level(actual_size);
+    show_zoom();
+}
+
+void Browsing::show_history_steps() {
+    const BrowserPane* p = pane_of_current_page();
+    window_.show_history_steps(p && p->can_go_back(), p && p->can_go_forward());
+}
+
+void Browsing::show_zoom() {
+    const BrowserPane* p = pane_of_current_page();
+    window_.show_zoom(p ? zoom_sign(p->zoom_level()) : std::nullopt);
 }
 
 void Browsing::status_text_changed(const std::string& text) {

@@ -39,6 +39,11 @@ public:
     virtual void show_load_progress(std::optional<double> progress) = 0;
     virtual void show_tab_sign(int page, const TabSign& sign) = 0;  // pages 0..4
     virtual std::string page_caption(int page) const = 0;
+    // Back and Forward can be pressed only where the current page's pane has
+    // a page that way.
+    virtual void show_history_steps(bool back, bool forward) = 0;
+    // The current page's pane's zoom ("125 %"); nothing at 100 % or without a pane.
+    virtual void show_zoom(const std::optional<std::string>& sign) = 0;
 };
 
 class Browsing {
@@ -68,6 +73,9 @@ public:
     void find_previous();
     void close_find();
     void find_text_changed();
+    // The user has switched pages: the one-page find bar closes (the one of
+    // the four shops goes along), and Back, Forward and the zoom show the new
+    // page's pane.
     void page_switched();
     void pane_clicked(const BrowserPane* pane);
     void show_shop(int shop) { shops_find_.show_shop(shop); }
@@ -84,6 +92,9 @@ public:
     BrowserPane* pane_of_current_page() const;
 
 private:
+    void show_history_steps();
+    void show_zoom();
+
     WindowSurface& window_;
     std::array<BrowserPane*, pane_count> panes_;
     SiteCatalogue catalogue_;

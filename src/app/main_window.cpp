@@ -205,12 +205,15 @@ void Form1::build_tabs() {
         [this](Gtk::Widget*, guint) {
             if (browsing_) browsing_->page_switched();
             typing_at_switch_.reset();
+            switching_pages_ = false;
         },
         true);
     // The notebook moves the focus out of the old page, find bar and all: a
-    // bar that goes along with the switch takes the cursor where it was.
+    // bar that goes along with the switch takes the cursor where it was, and
+    // takes none when it did not have it.
     typing_switch_ = SSTab1.signal_switch_page().connect(
         [this](Gtk::Widget*, guint) {
+            switching_pages_ = true;
             if (find_bar_.get_visible() && find_bar_.text().has_focus())
                 typing_at_switch_ = find_bar_.text().get_position();
         },
@@ -373,6 +376,7 @@ void Form1::show_find_bar() {
         overlay.add_overlay(find_bar_);
     }
     find_bar_.show();
+    if (switching_pages_ && !moved_while_typing) return;  // a tab chosen by hand keeps the keys
     find_bar_.text().grab_focus();
     if (moved_while_typing)
         find_bar_.text().set_position(cursor);

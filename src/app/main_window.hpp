@@ -185,6 +185,7 @@ private:
     WheelZoom wheel_zoom_;
     sigc::connection page_switch_, typing_switch_;
     std::optional<int> typing_at_switch_;  // where the cursor was in the find bar before a tab switch
+    bool switching_pages_ = false;         // between the notebook's switch and its end
     bool start_up_pending_ = false;
     bool showing_shops_ = false;  // the toggle is being set to what ShopFind shows
 };

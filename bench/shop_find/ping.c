@@ -39,8 +39,8 @@ static int await_answer(Display* dpy, Atom protocols, Atom ping, long stamp, dou
         while (XPending(dpy)) {
             XEvent e;
             XNextEvent(dpy, &e);
-            if (e.type == ClientMessage && e.xclient.message_type == protocols &&
-                (Atom)e.xclient.data.l[0] == ping && e.xclient.data.l[1] == stamp)
+            if (e.type == ClientMessage && e.xclient.message_type == protocols && (Atom)e.xclient.data.l[0] == ping &&
+                e.xclient.data.l[1] == stamp)
                 return 0;
         }
         const double left = give_up - now_epoch();

@@ -256,6 +256,10 @@ void Form1::create_panes() {
             },
             false);
         w.signal_scroll_event().connect(sigc::mem_fun(*this, &Form1::on_pane_scroll), false);
+        // Text selected in a page, sent to a list from the page's menu.
+        panes_[k]->on_add_to_list = [this](ListTarget list, const std::string& text) {
+            trade_wish_page.add_from_page(list == ListTarget::trade ? ListKind::trade : ListKind::wish, text);
+        };
         w.show();
     }
     browsing_ = std::make_unique<Browsing>(static_cast<WindowSurface&>(*this), panes, setup_.catalogue);
@@ -302,8 +306,14 @@ void Form1::form_load() {
 }
 
 void Form1::finish_start_up() {
-    create_panes();
-    browsing_->navigate_to_start_pages();
+    const auto start_panes = [this] {
+        create_panes();
+        browsing_->navigate_to_start_pages();
+    };
+    if (setup_.defer_panes && setup_.defer_panes(start_panes))
+        status_panel1_.set_text("Waiting for the web sandbox to start\u2026");
+    else
+        start_panes();
     trade_wish_page.load_lists();
     if (!setup_.start_notice.empty()) show_start_notice();
 }

@@ -48,6 +48,10 @@ struct MainWindowSetup {
     std::function<void(Gtk::Window&)> add_toplevel = [](Gtk::Window&) {};
     std::function<void()> quit;  // File, Close: end the program at once
     std::string start_notice;    // shown in a message box once the window is up; empty: none
+    // Given what makes the panes once the window is up: runs it at once and
+    // gives false, or keeps it for later and gives true (the web sandbox has
+    // not answered yet); the status bar says so meanwhile.
+    std::function<bool(std::function<void()> make_panes)> defer_panes;
 };
 
 class Form1 : public Gtk::Window, private WindowSurface, private WindowCommands {

@@ -8,6 +8,9 @@
 
 namespace orvanta {
 
+// The two lists that the page menu sends selected text to.
+enum class ListTarget { trade, wish };
+
 // Where a pane's own loads are, for the signs on its tab. A failed load, a
 // page that stopped working and one stopped as not responding are failed,
 // with the status text that says so, until the pane's next load starts.
@@ -64,6 +67,9 @@ public:
     std::function<void(LoadState state, const std::string& text)> on_load_state;
     // The history has changed: can_go_back() or can_go_forward() may answer anew.
     std::function<void()> on_history_change;
+    // The page menu's "Add to ITEMS to Trade" or "Add to My Wish List": the
+    // text selected in the page, as the page has it ("" for none).
+    std::function<void(ListTarget list, const std::string& text)> on_add_to_list;
 
 protected:
     void report_status(const std::string& text) {
@@ -80,6 +86,9 @@ protected:
     }
     void report_history_change() {
         if (on_history_change) on_history_change();
+    }
+    void report_add_to_list(ListTarget list, const std::string& text) {
+        if (on_add_to_list) on_add_to_list(list, text);
     }
 };
 

@@ -145,6 +145,7 @@ std::optional<std::string> LoadStatus::dialogs_muted() {
 }
 
 std::optional<std::string> LoadStatus::download(DownloadEvent event, std::string_view what) {
+    stopped_ = true;  // a page that downloads as it loads: its "Done" would hide what became of them
     switch (event) {
         case DownloadEvent::refused:
             return show(joined("Download refused: ", what, " (the page started it, not you)"));
@@ -162,6 +163,11 @@ std::optional<std::string> LoadStatus::download(DownloadEvent event, std::string
     return std::nullopt;
 }
 
+std::optional<std::string> LoadStatus::refused(std::string_view uri, std::string_view reason) {
+    stopped_ = true;
+    return show(joined("Cannot open ", uri, joined(": ", reason)));
+}
+
 std::optional<std::string> LoadStatus::example_name() {
     ended_.reset();
     stopped_ = false;
@@ -173,7 +179,8 @@ std::optional<std::string> LoadStatus::example_name() {
 
 std::optional<std::string> LoadStatus::opened_in_default_browser(std::string_view uri, std::string_view error) {
     if (!error.empty()) return show(joined("Cannot open the default browser: ", error));
-    return show(joined("Opened ", uri, " in the default browser"));
+    // The desktop only says it started a handler, never that the page opened.
+    return show(joined("Asked the default browser to open ", uri));
 }
 
 }  // namespace orvanta

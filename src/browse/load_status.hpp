@@ -71,8 +71,12 @@ public:
     // Further script dialogs of this page are answered without showing them.
     std::optional<std::string> dialogs_muted();
     // `what` is the file name (refused, cancelled), the destination path
-    // (saving, saved) or the reason (failed).
+    // (saving, saved) or the reason (failed). The text stays through the end
+    // of the load it came in: no "Done" replaces it.
     std::optional<std::string> download(DownloadEvent event, std::string_view what);
+    // The pane refused an address, or the engine ended a load without a page
+    // and without an error page of its own.
+    std::optional<std::string> refused(std::string_view uri, std::string_view reason);
     // A page of our own is shown for an address on a reserved example name:
     // the engine's load of it says nothing, as its error page would not.
     std::optional<std::string> example_name();

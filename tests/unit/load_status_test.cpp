@@ -174,7 +174,7 @@ TEST(LoadStatus, EventSequencesGiveTheirStatusTexts) {
          "Download failed: disk full"},
         {"links handed to the default browser",
          {handed_out(a, ""), handed_out(b, "no browser")},
-         {"Opened http://a.test/ in the default browser", "Cannot open the default browser: no browser"},
+         {"Asked the default browser to open http://a.test/", "Cannot open the default browser: no browser"},
          "Cannot open the default browser: no browser"},
         {"a stop, then a new load: Done again",
          {started(a), cancelled(a), finished(), started(b), committed(b), finished()},

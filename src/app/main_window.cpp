@@ -582,7 +582,11 @@ bool Form1::on_key_press_event(GdkEventKey* e) {
         }
     // The window's shortcuts come before the focus widget's own keys.
     if (const auto match = command_for_key(e->keyval, e->state, KeyScope::window)) {
-        const bool pass_on = match->shortcut.only_with_pane && !(browsing_ && browsing_->pane_of_current_page());
+        // F3 steps through the four shops from the Trade/Wish page too while they are searched.
+        const bool shops_step = browsing_ && browsing_->shop_find().is_open() &&
+                                (match->command == Command::find_next || match->command == Command::find_previous);
+        const bool pass_on =
+            match->shortcut.only_with_pane && !shops_step && !(browsing_ && browsing_->pane_of_current_page());
         if (!pass_on) {
             run(match->command);
             return true;

@@ -175,6 +175,12 @@ shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales 2" "BroGame 4"
 a11y find-bar-inside || fail "the find bar is not over the Trade/Wish page"
 shot trade-wish-bar
 [ "$(sign_pixels trade-wish-tab Trade/Wish)" = 0 ] || fail "a sign beside Trade/Wish"
+# F3 from there too: the first shop's first match.
+click_control "page tab" "Trade/Wish"
+xdotool key F3
+shops tab SwagVault
+a11y find-result '^1 of 3$' >/dev/null
+xdotool key ctrl+shift+f
 xdotool key Escape
 a11y find-bar-shown no
 click_control "page tab" "SwagVault"

@@ -11,6 +11,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -46,20 +48,28 @@ void quit_when_no_window_is_left() {
 // Answers every open dialog. A message box run with a loop of its own
 // (Gtk::Dialog::run: the list-full box, the SAVE failure box, the print
 // dialog) holds the program's loop until its own ends; an answer ends it.
-gboolean answer_open_dialogs(gpointer) {
+void answer_open_dialogs() {
     GList* windows = gtk_window_list_toplevels();
     for (GList* w = windows; w; w = w->next) g_object_ref(w->data);
     for (GList* w = windows; w; w = w->next)
         if (GTK_IS_DIALOG(w->data)) gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_DELETE_EVENT);
     g_list_free_full(windows, g_object_unref);
-    return G_SOURCE_CONTINUE;
 }
 
 gboolean end_from_outside(gpointer) {
     Gtk::Main::quit();
-    answer_open_dialogs(nullptr);
-    // A box that the code after the first one opens is answered as well.
-    g_timeout_add(50, &answer_open_dialogs, nullptr);
+    answer_open_dialogs();
+    // A box that the code after the first one opens is answered as well. A
+    // loop that no answer ends (a print job being spooled) does not keep the
+    // program: it ends anyway after a few seconds.
+    const auto since = std::chrono::steady_clock::now();
+    Glib::signal_timeout().connect(
+        [since] {
+            answer_open_dialogs();
+            if (std::chrono::steady_clock::now() - since > std::chrono::seconds(5)) std::_Exit(0);
+            return true;
+        },
+        50);
     return G_SOURCE_CONTINUE;
 }
 

@@ -11,6 +11,12 @@ namespace orvanta {
 // The two lists that the page menu sends selected text to.
 enum class ListTarget { trade, wish };
 
+// Where a pane's own loads are, for the signs on its tab. A failed load, a
+// page that stopped working and one stopped as not responding are failed,
+// with the status text that says so, until the pane's next load starts.
+// The pane's own stand-in and error pages are no loads of their own.
+enum class LoadState { started, finished, failed };
+
 class BrowserPane {
 public:
     virtual ~BrowserPane() = default;
@@ -56,6 +62,9 @@ public:
     // After find(): how many matches the page holds, 0 for none. After a
     // step: 0 when the text is no longer found, 1 otherwise.
     std::function<void(unsigned matches)> on_find_result;
+    // A load started, finished (also when stopped) or failed; `text` says
+    // why it failed, empty otherwise.
+    std::function<void(LoadState state, const std::string& text)> on_load_state;
     // The history has changed: can_go_back() or can_go_forward() may answer anew.
     std::function<void()> on_history_change;
     // The page menu's "Add to ITEMS to Trade" or "Add to My Wish List": the
@@ -71,6 +80,9 @@ protected:
     }
     void report_find_result(unsigned matches) {
         if (on_find_result) on_find_result(matches);
+    }
+    void report_load_state(LoadState state, const std::string& text) {
+        if (on_load_state) on_load_state(state, text);
     }
     void report_history_change() {
         if (on_history_change) on_history_change();

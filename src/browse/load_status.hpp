@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "browse/browser_pane.hpp"
+
 namespace orvanta {
 
 // Why the pane ended a page's web process itself.
@@ -90,12 +92,22 @@ public:
     // The page the crash page stands in for: reloaded by Refresh.
     const std::string& last_committed() const { return last_committed_; }
 
+    // Where the user's loads are, for the pane's load-state event: quiet
+    // loads (error and stand-in pages) change nothing.
+    struct State {
+        LoadState state = LoadState::finished;
+        std::string text;  // why it failed
+        bool operator==(const State&) const = default;
+    };
+    const State& load_state() const { return state_; }
+
 private:
     enum class ErrorPage { none, failed, showing };
     bool quiet() const { return crashed_ || error_page_ != ErrorPage::none; }
     std::optional<std::string> show(std::string text);
 
     std::string text_;
+    State state_;
     std::string before_warning_;  // the text the not-responding warning replaced
     std::string last_committed_;
     std::optional<double> progress_;

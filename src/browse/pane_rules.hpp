@@ -119,6 +119,9 @@ public:
     bool showing_stand_in() const { return status_.crashed(); }
     // The page the stand-in page stands for: what the address box shows.
     const std::string& last_committed() const { return status_.last_committed(); }
+    // Where the user's loads are, for the tab's sign: after each result the
+    // pane reports it when it has changed.
+    const LoadStatus::State& load_state() const { return status_.load_state(); }
 
 private:
     PaneResult end_page(PageEnd why);

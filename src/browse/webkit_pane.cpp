@@ -352,6 +352,10 @@ void WebKitPane::carry_out(const PaneResult& r) {
     // At once: web-process-terminated comes from inside, and says nothing more.
     if (r.end_web_process) webkit_web_view_terminate_web_process(view_);
     if (r.status) report_status(*r.status);
+    if (rules_.load_state() != reported_state_) {
+        reported_state_ = rules_.load_state();
+        report_load_state(reported_state_.state, reported_state_.text);
+    }
     if (r.progress) report_progress(*r.progress, 100);
     using Call = PaneResult::Call::Kind;
     switch (r.call.kind) {

@@ -97,6 +97,7 @@ private:
     Gtk::Label hang_text_{"This page is not responding."};
     Gtk::Button stop_page_{"Stop page"}, wait_{"Wait"};
     PaneRules rules_;
+    LoadStatus::State reported_state_;  // what on_load_state last said
     std::unique_ptr<PaneDownloads> downloads_;
     PageMenuActions menu_actions_;
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown

@@ -163,13 +163,12 @@ run_case dbus-proxy-missing off "${AS_ROOT[@]}" \
     -- unshare -m --propagation private sh -c '
         mount -t overlay overlay -o "lowerdir=/usr/bin,upperdir=$1/up,workdir=$1/work" /usr/bin && shift &&
         exec dbus-run-session -- "$@"' _ "$OVERLAY" env HOME="$(new_home)" "$APP_DIR/orvanta"
-# A slow but working bwrap (4 s for the trial, longer than the 3 s it once
-# had): the sandbox stays on, and the panes wait for it with the wait in the
+# A slow but working bwrap (6 s for the trial, twice the 3 s it once had): the sandbox stays on, and the panes wait for it with the wait in the
 # status bar, the window already up.
 mkdir "$APP_DIR/real"
 cp /usr/bin/bwrap "$APP_DIR/real/bwrap"
 SLOW_BWRAP=$APP_DIR/slow-bwrap
-printf '#!/bin/sh\nfor last; do :; done\n[ "$last" = --version ] && sleep 4\nexec %q "$@"\n' "$APP_DIR/real/bwrap" \
+printf '#!/bin/sh\nfor last; do :; done\n[ "$last" = --version ] && sleep 6\nexec %q "$@"\n' "$APP_DIR/real/bwrap" \
     > "$SLOW_BWRAP"
 chmod +x "$SLOW_BWRAP"
 : > "$SITE_LOG"
@@ -177,10 +176,14 @@ unshare -m --propagation private sh -c 'mount --bind "$1" /usr/bin/bwrap && shif
     env HOME="$(new_home)" "$APP_DIR/orvanta" > "$OUT/slow-bwrap.log" 2>&1 &
 launcher=$!
 PIDS+=("$launcher")
+started=$(date +%s%N)
 W=$(window_id "Orvanta - (WOW)") || fail "slow bwrap: no window: $(cat "$OUT/slow-bwrap.log")"
 sleep 1
 shot slow-bwrap
-[ -s "$SITE_LOG" ] && fail "slow bwrap: pages were requested before the sandbox answered: $(cat "$SITE_LOG")"
+# Only while the trial surely still runs can an early request be told.
+if [ $(( ($(date +%s%N) - started) / 1000000 )) -lt 5000 ] && [ -s "$SITE_LOG" ]; then
+    fail "slow bwrap: pages were requested before the sandbox answered: $(cat "$SITE_LOG")"
+fi
 for p in "${START_PAGES[@]}"; do wait_request "$p"; done
 pid=$(program_pid) || fail "slow bwrap: the program is not running"
 sleep 0.5

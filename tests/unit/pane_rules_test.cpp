@@ -414,3 +414,24 @@ TEST(PaneRules, AStandInPageCountsWhileItIsShownAndTheAddressIsThePageItStandsFo
     rules.command(refresh, t0 + 22s);
     EXPECT_FALSE(rules.showing_stand_in());
 }
+
+// The load state the pane reports for its tab's sign: the stop of a page
+// that does not answer leaves the warning until the user's next load starts.
+TEST(PaneRules, ThePagesEndAsNotRespondingIsAFailedLoadUntilTheNextLoad) {
+    PaneRules rules;
+    rules.load_changed(LoadEvent::started, a, 0.1);
+    EXPECT_EQ(rules.load_state().state, LoadState::started);
+    rules.load_changed(LoadEvent::committed, a, 0.5);
+    rules.load_changed(LoadEvent::finished, a, 1.0);
+    EXPECT_EQ(rules.load_state().state, LoadState::finished);
+    rules.responsiveness_changed(false, t0 + 20s);
+    rules.command(stop, t0 + 21s);
+    EXPECT_EQ(rules.load_state(),
+              (LoadStatus::State{LoadState::failed, "The page was not responding and was stopped"}));
+    rules.load_changed(LoadEvent::started, "about:blank", 0.1);  // the stand-in page, quietly
+    rules.load_changed(LoadEvent::finished, "about:blank", 1.0);
+    EXPECT_EQ(rules.load_state().state, LoadState::failed);
+    rules.command(refresh, t0 + 22s);
+    rules.load_changed(LoadEvent::started, a, 0.1);
+    EXPECT_EQ(rules.load_state().state, LoadState::started);
+}

@@ -153,6 +153,7 @@ TEST(CommandPages, NextAndPreviousGoRoundPagesZeroToFiveOnly) {
         {0, +1, 1},  {3, +1, 4}, {4, +1, 5}, {5, +1, 0},  // after Trade/Wish: Home, never page 6
         {0, -1, 5},  {1, -1, 0}, {5, -1, 4},              // before Home: Trade/Wish, never page 8
         {-1, +1, 0},                                      // no page selected: Home
+        {6, +1, 0},  {8, -1, 0},                          // on a page switched off: Home
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " " << c.step);

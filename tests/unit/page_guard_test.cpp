@@ -32,11 +32,12 @@ TEST(PageGuard, AHangWithoutARecentCommandIsOnlyReportedAndTheNextCommandEndsThe
         const char* name;
         bool command_before;
         bool carried_out;
-        std::chrono::seconds later;
+        std::chrono::milliseconds later;
     };
     const Case cases[] = {
         {"no command at all", false, false, 0s},
         {"the command was carried out", true, true, 3s},
+        {"the command is just past", true, false, 6001ms},
         {"the command is long past", true, false, 7s},
     };
     for (const Case& c : cases) {
@@ -80,6 +81,23 @@ TEST(PageGuard, ThreeDialogsWithinTheWindowAreShownTheRestOfThatPageLoadAnswered
     // A new page load starts afresh.
     guard.page_committed();
     EXPECT_EQ(guard.dialog_opened(t0 + 61s).action, Action::show_dialog);
+}
+
+TEST(PageGuard, ADialogCountsAsShownForTenSeconds) {
+    struct Case {
+        std::chrono::milliseconds fourth;  // after the first of three shown at 0, 5 and 10 s
+        Action action;
+    };
+    const Case cases[] = {{10000ms, Action::answer_dialog_at_once}, {10001ms, Action::show_dialog}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fourth.count());
+        PageGuard guard;
+        for (const auto at : {0s, 5s, 10s}) {
+            ASSERT_EQ(guard.dialog_opened(t0 + at).action, Action::show_dialog);
+            guard.dialog_closed();
+        }
+        EXPECT_EQ(guard.dialog_opened(t0 + c.fourth).action, c.action);
+    }
 }
 
 TEST(PageGuard, DialogsFarApartAreAllShown) {
@@ -126,6 +144,22 @@ TEST(PageGuard, APageLoopingOnDialogsAnsweredAtOnceIsEndedAndThePendingCommandRe
         // 49 answered at once within a second are borne; the 50th ends the page.
         EXPECT_EQ(answered, 49);
         EXPECT_EQ(v.redo, c.command ? std::optional<PaneCommand>(go) : std::nullopt);
+    }
+}
+
+TEST(PageGuard, TheDialogLoopIsFiftyAnsweredAtOnceWithinOneSecond) {
+    struct Case {
+        std::chrono::milliseconds fiftieth;  // after the first of 49 answered at once, 20 ms apart
+        Action action;
+    };
+    const Case cases[] = {{1000ms, Action::end_page}, {1001ms, Action::answer_dialog_at_once}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fiftieth.count());
+        PageGuard guard;
+        for (int i = 0; i < 3; ++i) guard.dialog_opened(t0 - 5s), guard.dialog_closed();
+        for (int i = 0; i < 49; ++i)
+            ASSERT_EQ(guard.dialog_opened(t0 + i * 20ms).action, Action::answer_dialog_at_once) << i;
+        EXPECT_EQ(guard.dialog_opened(t0 + c.fiftieth).action, c.action);
     }
 }
 

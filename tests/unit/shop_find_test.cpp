@@ -348,6 +348,32 @@ TEST_F(ShopFindTest, CloseClearsTheMarksOfAllFour) {
     EXPECT_FALSE(find->is_open());
 }
 
+TEST_F(ShopFindTest, APageLoadedSinceItWasCountedHasNoMarksToClear) {
+    open_counted(2, "argent", {2, 3, 4, 1});
+    pane(2).raise_load_state(LoadState::started);
+    log->clear();
+    find->close();
+    EXPECT_EQ(*log, (CallLog{"pane1 find_finish", "pane3 find_finish", "pane4 find_finish"}));
+}
+
+TEST_F(ShopFindTest, AClickInTheShopShownStartsItsStepsAfreshAClickElsewhereChangesNothing) {
+    open_counted(1, "argent", {2, 3, 4, 1});
+    next();
+    EXPECT_EQ(bar.result, "1 of 2");
+    find->pane_clicked(&pane(2));  // not the shop the steps are in
+    EXPECT_EQ(bar.result, "1 of 2");
+    log->clear();
+    next();
+    EXPECT_EQ(*log, (CallLog{"pane1 find_next"}));
+    EXPECT_EQ(bar.result, "2 of 2");
+    find->pane_clicked(&pane(1));
+    EXPECT_EQ(bar.result, "");
+    log->clear();
+    next();
+    EXPECT_EQ(*log, (CallLog{"pane1 find argent"}));
+    EXPECT_EQ(bar.result, "1 of 2");
+}
+
 TEST_F(ShopFindTest, NoShopHasTheTextSaysSo) {
     open_counted(1, "zzz", {0, 0, 0, 0});
     EXPECT_EQ(bar.result, "Not found");
@@ -355,6 +381,14 @@ TEST_F(ShopFindTest, NoShopHasTheTextSaysSo) {
     next();
     EXPECT_TRUE(log->empty());
     EXPECT_EQ(bar.page, 1);
+}
+
+TEST_F(ShopFindTest, AShopWhosePageFailedHasNoneOfTheText) {
+    open_counted(1, "zzz", {0, 0, 2, 0});
+    EXPECT_FALSE(bar.not_found);
+    pane(3).raise_load_state(LoadState::failed, "Cannot open x: gone");
+    EXPECT_EQ(bar.result, "Not found");
+    EXPECT_TRUE(bar.not_found);
 }
 
 }  // namespace

@@ -181,6 +181,7 @@ TEST(PrivateFolder, MakesOnlyWhatIsMissingAndNeverChangesAMode) {
         std::string text;  // with ROOT for the temp folder
         std::vector<std::pair<const char*, mode_t>> modes;
         std::vector<const char*> missing;
+        const char* folder = "home/.local/share/orvanta";  // what is made below "home"
     };
     const auto dir = [](const fs::path& p, mode_t mode) {
         fs::create_directories(p);
@@ -301,6 +302,14 @@ TEST(PrivateFolder, MakesOnlyWhatIsMissingAndNeverChangesAMode) {
          "ROOT/home/.local/share/orvanta belongs to another user",
          {{"home/.local/share/orvanta", 0755}},
          {}},
+        {"a folder that is not below the base is refused, and nothing is made",
+         [&](const fs::path& r) { return dir(r / "home", 0755); },
+         {},
+         MadeFolder::failed,
+         "ROOT/home/../elsewhere/orvanta is not in ROOT/home",
+         {{"home", 0755}},
+         {"elsewhere"},
+         "home/../elsewhere/orvanta"},
     };
     ::umask(022);
     for (const Case& c : cases) {
@@ -325,10 +334,11 @@ TEST(PrivateFolder, MakesOnlyWhatIsMissingAndNeverChangesAMode) {
             if (fails(FailAt::status, p)) return errno = c.fail.err, -1;
             return real.status(p, st);
         };
-        const MadeFolder made = make_folder_below(root / "home", root / "home/.local/share/orvanta", ops);
+        const MadeFolder made = make_folder_below(root / "home", root / c.folder, ops);
         EXPECT_EQ(made.outcome, c.outcome);
         std::string text = c.text;
-        if (const auto at = text.find("ROOT"); at != std::string::npos) text.replace(at, 4, root.path().string());
+        for (auto at = text.find("ROOT"); at != std::string::npos; at = text.find("ROOT", at))
+            text.replace(at, 4, root.path().string());
         EXPECT_EQ(made.text, text);
         for (const auto& [path, mode] : c.modes) EXPECT_EQ(mode_of(root / path), mode) << path;
         for (const char* path : c.missing) EXPECT_FALSE(fs::exists(root / path)) << path;

@@ -56,6 +56,10 @@ TEST(ResizeRules, SizesThatDoNotFitTheRoomAreCutToIt) {
         {"no room at all", {{852, 520}, {865, 560}}, {0, 0}, {{0, 0}, {0, 0}}},
         {"a room below zero", {{852, 520}, {865, 560}}, {-20, -5}, {{0, 0}, {0, 0}}},
         {"smaller than the tab strip", {{0, 0}, {10, 20}}, {887, 582}, {{0, 0}, {10, 20}}},
+        {"a pane wider than its tab control's inside, in a room that fits both",
+         {{900, 600}, {865, 560}},
+         {887, 582},
+         {{855, 527}, {865, 560}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -254,18 +254,31 @@ TEST(ListFileRead, AFileThatCannotBeReadWholeSaysWhy) {
 TEST(ListFileRead, AFileTooLargeToHoldOrNotToBeReadSaysWhy) {
     TempFolder dir;
     const fs::path huge = dir / "file3.dtt";
-    write_bytes(huge, "\"a\"\r\n");
-    ASSERT_EQ(::truncate(huge.c_str(), std::int64_t{64} << 30), 0) << std::strerror(errno);
-    struct stat st {};
-    ASSERT_EQ(::stat(huge.c_str(), &st), 0);
-    if (st.st_blocks * 512 > (std::int64_t{1} << 30)) {
-        GTEST_SKIP() << "the file system here keeps no sparse files";
+    struct Case {
+        std::int64_t size;
+        const char* holds;
+    };
+    const Case cases[] = {
+        {1073741825, "1,073,741,825"},  // one byte past the most a list is read from
+        {68719476736, "68,719,476,736"},
+        {100000000000, "100,000,000,000"},  // a group of three first: no separator before it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holds);
+        write_bytes(huge, "\"a\"\r\n");
+        ASSERT_EQ(::truncate(huge.c_str(), c.size), 0) << std::strerror(errno);
+        struct stat st {};
+        ASSERT_EQ(::stat(huge.c_str(), &st), 0);
+        if (st.st_blocks * 512 > (std::int64_t{1} << 30)) {
+            GTEST_SKIP() << "the file system here keeps no sparse files";
+        }
+        // Not a byte of it is read: a read would fail at once, and quickly.
+        const auto read = orvanta::read_list_file(huge, ListKind::trade, ReadsFailingAt(0, EIO));
+        EXPECT_EQ(read.entries, Entries{""});
+        EXPECT_EQ(read.unread, std::optional<std::string>(std::string("Cannot allocate memory: the file holds ") +
+                                                          c.holds + " bytes, more than a list can be read from"));
+        fs::remove(huge);
     }
-    const auto read = orvanta::read_list_file(huge, ListKind::trade);
-    EXPECT_EQ(read.entries, Entries{""});
-    EXPECT_EQ(read.unread, std::optional<std::string>("Cannot allocate memory: the file holds 68,719,476,736 bytes, "
-                                                      "more than a list can be read from"));
-    fs::remove(huge);
     if (::geteuid() != 0) {
         write_bytes(huge, "\"a\"\r\n");
         fs::permissions(huge, fs::perms::none);

@@ -564,6 +564,7 @@ TEST(ListFileSave, ALinkIsSavedThroughToItsTarget) {
         bool target_exists;
         SaveOps ops;
         const char* reason;  // nullptr: saved
+        int chain = 0;       // links shared/chain1.dtt .. chainN.dtt, each to the next, the last to lists/file3.dtt
     };
     const Case cases[] = {
         {"a link beside it", "mine.dtt", "app/mine.dtt", true, {}, nullptr},
@@ -581,6 +582,15 @@ TEST(ListFileSave, ALinkIsSavedThroughToItsTarget) {
          true,
          {},
          "Too many levels of symbolic links"},
+        // 40 links in all are followed, as the system follows them; the 41st is one too many.
+        {"40 links", "../shared/chain1.dtt", "shared/lists/file3.dtt", true, {}, nullptr, 39},
+        {"41 links",
+         "../shared/chain1.dtt",
+         "shared/lists/file3.dtt",
+         true,
+         {},
+         "Too many levels of symbolic links",
+         40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -591,6 +601,9 @@ TEST(ListFileSave, ALinkIsSavedThroughToItsTarget) {
         write_bytes(dir / "shared" / "lists" / "file3.dtt", old_bytes);
         write_bytes(dir / "app" / "mine.dtt", old_bytes);
         fs::create_symlink("lists/file3.dtt", dir / "shared" / "link.dtt");
+        for (int i = 1; i <= c.chain; ++i)
+            fs::create_symlink(i == c.chain ? "lists/file3.dtt" : "chain" + std::to_string(i + 1) + ".dtt",
+                               dir / "shared" / ("chain" + std::to_string(i) + ".dtt"));
         const fs::path list_file = dir / "app" / "file3.dtt";
         fs::create_symlink(c.link, list_file);
         const fs::path target = dir / c.target;

@@ -182,24 +182,10 @@ TEST(ListOrder, AddedTextsGoToTheirPlaceAfterEqualOnes) {
 // Loading sorts a whole file at once; it must agree with adding one by one.
 TEST(ListOrder, SortingAtOnceMatchesAddingOneByOne) {
     // Long texts among them: collated at each comparison, not keyed.
-    const Entries words = {"",
-                           "a",
-                           "A",
-                           "ab",
-                           "Ab",
-                           "b",
-                           " a",
-                           "a ",
-                           "\xC3\xA9",
-                           "\xC3\x89",
-                           "e",
-                           "1",
-                           "10",
-                           "_",
-                           "\x01",
-                           std::string(5000, 'a'),
-                           std::string(4097, 'B') + "\xC3\xA9",
-                           std::string(4096, 'b')};
+    const Entries words = {"", "a", "A", "ab", "Ab", "b", " a", "a ", "\xC3\xA9", "\xC3\x89", "e", "1", "10", "_",
+                           "\x01", std::string(5000, 'a'), std::string(4097, 'B') + "\xC3\xA9", std::string(4096, 'b'),
+                           // Keyed, with sort keys longer than one 512-byte part that differ only past it.
+                           "\xC3\xA9" + std::string(700, 'x') + "b", "\xC3\xA9" + std::string(700, 'x') + "a"};
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
         Entries texts(random() % 40);

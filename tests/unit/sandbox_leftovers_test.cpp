@@ -20,7 +20,8 @@ using orvanta::test::TempFolder;
 namespace {
 
 constexpr pid_t this_run = 4242, gone = 1717, running = 3131;
-bool runs(pid_t pid) { return pid == running; }
+// This run runs too, as it does for real: its folders go all the same.
+bool runs(pid_t pid) { return pid == running || pid == this_run; }
 
 void engine_folder(const fs::path& folder) {
     fs::create_directories(folder);

@@ -1,7 +1,9 @@
 // One program per list folder, whatever stands at the lock file's name: the
 // first program holds the lock, a second finds it taken, and nothing at the
 // name is followed, changed or removed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,8 +132,15 @@ TEST(FolderLock, WhereTheFolderCannotBeLockedALockFileOrTheRuntimeFolderKeepsThe
         const fs::path name = folder / ".orvanta.lock";
         if (!put(c.what, name)) continue;
         const std::string before = stands_at(name);
+        // A reader of a FIFO there sees a hang-up once anything has opened it to write and let go.
+        const int reader = c.what == AtName::fifo ? ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
         const FolderLock first(folder, runtime, ops);
         EXPECT_EQ(first.state(), c.first);
+        if (reader >= 0) {
+            pollfd p{reader, POLLIN, 0};
+            EXPECT_EQ(::poll(&p, 1, 0), 0) << "the FIFO was opened";
+            ::close(reader);
+        }
         const std::string line = *c.line == '\0'
                                      ? ""
                                      : "orvanta: cannot lock the lists in " + folder.path().string() + where + c.line +

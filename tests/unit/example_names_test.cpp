@@ -27,12 +27,16 @@ TEST(ExampleNames, OnlyHostsOnTheReservedNamesMatch) {
         {"http://user:secret@www.example.com/", true},
         {"http://127.0.0.1@example.com/", true},
         {"http://127.0.0.1:19500@example.org:80/", true},
+        {"http://a@127.0.0.1@example.com/", true},  // the last @ ends the user name
         {"http:example.com/", true},
         {"https:\\\\shop.example\\x", true},
         // What the engine reads through: escapes, tabs and line breaks, spaces around.
         {"http://ex%61mple.com/", true},
         {"http://www.example%2Ecom/", true},
         {"http://exa\tmple.co\nm/", true},
+        {"http://exa\rmple.com/", true},
+        {"http://example.co%6D/", true},  // an escape at the host's very end
+        {"http://www.EX%41MPLE.com/", true},
         {"  http://example.org/  ", true},
         // '\' ends the host as '/' does: the user name is not there.
         {"http://example.com\\@127.0.0.1/", true},

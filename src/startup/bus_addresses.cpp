@@ -82,7 +82,8 @@ bool connects(int family, const sockaddr* addr, socklen_t len) {
 bool unix_socket_is_live(const std::string& name, bool abstract) {
     sockaddr_un sa{};
     sa.sun_family = AF_UNIX;
-    const std::size_t room = sizeof sa.sun_path - (abstract ? 1 : 0) - 1;
+    // A path ends in a NUL, an abstract name starts with one: 107 bytes either way.
+    const std::size_t room = sizeof sa.sun_path - 1;
     if (name.empty() || name.size() > room) return false;
     std::memcpy(sa.sun_path + (abstract ? 1 : 0), name.data(), name.size());
     const auto len =

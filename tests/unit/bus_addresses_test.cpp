@@ -69,6 +69,12 @@ TEST(DbusAddress, ASocketThatTakesConnectionsIsLiveAndAnyOtherIsNot) {
     const std::string abstract_name = "orvanta-test-" + std::to_string(::getpid());
     auto abstract = Listener::unix_abstract(abstract_name);
     auto tcp = Listener::tcp();
+    // The longest names a socket address holds: 107 bytes and the path's closing NUL, or the
+    // abstract name's leading NUL and 107 bytes.
+    const std::string longest_abstract = abstract_name + "-" + std::string(107 - abstract_name.size() - 1, 'a');
+    auto longest = Listener::unix_abstract(longest_abstract);
+    const std::string longest_path = (dir / "b").string() + std::string(107 - (dir / "b").string().size(), 'p');
+    auto longest_on_disk = Listener::unix_path(longest_path);
     const std::string escaped = (dir / "bus").string();  // %2f is '/', as D-Bus may write it
     std::string percent;
     for (char c : escaped) percent += c == '/' ? std::string("%2f") : std::string(1, c);
@@ -95,6 +101,11 @@ TEST(DbusAddress, ASocketThatTakesConnectionsIsLiveAndAnyOtherIsNot) {
         {"unix:tmpdir=/tmp", false},                 // for a server to listen on
         {"tcp:host=bus.example.org,port=1", false},  // no name lookups
         {"unix:path=" + std::string(200, 'x'), false},
+        {"unix:abstract=" + longest_abstract, true},
+        {"unix:abstract=" + longest_abstract + "a", false},  // 108 bytes: no room
+        {"unix:path=" + longest_path, true},
+        {"unix:path=" + longest_path + "p", false},
+        {"unix:=1,path=" + path, false},  // a key without a name: not an address
         {"unix:path=%zz", false},
         {"unix:path=%2", false},
         {"", false},

@@ -701,25 +701,33 @@ TEST_F(ListPage, AFileReadOnlyInPartIsNeverReplacedUnasked) {
     EXPECT_EQ(shown(p.List1), (Entries{"a", "b"}));
     EXPECT_EQ(file_bytes(trade_file()), file);
 
+    p.List1.set_cursor(Gtk::TreePath("1"));  // b
+    p.Command15.clicked();
+    p.Command25.clicked();  // answered Cancel: nothing written
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("Replace the file with the 1 entry shown?"), std::string::npos) << questions[0];
+    EXPECT_EQ(file_bytes(trade_file()), file);
+    type_into(p.Text11, "b");
+    p.Command14.clicked();
     type_into(p.Text11, "d");
     p.Command14.clicked();
     p.Command25.clicked();  // answered Cancel: nothing written
-    ASSERT_EQ(questions.size(), 1u);
-    EXPECT_NE(questions[0].find("Replace the file with the 3 entries shown?"), std::string::npos) << questions[0];
-    EXPECT_NE(questions[0].find("Input/output error"), std::string::npos) << questions[0];
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_NE(questions[1].find("Replace the file with the 3 entries shown?"), std::string::npos) << questions[1];
+    EXPECT_NE(questions[1].find("Input/output error"), std::string::npos) << questions[1];
     EXPECT_EQ(file_bytes(trade_file()), file);
     type_into(p.Text12, "x");
     p.Command20.clicked();
     p.Command28.clicked();  // the wish list was read whole: saved unasked
-    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(file_bytes(wish_file()), "\"w\"\r\n\"x\"\r\n");
 
     replace = true;
     p.Command25.clicked();
-    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions.size(), 3u);
     EXPECT_EQ(file_bytes(trade_file()), "\"a\"\r\n\"b\"\r\n\"d\"\r\n");
     p.Command25.clicked();  // the file now holds what the list shows
-    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions.size(), 3u);
     orvanta::test::wait_until([] { return false; }, 100);
     EXPECT_EQ(messages.size(), 1u) << "told once";
 }

@@ -31,7 +31,11 @@ std::string first_line(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
     std::replace_if(
         line.begin(), line.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }, ' ');
-    if (line.size() > 200) line = line.substr(0, 200) + "\u2026";
+    if (line.size() > 200) {
+        std::size_t cut = 200;  // never within a character
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        line = line.substr(0, cut) + "\u2026";
+    }
     return line;
 }
 

@@ -87,6 +87,11 @@ TEST(SandboxProbe, EveryWayTheTrialFailsGivesAReasonAndNoSandbox) {
         {"a crash", "kill -9 $$", "", "/bwrap was ended by signal 9"},
         {"control characters are not passed on", "printf 'bwrap: bad\\033[2Jthing\\n' >&2; exit 1", "",
          "the web sandbox cannot start (bwrap: bad [2Jthing)"},
+        // Up to 200 bytes of the line, never half a character.
+        {"a line of 200 bytes is whole", "echo 'bwrap: " + std::string(193, 'x') + "' >&2; exit 1", "",
+         "the web sandbox cannot start (bwrap: " + std::string(193, 'x') + ")"},
+        {"a longer line is cut", "echo 'bwrap: " + std::string(192, 'x') + "\xC3\xA9y' >&2; exit 1", "",
+         "the web sandbox cannot start (bwrap: " + std::string(192, 'x') + "\u2026)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -59,6 +59,11 @@ TEST(DownloadFileName, KeepsOnlyASafeLastComponent) {
          "control",
          "c1control"},
         {"trailing   ", "trailing"},
+        // At most 200 bytes, an extension of up to 16 bytes (its dot counted) kept.
+        {std::string(200, 'x'), std::string(200, 'x')},
+        {std::string(201, 'x'), std::string(200, 'x')},
+        {std::string(300, 'x') + "." + std::string(15, 'e'), std::string(184, 'x') + "." + std::string(15, 'e')},
+        {std::string(300, 'x') + "." + std::string(16, 'e'), std::string(200, 'x')},
     };
     for (const Case& c : cases) EXPECT_EQ(download_file_name(c.suggested), c.name) << c.suggested;
 }
@@ -70,7 +75,7 @@ TEST(DownloadFileName, ALongNameIsCutOnACharacterAndKeepsItsExtension) {
     EXPECT_LE(name.size(), max_file_name);
     EXPECT_EQ(name.substr(name.size() - 3), ".gz");
     EXPECT_EQ((name.size() - 3) % 2, 0u);  // whole two-byte characters
-    EXPECT_EQ(download_file_name(std::string(500, 'x')), std::string(max_file_name, 'x'));
+    EXPECT_EQ(download_file_name(std::string(500, 'x')), std::string(200, 'x'));
 }
 
 TEST(FileNameForTitle, TurnsATitleIntoOneFileName) {

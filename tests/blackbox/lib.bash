@@ -8,6 +8,7 @@ PROGRAM=$1 DATA_DIR=$2 PORT=$3 OUT=$4
 # The black-box build of the program opens its pages on this port.
 export ORVANTA_BLACKBOX_SITE_PORT=$PORT
 mkdir -p "$OUT"
+: > "$OUT/program.log"  # this run's own lines only
 APP_DIR=$(mktemp -d /tmp/orvanta-bb.XXXXXX)
 cp "$PROGRAM" "$APP_DIR/orvanta"
 cp "$(dirname "$PROGRAM")/orvanta-webkit.so" "$APP_DIR/"

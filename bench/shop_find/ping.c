@@ -17,21 +17,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-static double now_epoch(void) {
-    struct timeval tv;
-    gettimeofday(&tv, NULL);
-    return (double)tv.tv_sec + (double)tv.tv_usec / 1e6;
-}
-
-static int title_matches(Display* dpy, Window w, const char* prefix) {
-    char* name = NULL;
-    int ok = 0;
-    if (XFetchName(dpy, w, &name) && name) {
-        ok = strncmp(name, prefix, strlen(prefix)) == 0;
-        XFree(name);
-    }
-    return ok;
-}
+#include "../common/xwin.h"
 
 /* Waits for the answer to ping `stamp`; returns 0 when it came. */
 static int await_answer(Display* dpy, Atom protocols, Atom ping, long stamp, double give_up) {
@@ -60,17 +46,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "ping: cannot open display\n");
         return 1;
     }
-    Window root = DefaultRootWindow(dpy), r, p, *kids = NULL, target = 0;
-    unsigned int nk = 0;
-    if (XQueryTree(dpy, root, &r, &p, &kids, &nk)) {
-        for (unsigned int i = 0; i < nk && !target; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(dpy, kids[i], &a) && !a.override_redirect && a.map_state == IsViewable &&
-                title_matches(dpy, kids[i], argv[1]))
-                target = kids[i];
-        }
-        if (kids) XFree(kids);
-    }
+    Window root = DefaultRootWindow(dpy), target = find_mapped_window(dpy, argv[1]);
     if (!target) {
         printf("NOWINDOW\n");
         return 1;
@@ -84,18 +60,8 @@ int main(int argc, char** argv) {
     long stamp = 1;
     setvbuf(stdout, NULL, _IOLBF, 0);
     while (now_epoch() < end) {
-        XEvent e;
-        memset(&e, 0, sizeof e);
-        e.xclient.type = ClientMessage;
-        e.xclient.window = target;
-        e.xclient.message_type = protocols;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = (long)ping;
-        e.xclient.data.l[1] = ++stamp;
-        e.xclient.data.l[2] = (long)target;
         const double sent = now_epoch();
-        XSendEvent(dpy, target, False, NoEventMask, &e);
-        XFlush(dpy);
+        send_ping(dpy, target, protocols, ping, ++stamp);
         const int lost = await_answer(dpy, protocols, ping, stamp, sent + 5.0);
         printf("%.6f %.2f\n", sent, lost ? 5000.0 : (now_epoch() - sent) * 1000.0);
         usleep(interval);

@@ -242,9 +242,8 @@ WebKitPane::WebKitPane(PaneDesktop desktop) : desktop_(std::move(desktop)), view
     hang_bar_.pack_start(stop_page_, Gtk::PACK_SHRINK);
     hang_bar_.pack_start(wait_, Gtk::PACK_SHRINK);
     hang_bar_.show_all();
-    hang_bar_.set_no_show_all(true);
-    hang_bar_.hide();
-    frame_->add_overlay(hang_bar_);
+    // In the pane only while shown: hidden buttons would still be listed to
+    // screen readers, five panes' worth of them.
     stop_page_.signal_clicked().connect([this] { stop(); });
     wait_.signal_clicked().connect([this] { carry_out(rules_.wait_for_page()); });
     // While the pane is on screen its web process is watched.
@@ -388,7 +387,12 @@ void WebKitPane::carry_out(const PaneResult& r) {
     }
     if (const char* html = stand_in_page(r.stand_in)) show_stand_in_page(html);
     if (r.ping) ask_web_process(*r.ping);
-    if (r.hang_bar) hang_bar_.set_visible(*r.hang_bar);
+    if (r.hang_bar && *r.hang_bar != (hang_bar_.get_parent() != nullptr)) {
+        if (*r.hang_bar)
+            frame_->add_overlay(hang_bar_);
+        else
+            static_cast<Gtk::Container&>(*frame_).remove(hang_bar_);
+    }
     if (r.settle_soon && settle_source_ == 0) {
         // The engine starts a download within a few milliseconds of ending its load.
         settle_source_ = g_timeout_add(

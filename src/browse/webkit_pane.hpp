@@ -71,8 +71,8 @@ public:
     WebKitWebView* view() const { return view_; }
     bool showing_crash_page() const { return rules_.showing_stand_in(); }
     PageDialog& page_dialog() { return dialog_; }
-    // The bar over the pane while its page does not answer.
-    Gtk::Widget& hang_bar() { return hang_bar_; }
+    // The bar over the pane while its page does not answer: in the pane only then.
+    bool hang_bar_shown() const { return hang_bar_.get_parent() != nullptr; }
     Gtk::Button& stop_page_button() { return stop_page_; }
     Gtk::Button& wait_button() { return wait_; }
 

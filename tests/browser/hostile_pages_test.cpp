@@ -272,19 +272,19 @@ TEST_F(HostilePages, APageThatStopsAnsweringGetsABarOverItsPaneWithStopPageAndWa
     go("/hang");
     ASSERT_TRUE(wait_until([&] { return title(2) == "hang" && !pane(2).load_progress(); }, 10000));
     const auto hung = std::chrono::steady_clock::now();  // the script's endless loop starts about now
-    ASSERT_TRUE(wait_until([&] { return pane(2).hang_bar().get_visible(); }, 8000));
+    ASSERT_TRUE(wait_until([&] { return pane(2).hang_bar_shown(); }, 8000));
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - hung).count();
     std::cout << "[ measured ] the bar showed " << took << " s after the page stopped answering\n";
     EXPECT_LT(took, 5.5);
-    for (int k : {0, 1, 3, 4}) EXPECT_FALSE(pane(k).hang_bar().get_visible()) << k;  // only its own pane
+    for (int k : {0, 1, 3, 4}) EXPECT_FALSE(pane(k).hang_bar_shown()) << k;  // only its own pane
     pump_for(300);
     take_shot("hang-bar");
 
     // Wait: no bar for this hang.
     pane(2).wait_button().clicked();
-    EXPECT_FALSE(pane(2).hang_bar().get_visible());
+    EXPECT_FALSE(pane(2).hang_bar_shown());
     pump_for(4000);
-    EXPECT_FALSE(pane(2).hang_bar().get_visible());
+    EXPECT_FALSE(pane(2).hang_bar_shown());
 
     // Refresh ends the hung page and loads it again: a new hang. Off screen
     // its pane is not watched; on screen again the bar comes back.
@@ -292,17 +292,17 @@ TEST_F(HostilePages, APageThatStopsAnsweringGetsABarOverItsPaneWithStopPageAndWa
     ASSERT_TRUE(wait_until([&] { return title(2) == "hang" && !pane(2).load_progress(); }, 10000));
     window->SSTab1.set_current_page(3);
     pump_for(5000);
-    EXPECT_FALSE(pane(2).hang_bar().get_visible());
+    EXPECT_FALSE(pane(2).hang_bar_shown());
     window->SSTab1.set_current_page(2);
-    ASSERT_TRUE(wait_until([&] { return pane(2).hang_bar().get_visible(); }, 6000));
+    ASSERT_TRUE(wait_until([&] { return pane(2).hang_bar_shown(); }, 6000));
 
     // Stop page ends the page's web process, as Stop does on a hung page.
     pane(2).stop_page_button().clicked();
-    EXPECT_FALSE(pane(2).hang_bar().get_visible());
+    EXPECT_FALSE(pane(2).hang_bar_shown());
     ASSERT_TRUE(wait_until([&] { return pane(2).showing_crash_page() && title(2) == "Page stopped"; }, 10000));
     EXPECT_EQ(window->status_text(), "The page was not responding and was stopped");
     pump_for(4000);
-    EXPECT_FALSE(pane(2).hang_bar().get_visible());  // the stand-in page answers
+    EXPECT_FALSE(pane(2).hang_bar_shown());  // the stand-in page answers
 }
 
 TEST_F(HostilePages, APageThatLoopsInItsUnloadHandlersDoesNotSwallowGo) {
@@ -324,7 +324,7 @@ TEST_F(HostilePages, APageThatLoopsInItsUnloadHandlersDoesNotSwallowGo) {
         std::cout << "[ measured ] " << c.name << " loop: Go carried out after " << took << " s\n";
         EXPECT_LT(took, 6.0);
         EXPECT_EQ(window->status_text(), "Done (the page before was not responding and was stopped)");
-        EXPECT_FALSE(pane(1).hang_bar().get_visible());
+        EXPECT_FALSE(pane(1).hang_bar_shown());
     }
 }
 

@@ -197,25 +197,27 @@ void Form1::build_tabs() {
 }
 
 void Form1::create_panes() {
-    std::array<BrowserPane*, pane_count> panes{};
-    for (int k = 0; k < pane_count; ++k) {
-        panes_[k] = setup_.make_pane(k);
-        panes[k] = panes_[k].get();
-        Gtk::Widget& w = panes_[k]->widget();
-        w.set_size_request(px(pane_size_.width), px(pane_size_.height));
-        pane_places_[k].put(w, px(pane_left), 0);
-        // A click moves the engine's place in the page: the find bar then
-        // no longer knows which match is next.
-        w.signal_button_press_event().connect(
-            [this, k](GdkEventButton*) {
-                if (browsing_) browsing_->page_find().pane_clicked(panes_[k].get());
-                return false;
-            },
-            false);
-        w.signal_scroll_event().connect(sigc::mem_fun(*this, &Form1::on_pane_scroll), false);
-        w.show();
-    }
-    browsing_ = std::make_unique<Browsing>(static_cast<WindowSurface&>(*this), panes, setup_.catalogue);
+    // Each pane is sent to its start page as soon as it is made (see Browsing).
+    browsing_ = std::make_unique<Browsing>(
+        static_cast<WindowSurface&>(*this), [this](int k) -> BrowserPane& { return place_pane(k); }, setup_.catalogue);
+}
+
+BrowserPane& Form1::place_pane(int k) {
+    panes_[k] = setup_.make_pane(k);
+    Gtk::Widget& w = panes_[k]->widget();
+    w.set_size_request(px(pane_size_.width), px(pane_size_.height));
+    pane_places_[k].put(w, px(pane_left), 0);
+    // A click moves the engine's place in the page: the find bar then
+    // no longer knows which match is next.
+    w.signal_button_press_event().connect(
+        [this, k](GdkEventButton*) {
+            if (browsing_) browsing_->page_find().pane_clicked(panes_[k].get());
+            return false;
+        },
+        false);
+    w.signal_scroll_event().connect(sigc::mem_fun(*this, &Form1::on_pane_scroll), false);
+    w.show();
+    return *panes_[k];
 }
 
 void Form1::build_status_bar() {
@@ -249,8 +251,7 @@ void Form1::form_load() {
 }
 
 void Form1::finish_start_up() {
-    create_panes();
-    browsing_->navigate_to_start_pages();
+    create_panes();  // and sends them to their start pages
     trade_wish_page.load_lists();
 }
 

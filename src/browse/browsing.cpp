@@ -8,19 +8,33 @@ namespace orvanta {
 
 Browsing::Browsing(WindowSurface& window, const std::array<BrowserPane*, pane_count>& panes, SiteCatalogue catalogue)
     : window_(window), panes_(panes), catalogue_(std::move(catalogue)), find_(window) {
-    for (BrowserPane* p : panes_) {
-        p->on_status_text_change = [this](const std::string& text) { status_text_changed(text); };
-        p->on_progress_change = [this, p](int, int) {
-            progress_changed();
-            find_.pane_progress(p);
-        };
-        p->on_find_result = [this, p](unsigned matches) { find_.found(p, matches); };
+    for (BrowserPane* p : panes_) connect(p);
+}
+
+Browsing::Browsing(WindowSurface& window, const PaneMaker& make_pane, SiteCatalogue catalogue)
+    : window_(window), panes_{}, catalogue_(std::move(catalogue)), find_(window) {
+    for (int k = 0; k < pane_count; ++k) {
+        panes_[k] = &make_pane(k);
+        connect(panes_[k]);
+        panes_[k]->navigate(start_page(k));
     }
 }
 
+void Browsing::connect(BrowserPane* p) {
+    p->on_status_text_change = [this](const std::string& text) { status_text_changed(text); };
+    p->on_progress_change = [this, p](int, int) {
+        progress_changed();
+        find_.pane_progress(p);
+    };
+    p->on_find_result = [this, p](unsigned matches) { find_.found(p, matches); };
+}
+
+const std::string& Browsing::start_page(int pane) const {
+    return pane == 0 ? catalogue_.home_page : catalogue_.seller_on_page(pane).start_page;
+}
+
 void Browsing::navigate_to_start_pages() {
-    panes_[0]->navigate(catalogue_.home_page);
-    for (const SellerSite& s : catalogue_.sellers) panes_.at(s.page_index)->navigate(s.start_page);
+    for (int k = 0; k < pane_count; ++k) panes_[k]->navigate(start_page(k));
 }
 
 void Browsing::show_us_prices() {

@@ -6,6 +6,10 @@
 #include <gtkmm/overlay.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
 #include "browse/address_text.hpp"
 #include "browse/webkit_downloads.hpp"
 
@@ -140,15 +144,18 @@ struct WebKitPane::Signals {
                 self->show_status(status.started(uri));
                 break;
             case WEBKIT_LOAD_REDIRECTED:
+                self->watch_.load_alive();
                 self->show_status(status.redirected(uri));
                 break;
             case WEBKIT_LOAD_COMMITTED:
                 // A new page: its dialogs count afresh, and what it downloads is its own.
+                self->watch_.load_alive();
                 self->guard_.page_committed();
                 self->gate_.page_committed();
                 self->show_status(status.committed(uri));
                 break;
             case WEBKIT_LOAD_FINISHED:
+                self->watch_.load_alive();
                 self->show_status(status.finished());
                 break;
         }
@@ -158,6 +165,7 @@ struct WebKitPane::Signals {
     static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
         self->guard_.load_event();
+        self->watch_.load_alive();
         // A response the engine hands to a download ends its load this way;
         // whether it comes before or after the download's own text, that text stays.
         const auto failure =
@@ -195,6 +203,7 @@ struct WebKitPane::Signals {
     // A click on a link, or a script run from one: what it downloads was asked for.
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                   gpointer data) {
+        static_cast<WebKitPane*>(data)->watch_.load_alive();  // the web process works on the load
         if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION ||
             type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             WebKitNavigationAction* action =
@@ -202,6 +211,10 @@ struct WebKitPane::Signals {
             if (webkit_navigation_action_is_user_gesture(action)) static_cast<WebKitPane*>(data)->gate_.user_acted();
         }
         return FALSE;  // the engine decides as usual
+    }
+
+    static void resource_started(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*, gpointer data) {
+        static_cast<WebKitPane*>(data)->watch_.load_alive();
     }
 
     // target=_blank links and window.open: open the address in this pane.
@@ -245,6 +258,7 @@ struct WebKitPane::Signals {
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
         if (self->ending_page_) return;  // our own doing: end_page says what happened
+        self->watch_.stop_watching();
         self->close_script_dialog(false);
         self->guard_.page_ended();
         self->show_status(self->status_.web_process_ended());
@@ -278,6 +292,7 @@ WebKitPane::WebKitPane(PaneDesktop desktop) : desktop_(std::move(desktop)) {
     g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(Signals::responsive), this);
     g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(Signals::mouse_target), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(Signals::decide_policy), this);
+    g_signal_connect(view_, "resource-load-started", G_CALLBACK(Signals::resource_started), this);
     g_signal_connect(view_, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(Signals::script_dialog), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(Signals::context_menu), this);
@@ -296,6 +311,7 @@ WebKitPane::WebKitPane(PaneDesktop desktop) : desktop_(std::move(desktop)) {
 
 WebKitPane::~WebKitPane() {
     if (stand_in_source_) g_source_remove(stand_in_source_);
+    if (watch_source_) g_source_remove(watch_source_);
     downloads_.reset();
     g_signal_handlers_disconnect_by_data(view_, this);
     if (script_dialog_) {
@@ -339,11 +355,13 @@ void WebKitPane::run_command(const PaneCommand& command) {
 }
 
 void WebKitPane::carry_out(const PaneCommand& command) {
+    watch_.stop_watching();  // a command of its own replaces the load watched
     switch (command.kind) {
         case PaneCommand::Kind::navigate:
             gate_.user_acted();
             status_.load_requested();
             webkit_web_view_load_uri(view_, command.address.c_str());
+            watch_load(command.address);
             return;
         case PaneCommand::Kind::back:
             if (webkit_web_view_can_go_back(view_)) {
@@ -398,6 +416,7 @@ void WebKitPane::apply(const PageGuard::Verdict& verdict) {
 }
 
 void WebKitPane::end_page(PageEnd why) {
+    watch_.stop_watching();
     close_script_dialog(false);
     ending_page_ = true;
     webkit_web_view_terminate_web_process(view_);  // at once: web-process-terminated comes from inside
@@ -407,6 +426,27 @@ void WebKitPane::end_page(PageEnd why) {
     report_progress(100, 100);
     // A command that follows at once loads its own page instead.
     show_stand_in_page(ended_page(why));
+}
+
+void WebKitPane::watch_load(const std::string& uri) {
+    watch_.load_issued(uri, now());
+    if (watch_source_ == 0) check_watch();
+}
+
+// Runs at the end of each wait: the pane's one pending check, if any.
+void WebKitPane::check_watch() {
+    watch_source_ = 0;
+    if (const auto again = watch_.due(now())) webkit_web_view_load_uri(view_, again->c_str());
+    const auto next = watch_.next_check();
+    if (!next) return;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now());
+    watch_source_ = g_timeout_add(
+        static_cast<guint>(std::max<std::int64_t>(wait.count(), 0)),
+        [](gpointer data) -> gboolean {
+            static_cast<WebKitPane*>(data)->check_watch();
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 void WebKitPane::show_stand_in_page(const char* html) {

@@ -10,6 +10,7 @@
 #include "browse/page_guard.hpp"
 #include "browse/page_menu.hpp"
 #include "browse/pane_widget.hpp"
+#include "browse/start_watch.hpp"
 #include "browse/webkit_page_menu.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -86,6 +87,8 @@ private:
     void answer_script_dialog(bool confirmed, const std::string& text);
     void close_script_dialog(bool leave_page);
     void run_menu_item(MenuItem item, const std::string& uri);
+    void watch_load(const std::string& uri);
+    void check_watch();
 
     PaneDesktop desktop_;
     WebKitWebView* view_ = nullptr;
@@ -94,6 +97,8 @@ private:
     PageDialog dialog_;
     LoadStatus status_;
     PageGuard guard_;
+    StartWatch watch_;
+    unsigned watch_source_ = 0;  // pending check of watch_
     DownloadGate gate_;
     std::unique_ptr<PaneDownloads> downloads_;
     PageMenuActions menu_actions_;

@@ -8,7 +8,10 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "app/main_window.hpp"
 #include "browse/webkit_pane.hpp"
@@ -68,8 +71,11 @@ protected:
         return true;
     }
 
-    HttpServer server{
-        [](const std::string& path) { return path == "/realms" ? realms_page() : HttpServer::default_page(path); }};
+    HttpServer server{[](const std::string& path) {
+        // A slow server: the page comes 5 s after the request.
+        if (path == "/held") std::this_thread::sleep_for(std::chrono::seconds(5));
+        return path == "/realms" ? realms_page() : HttpServer::default_page(path);
+    }};
     TempFolder folder;
     std::unique_ptr<Form1> window;
 };
@@ -100,6 +106,21 @@ TEST_F(RealPanes, StartUpLoadsFiveStartPagesAndEuPricesTheFourEuPages) {
     EXPECT_EQ(pane(0).location_url(), server.url("/home"));  // Home is never touched
     EXPECT_EQ(window->current_page(), 5);
     EXPECT_FALSE(server.was_requested("/home"));
+}
+
+// A pane watches its load until the engine shows it under way, and loads it
+// again if not; a page that takes long to come must never be asked for twice.
+TEST_F(RealPanes, APageTheServerHoldsFiveSecondsIsRequestedOnce) {
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    server.clear_requests();
+    window->SSTab1.set_current_page(3);
+    window->address_entry().set_text(server.url("/held"));
+    window->Command22.clicked();  // Go
+    ASSERT_TRUE(wait_until([&] { return idle_at(3, server.url("/held")); }, 20000));
+    pump_for(500);
+    const auto asked = server.requests();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/held"), 1);
+    EXPECT_EQ(window->status_text(), "Done");
 }
 
 TEST_F(RealPanes, AddressBoxLinksAndHistoryDriveOnlyTheSelectedPane) {

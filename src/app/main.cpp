@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -24,10 +25,19 @@
 #include "browse/pane_module.hpp"
 #include "browse/sandbox_probe.hpp"
 #include "browse/seller_sites.hpp"
+#include "browse/web_process_model.hpp"
 #include "lists/list_file.hpp"
+#include "site_config.hpp"
 #include "ui/ui_style.hpp"
 
 namespace {
+
+// How the panes' pages are spread over web processes (ORVANTA_WEB_PROCESSES).
+constexpr auto web_process_model = orvanta::site_config::web_processes == 1   ? orvanta::WebProcessModel::all_share
+                                   : orvanta::site_config::web_processes == 2 ? orvanta::WebProcessModel::shops_share
+                                                                              : orvanta::WebProcessModel::one_per_pane;
+static_assert(orvanta::site_config::web_processes == 1 || orvanta::site_config::web_processes == 2 ||
+              orvanta::site_config::web_processes == 5);
 
 // One running program per list folder: two would overwrite each other's saved
 // lists. Held for the whole run; the kernel drops it when the process ends.
@@ -143,8 +153,16 @@ int main(int argc, char** argv) {
         if (!verdict.usable) std::cerr << orvanta::sandbox_off_line(verdict) << "\n";
         return verdict.usable;
     });
-    setup.make_pane = [make_webkit_pane](int) { return make_webkit_pane(); };
-    setup.make_help_pane = make_webkit_pane;
+    // Panes are made once each, in order, and live as long as the window:
+    // a later pane can join the web process of an earlier one.
+    setup.make_pane = [make_webkit_pane,
+                       made = std::array<orvanta::PaneWidget*, orvanta::pane_count>{}](int k) mutable {
+        const auto partner = orvanta::web_process_partner(k, web_process_model);
+        auto pane = make_webkit_pane(partner ? made.at(*partner) : nullptr);
+        made.at(k) = pane.get();
+        return pane;
+    };
+    setup.make_help_pane = [make_webkit_pane] { return make_webkit_pane(nullptr); };
     setup.add_toplevel = [](Gtk::Window& w) { w.signal_hide().connect(&quit_when_no_window_is_left); };
     setup.quit = [] { Gtk::Main::quit(); };
     orvanta::Form1 form1(std::move(setup));

@@ -8,4 +8,6 @@ extern "C" void orvanta_configure_web_engine(bool sandbox, const char* data_fold
     orvanta::configure_web_engine(sandbox, data_folder ? data_folder : "", cache_folder ? cache_folder : "");
 }
 
-extern "C" orvanta::PaneWidget* orvanta_make_webkit_pane() { return new orvanta::WebKitPane(); }
+extern "C" orvanta::PaneWidget* orvanta_make_webkit_pane(void* related) {
+    return new orvanta::WebKitPane(orvanta::desktop_of_the_user(), orvanta::engine_view_or_null(related));
+}

@@ -269,10 +269,14 @@ struct WebKitPane::Signals {
     }
 };
 
-WebKitPane::WebKitPane(PaneDesktop desktop) : desktop_(std::move(desktop)) {
+WebKitWebView* engine_view_or_null(void* view) {
+    return view && WEBKIT_IS_WEB_VIEW(view) ? WEBKIT_WEB_VIEW(view) : nullptr;
+}
+
+WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related) : desktop_(std::move(desktop)) {
     configure_web_engine(true);  // set up already, unless a caller forgot: then never outside the sandbox
-    // Each pane has a web process of its own: a crash takes one pane, not five.
-    GtkWidget* w = webkit_web_view_new_with_context(web_context());
+    GtkWidget* w =
+        related ? webkit_web_view_new_with_related_view(related) : webkit_web_view_new_with_context(web_context());
     view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(w));
     view_widget_ = Glib::wrap(w);
     frame_ = std::make_unique<Frame>(*view_widget_);

@@ -41,10 +41,13 @@ struct PaneDesktop {
 // The user's download and documents folders (their home where none is set)
 // and GIO's default handler for the address.
 PaneDesktop desktop_of_the_user();
+// `view` when it is an engine view, else null.
+WebKitWebView* engine_view_or_null(void* view);
 
 class WebKitPane final : public PaneWidget {
 public:
-    explicit WebKitPane(PaneDesktop desktop = desktop_of_the_user());
+    // With `related`, the pane shares that view's web process.
+    explicit WebKitPane(PaneDesktop desktop = desktop_of_the_user(), WebKitWebView* related = nullptr);
     // Ends the web process too: a page that loops would keep it busy long after.
     ~WebKitPane() override;
     WebKitPane(const WebKitPane&) = delete;
@@ -70,6 +73,7 @@ public:
 
     Gtk::Widget& widget() override;
     WebKitWebView* view() const { return view_; }
+    void* engine_view() override { return view_; }
     bool showing_crash_page() const { return status_.crashed(); }
     PageDialog& page_dialog() { return dialog_; }
 

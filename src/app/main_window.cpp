@@ -53,7 +53,17 @@ Form1::Form1(MainWindowSetup setup)
 }
 
 // Taking the pages down switches pages: nothing may answer that any more.
-Form1::~Form1() { page_switch_.disconnect(); }
+// Nor may the panes: one that ends a web process it shares with others
+// makes them report the end while the window is half gone.
+Form1::~Form1() {
+    page_switch_.disconnect();
+    for (auto& p : panes_)
+        if (p) {
+            p->on_status_text_change = nullptr;
+            p->on_progress_change = nullptr;
+            p->on_find_result = nullptr;
+        }
+}
 
 void Form1::build_menu() {
     file.set_submenu(file_menu);

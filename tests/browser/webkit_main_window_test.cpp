@@ -9,11 +9,16 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "app/main_window.hpp"
+#include "browse/web_process_model.hpp"
 #include "browse/webkit_pane.hpp"
 #include "support/http_server.hpp"
 #include "support/main_window_fixture.hpp"
@@ -349,4 +354,66 @@ TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
         shown += w->get_visible() && w->get_window_type() == Gtk::WINDOW_TOPLEVEL;
     EXPECT_EQ(shown, 1);  // no message of our own
     close(fd);
+}
+
+namespace {
+// When the process started, in clock ticks since boot (field 22 of /proc/PID/stat).
+long long process_start(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 22 && rest >> field; ++i) {}
+    long long start = 0;
+    rest >> start;
+    return start;
+}
+}  // namespace
+
+// The four shops in one web process, Home in its own: a crash of the shared
+// process shows the crash page in all four, and Refresh brings each back.
+TEST_F(RealPanes, AKilledSharedWebProcessShowsTheCrashPageInEveryPaneItServedAndRefreshBringsEachBack) {
+    window.reset();
+    auto setup = real_panes_setup(folder, catalogue_on(server.host()));
+    setup.make_pane = [made = std::array<WebKitPane*, pane_count>{}](int k) mutable {
+        const auto partner = web_process_partner(k, WebProcessModel::shops_share);
+        auto pane = std::make_unique<WebKitPane>(desktop_of_the_user(), partner ? made.at(*partner)->view() : nullptr);
+        made.at(k) = pane.get();
+        return pane;
+    };
+    window = show_main_window(std::move(setup));
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    const std::set<int> processes = web_processes();
+    ASSERT_EQ(processes.size(), 2u);
+    // Home's process started first: its load was the first.
+    const int home_process = *std::min_element(processes.begin(), processes.end(),
+                                               [](int a, int b) { return process_start(a) < process_start(b); });
+    const int shared = *processes.begin() == home_process ? *processes.rbegin() : *processes.begin();
+    ASSERT_EQ(kill(shared, SIGKILL), 0);
+
+    ASSERT_TRUE(wait_until(
+        [&] {
+            for (int k = 1; k < pane_count; ++k)
+                if (!pane(k).showing_crash_page()) return false;
+            return true;
+        },
+        10000));
+    EXPECT_FALSE(pane(0).showing_crash_page());
+    EXPECT_TRUE(process_runs(home_process));
+    for (int k = 1; k < pane_count; ++k) {
+        SCOPED_TRACE(k);
+        window->SSTab1.set_current_page(k);
+        EXPECT_TRUE(wait_until(
+            [&] {
+                const char* title = webkit_web_view_get_title(pane(k).view());
+                return title && std::string(title) == "Page stopped";
+            },
+            5000));
+        server.clear_requests();
+        window->Command18.clicked();  // Refresh
+        EXPECT_TRUE(wait_until([&] { return server.was_requested(start_paths[k]); }, 10000));
+        EXPECT_TRUE(wait_until([&] { return idle_at(k, server.url(start_paths[k])); }, 10000));
+        EXPECT_FALSE(pane(k).showing_crash_page());
+    }
+    EXPECT_EQ(pane(0).location_url(), server.url("/home"));
 }

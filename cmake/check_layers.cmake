@@ -2,7 +2,8 @@
 # below it. Run as a build step (cmake -DSRC=<src> -DSTAMP=<file> -P ...); a
 # file that includes a folder above its own fails the build.
 cmake_minimum_required(VERSION 3.25)
-set(allowed_app app browse lists help_about ui)
+set(allowed_app app browse lists help_about startup ui)
+set(allowed_startup startup ui)
 set(allowed_help_about help_about browse ui)
 set(allowed_lists lists ui)
 set(allowed_browse browse ui)

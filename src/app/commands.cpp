@@ -28,36 +28,61 @@ Shortcut shift_ignored(Shortcut s) {
     return s;
 }
 
+CommandAction on_window(void (WindowCommands::*f)()) { return {.window = f}; }
+CommandAction on_panes(void (Browsing::*f)()) { return {.panes = f}; }
+
 const std::vector<CommandRow>& rows() {
+    using W = WindowCommands;
+    using B = Browsing;
     // clang-format off
     static const std::vector<CommandRow> table = {
-        // command                name                  keys
-        {Command::back,          "Back",               {anywhere(key::Left, alt)}},
-        {Command::forward,       "Forward",            {anywhere(key::Right, alt)}},
-        {Command::stop,          "Stop",               {with_pane(key::Escape)}},
-        {Command::refresh,       "Refresh",            {anywhere(key::F5), anywhere('r', control)}},
-        {Command::print_page,    "Print",              {anywhere('p', control)}},
-        {Command::focus_address, "Address box",        {anywhere('l', control)}},
-        {Command::go,            "Go to Web Address",  {in_address_box(key::Return), in_address_box(key::KP_Enter),
-                                                        in_address_box(key::ISO_Enter)}},
-        {Command::find,          "Find in page",       {with_pane('f', control)}},
-        {Command::find_next,     "Next match",         {with_pane(key::F3), in_find_bar(key::Return),
-                                                        in_find_bar(key::KP_Enter), in_find_bar(key::ISO_Enter)}},
-        {Command::find_previous, "Previous match",     {with_pane(key::F3, shift), in_find_bar(key::Return, shift),
-                                                        in_find_bar(key::KP_Enter, shift),
-                                                        in_find_bar(key::ISO_Enter, shift)}},
+        // command                name                  tooltip               keys
+        //                                                                    action
+        {Command::back,          "Back",               "Back",               {anywhere(key::Left, alt)},
+                                                                              on_panes(&B::go_back)},
+        {Command::forward,       "Forward",            "Forward",            {anywhere(key::Right, alt)},
+                                                                              on_panes(&B::go_forward)},
+        {Command::stop,          "Stop",               "Stop",               {with_pane(key::Escape)},
+                                                                              on_panes(&B::stop)},
+        {Command::refresh,       "Refresh",            "Refresh",            {anywhere(key::F5), anywhere('r', control)},
+                                                                              on_panes(&B::refresh)},
+        {Command::print_page,    "Print",              "Print",              {anywhere('p', control)},
+                                                                              on_panes(&B::print_page)},
+        {Command::focus_address, "Address box",        "",                   {anywhere('l', control)},
+                                                                              on_window(&W::focus_address)},
+        {Command::go,            "Go to Web Address",  "Go to Web Address",  {in_address_box(key::Return),
+                                                                               in_address_box(key::KP_Enter),
+                                                                               in_address_box(key::ISO_Enter)},
+                                                                              on_panes(&B::go_to_address)},
+        {Command::find,          "Find in page",       "",                   {with_pane('f', control)},
+                                                                              on_panes(&B::open_find)},
+        {Command::find_next,     "Next match",         "",                   {with_pane(key::F3), in_find_bar(key::Return),
+                                                                               in_find_bar(key::KP_Enter),
+                                                                               in_find_bar(key::ISO_Enter)},
+                                                                              on_panes(&B::find_next)},
+        {Command::find_previous, "Previous match",     "",                   {with_pane(key::F3, shift),
+                                                                               in_find_bar(key::Return, shift),
+                                                                               in_find_bar(key::KP_Enter, shift),
+                                                                               in_find_bar(key::ISO_Enter, shift)},
+                                                                              on_panes(&B::find_previous)},
         // Esc in the find bar closes it; anywhere else Esc is Stop.
-        {Command::find_close,    "Close the find bar", {in_find_bar(key::Escape)}},
-        {Command::zoom_in,       "Zoom in",            {shift_ignored(with_pane(key::plus, control)),
-                                                        with_pane(key::equal, control), with_pane(key::KP_Add, control)}},
-        {Command::zoom_out,      "Zoom out",           {with_pane(key::minus, control),
-                                                        with_pane(key::KP_Subtract, control)}},
-        {Command::zoom_reset,    "Actual size",        {with_pane('0', control), with_pane(key::KP_0, control)}},
-        {Command::us_prices,     "US Prices",          {}},
-        {Command::eu_prices,     "EU Prices",          {}},
-        {Command::help_page,     "Help Page",          {}},
-        {Command::about,         "About Us",           {}},
-        {Command::close,         "Close",              {}},
+        {Command::find_close,    "Close the find bar", "",                   {in_find_bar(key::Escape)},
+                                                                              on_panes(&B::close_find)},
+        {Command::zoom_in,       "Zoom in",            "",                   {shift_ignored(with_pane(key::plus, control)),
+                                                                               with_pane(key::equal, control),
+                                                                               with_pane(key::KP_Add, control)},
+                                                                              on_panes(&B::zoom_in)},
+        {Command::zoom_out,      "Zoom out",           "",                   {with_pane(key::minus, control),
+                                                                               with_pane(key::KP_Subtract, control)},
+                                                                              on_panes(&B::zoom_out)},
+        {Command::zoom_reset,    "Actual size",        "",                   {with_pane('0', control),
+                                                                               with_pane(key::KP_0, control)},
+                                                                              on_panes(&B::zoom_reset)},
+        {Command::us_prices,     "US Prices",          "",                   {}, on_panes(&B::show_us_prices)},
+        {Command::eu_prices,     "EU Prices",          "",                   {}, on_panes(&B::show_eu_prices)},
+        {Command::help_page,     "Help Page",          "",                   {}, on_window(&W::on_helpp_activate)},
+        {Command::about,         "About Us",           "",                   {}, on_window(&W::on_about_activate)},
+        {Command::close,         "Close",              "",                   {}, on_window(&W::on_closer_activate)},
     };
     // clang-format on
     return table;
@@ -72,6 +97,14 @@ std::span<const CommandRow> command_table() { return rows(); }
 const CommandRow& command_row(Command command) {
     const auto& table = rows();
     return *std::find_if(table.begin(), table.end(), [&](const CommandRow& r) { return r.command == command; });
+}
+
+void run_command(Command command, WindowCommands& window, Browsing* browsing) {
+    const CommandAction& action = command_row(command).action;
+    if (action.window)
+        (window.*action.window)();
+    else if (action.panes && browsing)
+        (browsing->*action.panes)();
 }
 
 std::optional<KeyMatch> command_for_key(unsigned keyval, unsigned modifiers, KeyScope scope) {

@@ -1,14 +1,16 @@
 #pragma once
-// The user's commands, one row each: what it is called, the keys that run it
-// and where they count. The window binds each command to its one function
-// and puts that on the command's button or menu item too, so a key, a button
-// and a menu item can never do different things. Plain C++: keys are X
-// keysyms (GDK's key values) and GDK's modifier bits.
+// The user's commands, one row each: what it is called, its toolbar tooltip,
+// the keys that run it and where they count, and what it runs. The window
+// binds a command's key, button and menu item to that one action, so they
+// can never do different things, and a new command is one row. Plain C++:
+// keys are X keysyms (GDK's key values) and GDK's modifier bits.
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "browse/browsing.hpp"
 
 namespace orvanta {
 
@@ -63,15 +65,39 @@ struct Shortcut {
     bool only_with_pane = false;
 };
 
+// What the window does itself for the commands that act on no pane.
+class WindowCommands {
+public:
+    virtual void focus_address() = 0;  // the cursor into the address box, text selected
+    virtual void on_helpp_activate() = 0;
+    virtual void on_about_activate() = 0;
+    virtual void on_closer_activate() = 0;
+
+protected:
+    ~WindowCommands() = default;
+};
+
+// What a command runs: one step of the window, or one of Browsing's, which
+// does nothing before the panes exist. Exactly one of the two is set.
+struct CommandAction {
+    void (WindowCommands::*window)() = nullptr;
+    void (Browsing::*panes)() = nullptr;
+};
+
 struct CommandRow {
     Command command;
     std::string_view name;       // as the help page names it
+    std::string_view tooltip;    // on its toolbar button; "" without one
     std::vector<Shortcut> keys;  // the first is the one menus show
+    CommandAction action;
 };
 
 // Every command of the main window, in toolbar and menu order.
 std::span<const CommandRow> command_table();
 const CommandRow& command_row(Command command);
+
+// Runs the command's action; `browsing` is null until the panes exist.
+void run_command(Command command, WindowCommands& window, Browsing* browsing);
 
 // The shortcut a key press in `scope` means, with the command it runs.
 struct KeyMatch {

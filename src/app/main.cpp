@@ -1,6 +1,5 @@
 // Orvanta: a tabbed browser for comparing gold sellers' prices, with a trade
 // list and a wish list kept beside the program or in the user's data folder.
-#include <fcntl.h>
 #include <gdk/gdk.h>
 #include <giomm/application.h>
 #include <giomm/init.h>
@@ -9,48 +8,32 @@
 #include <glibmm/main.h>
 #include <gtkmm/main.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <array>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/main_window.hpp"
-#include "app/program_paths.hpp"
-#include "browse/bus_addresses.hpp"
-#include "browse/bus_lookup.hpp"
 #include "browse/pane_module.hpp"
-#include "browse/sandbox_probe.hpp"
 #include "browse/seller_sites.hpp"
 #include "browse/web_process_model.hpp"
 #include "lists/list_file.hpp"
-#include "site_config.hpp"
+#include "startup/bus_lookup.hpp"
+#include "startup/folder_lock.hpp"
+#include "startup/program_paths.hpp"
+#include "startup/sandbox_probe.hpp"
+#include "startup/start_plan.hpp"
 #include "ui/ui_style.hpp"
 
 namespace {
 
-// How the panes' pages are spread over web processes (ORVANTA_WEB_PROCESSES).
-constexpr auto web_process_model = orvanta::site_config::web_processes == 1   ? orvanta::WebProcessModel::all_share
-                                   : orvanta::site_config::web_processes == 2 ? orvanta::WebProcessModel::shops_share
-                                                                              : orvanta::WebProcessModel::one_per_pane;
-static_assert(orvanta::site_config::web_processes == 1 || orvanta::site_config::web_processes == 2 ||
-              orvanta::site_config::web_processes == 5);
-
-// One running program per list folder: two would overwrite each other's saved
-// lists. Held for the whole run; the kernel drops it when the process ends.
-enum class FolderLock {
-    held,
-    taken,    // another program runs with these lists
-    no_lock,  // a folder nobody can write to holds no saves to protect
-};
-FolderLock lock_list_folder(const std::filesystem::path& folder) {
-    const int fd = ::open((folder / ".orvanta.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return FolderLock::no_lock;
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? FolderLock::held : FolderLock::taken;
-}
+// How the panes' pages are spread over web processes: the build setting ORVANTA_WEB_PROCESSES.
+static_assert(ORVANTA_WEB_PROCESSES == 1 || ORVANTA_WEB_PROCESSES == 2 || ORVANTA_WEB_PROCESSES == 5);
+constexpr auto web_process_model = ORVANTA_WEB_PROCESSES == 1   ? orvanta::WebProcessModel::all_share
+                                   : ORVANTA_WEB_PROCESSES == 2 ? orvanta::WebProcessModel::shops_share
+                                                                : orvanta::WebProcessModel::one_per_pane;
 
 // A launch that shows no window of its own ends the desktop's launch feedback.
 void end_launch_feedback(int& argc, char**& argv) {
@@ -66,89 +49,39 @@ void quit_when_no_window_is_left() {
     });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // GTK's own drawing needs no OpenGL and the pages are painted without it:
-    // skipping the GL probe saves a tenth of a second before the window shows.
-    g_setenv("GDK_GL", "disable", FALSE);
-    // The desktop finds the window's menu entry and icon by this name.
-    g_set_prgname(orvanta::app_id.data());
-    Gio::init();
-
-    const auto paths = orvanta::choose_program_paths(orvanta::this_program_facts(orvanta::webkit_module_name),
-                                                     orvanta::built_install_layout(), orvanta::webkit_module_name);
-    if (paths.place == orvanta::ListPlace::user_data) {
-        if (paths.list_folder.empty()) {
-            std::cerr << "orvanta: no home folder to keep the lists in (neither HOME nor XDG_DATA_HOME names one)\n";
-            return 1;
-        }
-        if (const auto error = orvanta::make_private_folder(paths.list_folder)) {
-            std::cerr << "orvanta: " << *error << "\n";
-            return 1;
-        }
+// Another program owns this folder's name on the session bus: it is told to
+// show its window, and this launch ends.
+bool hand_over(const Glib::RefPtr<Gio::Application>& instance) {
+    try {
+        instance->register_application();
+    } catch (const Glib::Error&) {
+        return false;  // the bus went away: the folder lock alone keeps the rule
     }
+    if (!instance->is_registered() || !instance->is_remote()) return false;
+    instance->activate();
+    return true;
+}
 
-    // One program per list folder. With a live session bus the first launch
-    // owns the folder's name on it before anything else, so a later one, even
-    // one started at the same instant, finds it there and hands over. The
-    // folder's lock keeps the rule where there is no bus; nothing waits for one.
-    auto display = std::make_unique<orvanta::DisplayPeek>();
-    const auto buses_found = orvanta::current_bus_facts(*display);
-    const bool on_bus = buses_found.session && orvanta::dbus_address_is_live(*buses_found.session);
-    auto instance = Gio::Application::create(paths.instance_name, Gio::APPLICATION_FLAGS_NONE);
-    if (on_bus) {
-        try {
-            instance->register_application();
-        } catch (const Glib::Error&) {
-            // the bus went away: the folder lock alone keeps the rule
-        }
-        if (instance->is_registered() && instance->is_remote()) {
-            instance->activate();
-            end_launch_feedback(argc, argv);
-            return 0;
-        }
-    }
-    // What GTK and the engine are told about the buses, before either starts.
-    orvanta::apply_environment(orvanta::choose_buses(buses_found, on_bus, orvanta::dbus_address_is_live,
-                                                     orvanta::accessibility_bus_from_session)
-                                   .environment());
-    const FolderLock lock = lock_list_folder(paths.list_folder);
-    if (lock == FolderLock::taken) {
-        std::cerr << "orvanta: already running with the lists in " << paths.list_folder.string()
-                  << (on_bus ? " (not on this session bus)\n" : " (no session bus to hand over to)\n");
-        end_launch_feedback(argc, argv);
-        return 0;
-    }
-    // What saves killed part way left behind; only with the lock held can no
-    // other program be writing one of them now.
-    if (lock == FolderLock::held) orvanta::remove_abandoned_save_files(paths.list_folder);
-    // Tried beside the window's start; the answer is read when the first pane is made.
-    orvanta::SandboxProbe sandbox;
-    if (const auto line = orvanta::root_line(::geteuid())) std::cerr << *line << "\n";
-
-    Gtk::Main kit(argc, argv);  // the program takes no command line of its own
-    display.reset();            // GTK holds its own connection now
-    // After GTK's start-up, which would capitalize it.
-    gdk_set_program_class(orvanta::app_id.data());
-
-    // The engine's site data stays with the lists, private to the user.
-    orvanta::WebEngineFolders engine{paths.engine_data, paths.engine_cache};
-    for (const auto& folder : {engine.data, engine.cache}) {
+// The engine's site data stays with the lists, private to the user.
+orvanta::WebEngineFolders engine_folders(const orvanta::ProgramPaths& paths) {
+    for (const auto& folder : {paths.engine_data, paths.engine_cache}) {
         if (const auto error = orvanta::make_private_folder(folder)) {
             std::cerr << "orvanta: " << *error << "; web sites' data is kept only until the program ends\n";
-            engine = {};
-            break;
+            return {};
         }
     }
+    return {paths.engine_data, paths.engine_cache};
+}
 
+// The window, until the program ends.
+void run_window(const orvanta::ProgramPaths& paths, orvanta::SandboxProbe& sandbox,
+                const Glib::RefPtr<Gio::Application>& instance) {
     orvanta::install_ui_style();
-
     orvanta::MainWindowSetup setup;
     setup.app_path = paths.help_file.parent_path();
     setup.list_folder = paths.list_folder;
     setup.catalogue = orvanta::shipped_catalogue();
-    auto make_webkit_pane = orvanta::webkit_pane_factory(paths.module_file, engine, [&sandbox] {
+    auto make_webkit_pane = orvanta::webkit_pane_factory(paths.module_file, engine_folders(paths), [&sandbox] {
         const auto& verdict = sandbox.verdict();
         if (!verdict.usable) std::cerr << orvanta::sandbox_off_line(verdict) << "\n";
         return verdict.usable;
@@ -181,5 +114,57 @@ int main(int argc, char** argv) {
             },
             nullptr);
     Gtk::Main::run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // GTK's own drawing needs no OpenGL and the pages are painted without it:
+    // skipping the GL probe saves a tenth of a second before the window shows.
+    g_setenv("GDK_GL", "disable", FALSE);
+    // The desktop finds the window's menu entry and icon by this name.
+    g_set_prgname(orvanta::app_id.data());
+    Gio::init();
+
+    // Read before GTK starts; kept until GTK has its own connection.
+    auto display = std::make_unique<orvanta::DisplayPeek>();
+    const orvanta::StartPlan plan =
+        orvanta::plan_start({orvanta::this_program_facts(orvanta::webkit_module_name), orvanta::built_install_layout(),
+                             orvanta::webkit_module_name, orvanta::current_bus_facts(*display),
+                             orvanta::dbus_address_is_live, orvanta::accessibility_bus_from_session, ::geteuid()});
+    if (plan.stop_line) {
+        std::cerr << *plan.stop_line << "\n";
+        return 1;
+    }
+    if (plan.make_list_folder) {
+        if (const auto error = orvanta::make_private_folder(plan.paths.list_folder)) {
+            std::cerr << "orvanta: " << *error << "\n";
+            return 1;
+        }
+    }
+    auto instance = Gio::Application::create(plan.paths.instance_name, Gio::APPLICATION_FLAGS_NONE);
+    if (plan.join_session_bus && hand_over(instance)) {
+        end_launch_feedback(argc, argv);
+        return 0;
+    }
+    orvanta::apply_environment(plan.environment);
+    const orvanta::FolderLock lock(plan.paths.list_folder);
+    if (lock.state() == orvanta::FolderLock::State::taken) {
+        std::cerr << plan.already_running_line << "\n";
+        end_launch_feedback(argc, argv);
+        return 0;
+    }
+    // What saves killed part way left behind; only with the lock held can no
+    // other program be writing one of them now.
+    if (lock.state() == orvanta::FolderLock::State::held) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
+    // Tried beside the window's start; the answer is read when the first pane is made.
+    orvanta::SandboxProbe sandbox;
+    for (const auto& line : plan.lines) std::cerr << line << "\n";
+
+    Gtk::Main kit(argc, argv);  // the program takes no command line of its own
+    display.reset();            // GTK holds its own connection now
+    // After GTK's start-up, which would capitalize it.
+    gdk_set_program_class(orvanta::app_id.data());
+    run_window(plan.paths, sandbox, instance);
     return 0;
 }

@@ -100,25 +100,24 @@ void Form1::build_toolbar() {
         Gtk::Button& button;
         Command command;
         const char* icon;
-        const char* tooltip;
         int left;
     };
     // Symbolic icons take the text colour: the theme's full-colour ones look
     // greyed out (Back, Forward, Refresh) or alarming (a red Stop) all the time.
-    const std::array<PictureButton, 5> buttons = {
-        {{Command1, Command::back, "go-previous-symbolic", "Back", 0},
-         {Command16, Command::forward, "go-next-symbolic", "Forward", 600},
-         {Command17, Command::stop, "process-stop-symbolic", "Stop", 1200},
-         {Command18, Command::refresh, "view-refresh-symbolic", "Refresh", 1800},
-         {Command19, Command::print_page, "document-print-symbolic", "Print", 2400}}};
+    const std::array<PictureButton, 5> buttons = {{{Command1, Command::back, "go-previous-symbolic", 0},
+                                                   {Command16, Command::forward, "go-next-symbolic", 600},
+                                                   {Command17, Command::stop, "process-stop-symbolic", 1200},
+                                                   {Command18, Command::refresh, "view-refresh-symbolic", 1800},
+                                                   {Command19, Command::print_page, "document-print-symbolic", 2400}}};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto& b = buttons[i];
         pictures_[i].set_from_icon_name(b.icon, Gtk::ICON_SIZE_LARGE_TOOLBAR);  // 24 x 24
         pictures_[i].set_pixel_size(24);
         b.button.set_image(pictures_[i]);
         b.button.set_always_show_image(true);
-        b.button.set_tooltip_text(b.tooltip);
-        set_accessible_name(b.button, b.tooltip);
+        const std::string tooltip(command_row(b.command).tooltip);
+        b.button.set_tooltip_text(tooltip);
+        set_accessible_name(b.button, tooltip);
         b.button.set_relief(Gtk::RELIEF_NORMAL);
         size_in_twips(b.button, 615, 375);
         b.button.get_style_context()->add_class("picture");
@@ -146,8 +145,9 @@ void Form1::build_toolbar() {
         Gdk::Pixbuf::create_subpixbuf(go, (go->get_width() - go_w) / 2, (go->get_height() - go_h) / 2, go_w, go_h));
     Command22.set_image(pictures_[5]);
     Command22.set_always_show_image(true);
-    Command22.set_tooltip_text("Go to Web Address");
-    set_accessible_name(Command22, "Go to Web Address");
+    const std::string go_tooltip(command_row(Command::go).tooltip);
+    Command22.set_tooltip_text(go_tooltip);
+    set_accessible_name(Command22, go_tooltip);
     Command22.get_style_context()->add_class("go-button");
     Command22.get_style_context()->add_class("picture");
     size_in_twips(Command22, 500, 315);
@@ -413,56 +413,12 @@ bool Form1::on_key_press_event(GdkEventKey* e) {
     return Gtk::Window::on_key_press_event(e);
 }
 
-void Form1::run(Command command) {
-    switch (command) {
-        case Command::focus_address:
-            address_entry().grab_focus();
-            address_entry().select_region(0, -1);
-            return;
-        case Command::help_page:
-            return on_helpp_activate();
-        case Command::about:
-            return on_about_activate();
-        case Command::close:
-            return on_closer_activate();
-        default:
-            break;
-    }
-    if (!browsing_) return;  // the panes exist once the window has mapped
-    switch (command) {
-        case Command::back:
-            return browsing_->go_back();
-        case Command::forward:
-            return browsing_->go_forward();
-        case Command::stop:
-            return browsing_->stop();
-        case Command::refresh:
-            return browsing_->refresh();
-        case Command::go:
-            return browsing_->go_to_address();
-        case Command::print_page:
-            return browsing_->print_page();
-        case Command::find:
-            return browsing_->open_find();
-        case Command::find_next:
-            return browsing_->find_next();
-        case Command::find_previous:
-            return browsing_->find_previous();
-        case Command::find_close:
-            return browsing_->close_find();
-        case Command::zoom_in:
-            return browsing_->zoom_in();
-        case Command::zoom_out:
-            return browsing_->zoom_out();
-        case Command::zoom_reset:
-            return browsing_->zoom_reset();
-        case Command::us_prices:
-            return browsing_->show_us_prices();
-        case Command::eu_prices:
-            return browsing_->show_eu_prices();
-        default:
-            return;
-    }
+// The panes exist once the window has mapped; before that, pane commands do nothing.
+void Form1::run(Command command) { run_command(command, *this, browsing_.get()); }
+
+void Form1::focus_address() {
+    address_entry().grab_focus();
+    address_entry().select_region(0, -1);
 }
 
 void Form1::on_closer_activate() {

@@ -45,7 +45,7 @@ struct MainWindowSetup {
     std::function<void()> quit;  // File, Close: end the program at once
 };
 
-class Form1 : public Gtk::Window, private WindowSurface {
+class Form1 : public Gtk::Window, private WindowSurface, private WindowCommands {
     MainWindowSetup setup_;  // first: the members below are built from it
 
 public:
@@ -82,10 +82,11 @@ public:
     // Runs a command as its button, menu item or key does.
     void run(Command command);
 
-    // Handlers of the menu items.
-    void on_closer_activate();
-    void on_helpp_activate();
-    void on_about_activate();
+    // Handlers of the menu items, and Ctrl+L.
+    void on_closer_activate() override;
+    void on_helpp_activate() override;
+    void on_about_activate() override;
+    void focus_address() override;
 
 protected:
     bool on_key_press_event(GdkEventKey* event) override;

@@ -13,11 +13,13 @@
 #include <functional>
 #include <string>
 
+#include "browse/pane_rules.hpp"
+
 namespace orvanta {
 
 class PageDialog : public Gtk::EventBox {
 public:
-    enum class Kind { alert, confirm, prompt, leave_page };
+    using Kind = DialogKind;
     // Called once: whether OK (Leave for leave_page) was chosen, and the
     // prompt's text.
     using Answer = std::function<void(bool confirmed, const std::string& text)>;

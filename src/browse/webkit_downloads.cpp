@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "browse/download_rule.hpp"
+
 namespace orvanta {
 
 // One download: the engine's object and, while the user chooses, the chooser.
@@ -113,9 +115,13 @@ struct PaneDownloads::Download {
     }
 };
 
-PaneDownloads::PaneDownloads(WebKitWebView* view, DownloadGate& gate, std::function<std::string()> download_folder,
+PaneDownloads::PaneDownloads(WebKitWebView* view, std::function<bool()> allowed,
+                             std::function<std::string()> download_folder,
                              std::function<void(DownloadEvent, const std::string&)> report)
-    : view_(view), gate_(gate), download_folder_(std::move(download_folder)), report_(std::move(report)) {
+    : view_(view),
+      allowed_(std::move(allowed)),
+      download_folder_(std::move(download_folder)),
+      report_(std::move(report)) {
     // The view's own context: the program's is not the engine's default one.
     started_handler_ = g_signal_connect(webkit_web_view_get_context(view_), "download-started",
                                         G_CALLBACK(&PaneDownloads::started), this);
@@ -138,7 +144,7 @@ void PaneDownloads::started(WebKitWebContext*, WebKitDownload* download, void* d
         return;
     }
     if (view != self->view_) return;
-    auto d = std::make_unique<Download>(self, download, self->gate_.download_started());
+    auto d = std::make_unique<Download>(self, download, self->allowed_());
     g_signal_connect(download, "decide-destination", G_CALLBACK(&Download::decide_destination), d.get());
     g_signal_connect(download, "created-destination", G_CALLBACK(&Download::created_destination), d.get());
     g_signal_connect(download, "failed", G_CALLBACK(&Download::failed_signal), d.get());

@@ -2,14 +2,13 @@
 // Downloads of one pane's view. Nothing is written without the user's choice:
 // a download the user asked for opens a file chooser, transient for the
 // pane's window, in the download folder with the server's name cleaned up;
-// one the page started on its own is refused (DownloadGate). Unhandled, the
+// one the page started on its own is refused (the pane's rules say which). Unhandled, the
 // engine would save every download into the download folder silently.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "browse/download_rule.hpp"
 #include "browse/load_status.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -20,8 +19,9 @@ namespace orvanta {
 
 class PaneDownloads {
 public:
+    // `allowed` says whether the user asked for a download that started;
     // `report` gets each outcome with the file name, path or reason (LoadStatus::download).
-    PaneDownloads(WebKitWebView* view, DownloadGate& gate, std::function<std::string()> download_folder,
+    PaneDownloads(WebKitWebView* view, std::function<bool()> allowed, std::function<std::string()> download_folder,
                   std::function<void(DownloadEvent, const std::string&)> report);
     // Cancels what is still running and closes its chooser.
     ~PaneDownloads();
@@ -34,7 +34,7 @@ private:
     void forget(Download* download);
 
     WebKitWebView* view_;
-    DownloadGate& gate_;
+    std::function<bool()> allowed_;
     std::function<std::string()> download_folder_;
     std::function<void(DownloadEvent, const std::string&)> report_;
     unsigned long started_handler_ = 0;

@@ -8,53 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 
 #include "browse/address_text.hpp"
 #include "browse/webkit_downloads.hpp"
 
 namespace orvanta {
-
-namespace {
-// The engine's one context, made by configure_web_engine and kept for the run.
-WebKitWebContext*& web_context() {
-    static WebKitWebContext* context = nullptr;
-    return context;
-}
-}  // namespace
-
-void configure_web_engine(bool sandbox, const std::string& data_folder, const std::string& cache_folder) {
-    if (web_context()) return;  // the settings hold for the process; the first call applies them
-    // The panes never use accelerated compositing (see WebKitPane). Saying so
-    // before the engine starts keeps it from trying GTK's GL, which the program
-    // switched off, and from printing that it could not.
-    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
-    // The DMA-BUF renderer only serves accelerated compositing; without it the
-    // engine skips probing the display's buffer formats before the first web
-    // process starts (measured: five start pages 0.01–0.03 s sooner, 5 MiB less).
-    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-    // Cookies, site storage and the cache go where we say, never to the
-    // engine's own choice of folder; with no folder given, nothing is kept
-    // on disk at all.
-    WebKitWebsiteDataManager* data =
-        data_folder.empty() ? webkit_website_data_manager_new_ephemeral()
-                            : webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
-                                                              "base-cache-directory", cache_folder.c_str(), nullptr);
-    WebKitWebContext* ctx = web_context() = webkit_web_context_new_with_website_data_manager(data);
-    if (!data_folder.empty()) {
-        const std::string cookies = data_folder + "/cookies.sqlite";
-        webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
-                                                     cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    }
-    g_object_unref(data);  // the context holds it
-    // Pages run in a bubblewrap sandbox wherever one can start; where it
-    // cannot, the engine would abort the whole program.
-    webkit_web_context_set_sandbox_enabled(ctx, sandbox);
-    // A certificate error stops the load; it is never waved through.
-    webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(ctx),
-                                                      WEBKIT_TLS_ERRORS_POLICY_FAIL);
-    webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_WEB_BROWSER);
-}
 
 namespace {
 std::string text_or_empty(const char* s) { return s ? s : ""; }
@@ -82,7 +40,20 @@ std::string origin_of(const std::string& uri) {
     return origin;
 }
 
-PageGuard::Time now() { return PageGuard::Clock::now(); }
+PaneRules::Time now() { return PageGuard::Clock::now(); }
+
+DialogKind kind_of(WebKitScriptDialog* dialog) {
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+            return DialogKind::confirm;
+        case WEBKIT_SCRIPT_DIALOG_PROMPT:
+            return DialogKind::prompt;
+        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+            return DialogKind::leave_page;
+        default:
+            return DialogKind::alert;
+    }
+}
 
 // The pages that stand in for one whose web process ended.
 #define ORVANTA_STAND_IN_PAGE(heading, why)                                               \
@@ -97,7 +68,18 @@ constexpr const char* dialog_loop_page =
     ORVANTA_STAND_IN_PAGE("This page kept opening dialogs.", "It was stopped so that the pane could be used.");
 #undef ORVANTA_STAND_IN_PAGE
 
-const char* ended_page(PageEnd why) { return why == PageEnd::dialog_loop ? dialog_loop_page : not_responding_page; }
+const char* stand_in_page(PaneResult::StandIn which) {
+    switch (which) {
+        case PaneResult::StandIn::crashed:
+            return crash_page;
+        case PaneResult::StandIn::not_responding:
+            return not_responding_page;
+        case PaneResult::StandIn::dialog_loop:
+            return dialog_loop_page;
+        default:
+            return nullptr;
+    }
+}
 }  // namespace
 
 PaneDesktop desktop_of_the_user() {
@@ -132,163 +114,126 @@ private:
     Gtk::Widget& view_;
 };
 
-// Signal handlers, one per WebKit signal, each translating it for the pane.
+// Signal handlers, one per WebKit signal, each translating it into an event
+// of the pane's rules and carrying out their answer.
 struct WebKitPane::Signals {
+    static WebKitPane& pane(gpointer data) { return *static_cast<WebKitPane*>(data); }
+
     static void load_changed(WebKitWebView* v, WebKitLoadEvent ev, gpointer data) {
-        auto* self = static_cast<WebKitPane*>(data);
-        const std::string uri = text_or_empty(webkit_web_view_get_uri(v));
-        LoadStatus& status = self->status_;
-        self->guard_.load_event();
+        LoadEvent event = LoadEvent::started;
         switch (ev) {
             case WEBKIT_LOAD_STARTED:
-                self->show_status(status.started(uri));
+                event = LoadEvent::started;
                 break;
             case WEBKIT_LOAD_REDIRECTED:
-                self->watch_.load_alive();
-                self->show_status(status.redirected(uri));
+                event = LoadEvent::redirected;
                 break;
             case WEBKIT_LOAD_COMMITTED:
-                // A new page: its dialogs count afresh, and what it downloads is its own.
-                self->watch_.load_alive();
-                self->guard_.page_committed();
-                self->gate_.page_committed();
-                self->show_status(status.committed(uri));
+                event = LoadEvent::committed;
                 break;
             case WEBKIT_LOAD_FINISHED:
-                self->watch_.load_alive();
-                self->show_status(status.finished());
+                event = LoadEvent::finished;
                 break;
         }
-        self->report_load_progress(v);
+        auto& self = pane(data);
+        self.carry_out(self.rules_.load_changed(event, text_or_empty(webkit_web_view_get_uri(v)),
+                                                webkit_web_view_get_estimated_load_progress(v)));
     }
 
     static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
-        auto* self = static_cast<WebKitPane*>(data);
-        self->guard_.load_event();
-        self->watch_.load_alive();
-        // A response the engine hands to a download ends its load this way;
-        // whether it comes before or after the download's own text, that text stays.
+        // A response the engine hands to a download ends its load this way.
         const auto failure =
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
                 ? LoadStatus::Failure::download
             : g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)
                 ? LoadStatus::Failure::cancelled
                 : LoadStatus::Failure::error;
-        self->show_status(self->status_.failed(text_or_empty(uri), failure, text_or_empty(error->message)));
+        auto& self = pane(data);
+        self.carry_out(self.rules_.load_failed(text_or_empty(uri), failure, text_or_empty(error->message)));
         return FALSE;  // the engine shows its own error page
     }
 
     static void progress(WebKitWebView* v, GParamSpec*, gpointer data) {
-        static_cast<WebKitPane*>(data)->report_load_progress(v);
+        auto& self = pane(data);
+        self.carry_out(self.rules_.progress(webkit_web_view_get_estimated_load_progress(v)));
     }
 
     static void is_loading(WebKitWebView* v, GParamSpec*, gpointer data) {
-        static_cast<WebKitPane*>(data)->status_.loading_changed(webkit_web_view_is_loading(v),
-                                                                webkit_web_view_get_estimated_load_progress(v));
+        pane(data).rules_.loading_changed(webkit_web_view_is_loading(v),
+                                          webkit_web_view_get_estimated_load_progress(v));
     }
 
     static void responsive(WebKitWebView* v, GParamSpec*, gpointer data) {
-        auto* self = static_cast<WebKitPane*>(data);
-        if (self->ending_page_) return;
-        self->apply(self->guard_.responsiveness_changed(webkit_web_view_get_is_web_process_responsive(v), now()));
+        auto& self = pane(data);
+        self.carry_out(self.rules_.responsiveness_changed(webkit_web_view_get_is_web_process_responsive(v), now()));
     }
 
     static void mouse_target(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
-        auto* self = static_cast<WebKitPane*>(data);
         const char* link =
             webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
-        self->report_status(link ? std::string(link) : self->status_.text());
+        auto& self = pane(data);
+        self.carry_out(self.rules_.pointer_over(text_or_empty(link)));
     }
 
     // A click on a link, or a script run from one: what it downloads was asked for.
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                   gpointer data) {
-        static_cast<WebKitPane*>(data)->watch_.load_alive();  // the web process works on the load
+        pane(data).rules_.engine_working();  // the web process works on the load
         if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION ||
             type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             WebKitNavigationAction* action =
                 webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            if (webkit_navigation_action_is_user_gesture(action)) static_cast<WebKitPane*>(data)->gate_.user_acted();
+            if (webkit_navigation_action_is_user_gesture(action)) pane(data).rules_.user_gesture();
         }
         return FALSE;  // the engine decides as usual
     }
 
     static void resource_started(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*, gpointer data) {
-        static_cast<WebKitPane*>(data)->watch_.load_alive();
+        pane(data).rules_.engine_working();
     }
 
-    // target=_blank links and window.open: open the address in this pane.
-    static GtkWidget* create(WebKitWebView* v, WebKitNavigationAction* action, gpointer data) {
+    // target=_blank links and window.open: what the rules allow opens in this pane.
+    static GtkWidget* create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
         WebKitURIRequest* req = webkit_navigation_action_get_request(action);
-        if (const char* uri = req ? webkit_uri_request_get_uri(req) : nullptr; uri && *uri) {
-            if (webkit_navigation_action_is_user_gesture(action)) static_cast<WebKitPane*>(data)->gate_.user_acted();
-            webkit_web_view_load_uri(v, uri);
-        }
+        auto& self = pane(data);
+        self.carry_out(self.rules_.new_window(text_or_empty(req ? webkit_uri_request_get_uri(req) : nullptr),
+                                              webkit_navigation_action_is_user_gesture(action)));
         return nullptr;
     }
 
     static gboolean script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
-        auto* self = static_cast<WebKitPane*>(data);
-        const auto verdict = self->guard_.dialog_opened(now());
-        switch (verdict.action) {
-            case PageGuard::Action::show_dialog:
-                self->show_script_dialog(dialog);
-                break;
-            case PageGuard::Action::answer_dialog_at_once:
-                // As Cancel, and "leave this page?" lets a command of ours go ahead.
-                if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
-                    webkit_script_dialog_confirm_set_confirmed(dialog, verdict.redo.has_value());
-                else if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM)
-                    webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
-                if (verdict.muted_now) self->show_status(self->status_.dialogs_muted());
-                break;
-            default:
-                self->apply(verdict);
-                break;
-        }
+        auto& self = pane(data);
+        const DialogKind kind = kind_of(dialog);
+        const PaneResult result = self.rules_.dialog_opened(kind, now());
+        if (result.dialog == PaneResult::Dialog::show) self.show_script_dialog(dialog, kind);
+        if (result.dialog == PaneResult::Dialog::answer_at_once &&
+            (kind == DialogKind::confirm || kind == DialogKind::leave_page))
+            webkit_script_dialog_confirm_set_confirmed(dialog, result.confirmed);
+        self.carry_out(result);
         return TRUE;  // never the engine's own dialog: it cannot be closed from here
     }
 
     static gboolean context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
                                  gpointer data) {
-        arrange_context_menu(menu, hit, static_cast<WebKitPane*>(data)->menu_actions_);
+        arrange_context_menu(menu, hit, pane(data).menu_actions_);
         return FALSE;  // shown by the engine
     }
 
-    static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-        auto* self = static_cast<WebKitPane*>(data);
-        if (self->ending_page_) return;  // our own doing: end_page says what happened
-        self->watch_.stop_watching();
-        self->close_script_dialog(false);
-        self->guard_.page_ended();
-        self->show_status(self->status_.web_process_ended());
-        // The engine sends no FINISHED after a crash: end the busy state here,
-        // then show a page that says what happened, from an idle callback.
-        self->report_progress(100, 100);
-        self->show_stand_in_page(crash_page);
+    static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // our own doing: the rules said so already
+        auto& self = pane(data);
+        self.carry_out(self.rules_.web_process_ended());
     }
 };
 
-WebKitWebView* engine_view_or_null(void* view) {
-    return view && WEBKIT_IS_WEB_VIEW(view) ? WEBKIT_WEB_VIEW(view) : nullptr;
-}
-
-WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related) : desktop_(std::move(desktop)) {
-    configure_web_engine(true);  // set up already, unless a caller forgot: then never outside the sandbox
-    GtkWidget* w =
-        related ? webkit_web_view_new_with_related_view(related) : webkit_web_view_new_with_context(web_context());
-    view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(w));
-    view_widget_ = Glib::wrap(w);
+WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
+    : desktop_(std::move(desktop)), view_(new_web_view(related)) {
+    view_widget_ = Glib::wrap(GTK_WIDGET(view_));
     frame_ = std::make_unique<Frame>(*view_widget_);
     frame_->add(*view_widget_);
     frame_->add_overlay(dialog_);
     view_widget_->show();
     frame_->show();
-    // Without a compositing window manager the accelerated path leaves parts
-    // of the page unpainted after a window above it closes; the plain path
-    // repaints from its own backing store.
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(view_, "load-changed", G_CALLBACK(Signals::load_changed), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(Signals::load_failed), this);
     g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Signals::progress), this);
@@ -303,8 +248,8 @@ WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related) : desktop_(s
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Signals::terminated), this);
 
     downloads_ = std::make_unique<PaneDownloads>(
-        view_, gate_, desktop_.download_folder,
-        [this](DownloadEvent event, const std::string& what) { show_status(status_.download(event, what)); });
+        view_, [this] { return rules_.download_started(); }, desktop_.download_folder,
+        [this](DownloadEvent event, const std::string& what) { carry_out(rules_.download(event, what)); });
     menu_actions_.run = [this](MenuItem item, const std::string& uri) { run_menu_item(item, uri); };
     menu_actions_.enabled = [this](MenuItem item) {
         if (item == MenuItem::back) return webkit_web_view_can_go_back(view_) != FALSE;
@@ -329,125 +274,65 @@ WebKitPane::~WebKitPane() {
 
 Gtk::Widget& WebKitPane::widget() { return *frame_; }
 
-void WebKitPane::show_status(const std::optional<std::string>& text) {
-    if (text) report_status(*text);
-}
-
-void WebKitPane::report_load_progress(WebKitWebView* v) {
-    const double fraction = webkit_web_view_get_estimated_load_progress(v);
-    status_.progress(fraction);
-    report_progress(static_cast<int>(fraction * 100), 100);
-}
-
 void WebKitPane::navigate(std::string_view address) {
-    const auto uri = address_for_engine(address);
-    if (!uri) return;
-    run_command({PaneCommand::Kind::navigate, *uri});
+    if (const auto uri = address_for_engine(address)) run_command({PaneCommand::Kind::navigate, *uri});
 }
 
-void WebKitPane::go_back() { run_command({PaneCommand::Kind::back, {}}); }
-void WebKitPane::go_forward() { run_command({PaneCommand::Kind::forward, {}}); }
+void WebKitPane::go_back() { run_command({PaneCommand::Kind::back, {}}, webkit_web_view_can_go_back(view_)); }
+void WebKitPane::go_forward() { run_command({PaneCommand::Kind::forward, {}}, webkit_web_view_can_go_forward(view_)); }
 void WebKitPane::stop() { run_command({PaneCommand::Kind::stop, {}}); }
 void WebKitPane::refresh() { run_command({PaneCommand::Kind::refresh, {}}); }
 
-void WebKitPane::run_command(const PaneCommand& command) {
-    const auto before = guard_.before_command();
-    if (before.close_dialog) close_script_dialog(command.kind != PaneCommand::Kind::stop);
-    if (before.end_page) end_page(PageEnd::not_responding);
-    carry_out(command);
-    guard_.command_sent(command, now());
+void WebKitPane::run_command(const PaneCommand& command, bool can_step) {
+    carry_out(rules_.command(command, now(), can_step));
 }
 
-void WebKitPane::carry_out(const PaneCommand& command) {
-    watch_.stop_watching();  // a command of its own replaces the load watched
-    switch (command.kind) {
-        case PaneCommand::Kind::navigate:
-            gate_.user_acted();
-            status_.load_requested();
-            webkit_web_view_load_uri(view_, command.address.c_str());
-            watch_load(command.address);
-            return;
-        case PaneCommand::Kind::back:
-            if (webkit_web_view_can_go_back(view_)) {
-                gate_.user_acted();
-                status_.load_requested();
-            }
+void WebKitPane::carry_out(const PaneResult& r) {
+    if (r.close_dialog) dialog_.close(*r.close_dialog);
+    // At once: web-process-terminated comes from inside, and says nothing more.
+    if (r.end_web_process) webkit_web_view_terminate_web_process(view_);
+    if (r.status) report_status(*r.status);
+    if (r.progress) report_progress(*r.progress, 100);
+    using Call = PaneResult::Call::Kind;
+    switch (r.call.kind) {
+        case Call::none:
+            break;
+        case Call::load:
+            webkit_web_view_load_uri(view_, r.call.address.c_str());
+            break;
+        case Call::back:
             webkit_web_view_go_back(view_);
-            return;
-        case PaneCommand::Kind::forward:
-            if (webkit_web_view_can_go_forward(view_)) {
-                gate_.user_acted();
-                status_.load_requested();
-            }
+            break;
+        case Call::forward:
             webkit_web_view_go_forward(view_);
-            return;
-        case PaneCommand::Kind::stop:
+            break;
+        case Call::stop:
             webkit_web_view_stop_loading(view_);
-            return;
-        case PaneCommand::Kind::refresh: {
-            const bool stand_in = status_.crashed();
-            gate_.user_acted();
-            status_.load_requested();
-            if (stand_in && !status_.last_committed().empty()) {
-                // The stand-in page is for the page that was shown: load that again.
-                webkit_web_view_load_uri(view_, status_.last_committed().c_str());
-                return;
-            }
+            break;
+        case Call::reload:
             webkit_web_view_reload(view_);
-            return;
-        }
+            break;
+        case Call::download:
+            if (WebKitDownload* d = webkit_web_view_download_uri(view_, r.call.address.c_str())) g_object_unref(d);
+            break;
     }
+    if (const char* html = stand_in_page(r.stand_in)) show_stand_in_page(html);
+    schedule_start_watch();
 }
 
-void WebKitPane::apply(const PageGuard::Verdict& verdict) {
-    switch (verdict.action) {
-        case PageGuard::Action::warn:
-            show_status(status_.not_responding());
-            return;
-        case PageGuard::Action::clear_warning:
-            show_status(status_.responding_again());
-            return;
-        case PageGuard::Action::end_page:
-            end_page(verdict.why);
-            if (verdict.redo) {
-                carry_out(*verdict.redo);
-                guard_.command_sent(*verdict.redo, now());
-            }
-            return;
-        default:
-            return;
-    }
-}
-
-void WebKitPane::end_page(PageEnd why) {
-    watch_.stop_watching();
-    close_script_dialog(false);
-    ending_page_ = true;
-    webkit_web_view_terminate_web_process(view_);  // at once: web-process-terminated comes from inside
-    ending_page_ = false;
-    guard_.page_ended();
-    show_status(status_.page_ended(why));
-    report_progress(100, 100);
-    // A command that follows at once loads its own page instead.
-    show_stand_in_page(ended_page(why));
-}
-
-void WebKitPane::watch_load(const std::string& uri) {
-    watch_.load_issued(uri, now());
-    if (watch_source_ == 0) check_watch();
-}
-
-// Runs at the end of each wait: the pane's one pending check, if any.
-void WebKitPane::check_watch() {
-    watch_source_ = 0;
-    if (const auto again = watch_.due(now())) webkit_web_view_load_uri(view_, again->c_str());
-    const auto next = watch_.next_check();
-    if (!next) return;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now());
+// One pending check, at the end of the start watch's current wait.
+void WebKitPane::schedule_start_watch() {
+    const auto next = rules_.next_watch_check();
+    if (!next || (watch_source_ != 0 && watch_at_ <= *next)) return;
+    if (watch_source_ != 0) g_source_remove(watch_source_);
+    watch_at_ = *next;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now()).count();
     watch_source_ = g_timeout_add(
-        static_cast<guint>(std::max<std::int64_t>(wait.count(), 0)),
+        static_cast<guint>(std::max<decltype(wait)>(wait, 0)),
         [](gpointer data) -> gboolean {
-            static_cast<WebKitPane*>(data)->check_watch();
+            auto* pane = static_cast<WebKitPane*>(data);
+            pane->watch_source_ = 0;
+            pane->carry_out(pane->rules_.watch_check(now()));
             return G_SOURCE_REMOVE;
         },
         this);
@@ -456,36 +341,22 @@ void WebKitPane::check_watch() {
 void WebKitPane::show_stand_in_page(const char* html) {
     stand_in_html_ = html;
     if (stand_in_source_ != 0) return;
+    // A command that follows at once loads its own page instead.
     stand_in_source_ = g_idle_add(
         [](gpointer data) -> gboolean {
             auto* pane = static_cast<WebKitPane*>(data);
             pane->stand_in_source_ = 0;
-            if (pane->status_.crashed())
+            if (pane->rules_.showing_stand_in())
                 webkit_web_view_load_alternate_html(pane->view_, pane->stand_in_html_, "about:blank", nullptr);
             return G_SOURCE_REMOVE;
         },
         this);
 }
 
-void WebKitPane::show_script_dialog(WebKitScriptDialog* dialog) {
-    close_script_dialog(false);
+void WebKitPane::show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind) {
+    dialog_.close();
     script_dialog_ = webkit_script_dialog_ref(dialog);
-    PageDialog::Kind kind = PageDialog::Kind::alert;
-    switch (webkit_script_dialog_get_dialog_type(dialog)) {
-        case WEBKIT_SCRIPT_DIALOG_ALERT:
-            kind = PageDialog::Kind::alert;
-            break;
-        case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-            kind = PageDialog::Kind::confirm;
-            break;
-        case WEBKIT_SCRIPT_DIALOG_PROMPT:
-            kind = PageDialog::Kind::prompt;
-            break;
-        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-            kind = PageDialog::Kind::leave_page;
-            break;
-    }
-    const std::string default_text = kind == PageDialog::Kind::prompt
+    const std::string default_text = kind == DialogKind::prompt
                                          ? text_or_empty(webkit_script_dialog_prompt_get_default_text(dialog))
                                          : std::string();
     dialog_.open(kind, origin_of(text_or_empty(webkit_web_view_get_uri(view_))),
@@ -496,25 +367,20 @@ void WebKitPane::show_script_dialog(WebKitScriptDialog* dialog) {
 void WebKitPane::answer_script_dialog(bool confirmed, const std::string& text) {
     WebKitScriptDialog* dialog = std::exchange(script_dialog_, nullptr);
     if (!dialog) return;
-    switch (webkit_script_dialog_get_dialog_type(dialog)) {
-        case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+    switch (kind_of(dialog)) {
+        case DialogKind::confirm:
+        case DialogKind::leave_page:
             webkit_script_dialog_confirm_set_confirmed(dialog, confirmed);
             break;
-        case WEBKIT_SCRIPT_DIALOG_PROMPT:
+        case DialogKind::prompt:
             if (confirmed) webkit_script_dialog_prompt_set_text(dialog, text.c_str());  // else null, as Cancel
             break;
         default:
             break;
     }
-    guard_.dialog_closed();
     webkit_script_dialog_close(dialog);
     webkit_script_dialog_unref(dialog);
-}
-
-void WebKitPane::close_script_dialog(bool leave_page) {
-    dialog_.close(leave_page && script_dialog_ &&
-                  webkit_script_dialog_get_dialog_type(script_dialog_) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM);
+    carry_out(rules_.dialog_answered());
 }
 
 void WebKitPane::run_menu_item(MenuItem item, const std::string& uri) {
@@ -523,13 +389,12 @@ void WebKitPane::run_menu_item(MenuItem item, const std::string& uri) {
             navigate(uri);
             return;
         case MenuItem::open_link_in_default_browser:
-            show_status(status_.opened_in_default_browser(
+            carry_out(rules_.handed_to_default_browser(
                 uri, desktop_.open_in_default_browser ? desktop_.open_in_default_browser(uri) : "no launcher"));
             return;
         case MenuItem::download_link:
         case MenuItem::save_image:
-            gate_.user_acted();
-            if (WebKitDownload* d = webkit_web_view_download_uri(view_, uri.c_str())) g_object_unref(d);
+            carry_out(rules_.download_link(uri));
             return;
         case MenuItem::back:
             return go_back();
@@ -571,7 +436,7 @@ void WebKitPane::print_with_dialog() {
 }
 
 std::string WebKitPane::location_url() const {
-    if (status_.crashed()) return status_.last_committed();
+    if (rules_.showing_stand_in()) return rules_.last_committed();
     return text_or_empty(webkit_web_view_get_uri(view_));
 }
 

@@ -5,6 +5,8 @@
 # wait_request PATH, click_at WID X Y, shot NAME, fail MSG, and cleans up on exit.
 set -u
 PROGRAM=$1 DATA_DIR=$2 PORT=$3 OUT=$4
+# The black-box build of the program opens its pages on this port.
+export ORVANTA_BLACKBOX_SITE_PORT=$PORT
 mkdir -p "$OUT"
 APP_DIR=$(mktemp -d /tmp/orvanta-bb.XXXXXX)
 cp "$PROGRAM" "$APP_DIR/orvanta"

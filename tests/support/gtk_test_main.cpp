@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "browse/sandbox_probe.hpp"
+#include "startup/sandbox_probe.hpp"
 #include "browse/webkit_pane.hpp"
 #include "support/pinned_environment.hpp"
 #include "ui/ui_style.hpp"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <set>
 
-#include "browse/bus_addresses.hpp"
+#include "startup/bus_addresses.hpp"
 #include "support/temp_folder.hpp"
 
 using orvanta::BusChoice;

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/commands.hpp"
+#include "support/fake_pane.hpp"
+#include "support/test_catalogue.hpp"
 
 using namespace orvanta;
 
@@ -124,4 +126,82 @@ TEST(CommandKeys, LabelsAreWrittenAsMenusWriteThem) {
     EXPECT_EQ(key_label({.keyval = key::plus, .modifiers = ctrl | shift, .shift_ignored = true}), "Ctrl+Plus");
     EXPECT_EQ(key_label({key::KP_Add, ctrl}), "Ctrl+Keypad +");
     EXPECT_EQ(key_label({'0', ctrl}), "Ctrl+0");
+}
+
+namespace {
+
+struct RecordingWindow : WindowCommands, WindowSurface {
+    std::vector<std::string> calls;
+    void focus_address() override { calls.push_back("focus_address"); }
+    void on_helpp_activate() override { calls.push_back("help"); }
+    void on_about_activate() override { calls.push_back("about"); }
+    void on_closer_activate() override { calls.push_back("close"); }
+    int current_page() const override { return 0; }
+    std::string address_text() const override { return "typed"; }
+    void set_address_text(const std::string&) override {}
+    void set_status_text(const std::string&) override {}
+    void show_load_progress(std::optional<double>) override {}
+    void show_find_bar() override { calls.push_back("find bar"); }
+    void hide_find_bar(bool) override { calls.push_back("find bar hidden"); }
+    std::string find_text() const override { return "gold"; }
+    void show_find_result(const std::string&, bool) override {}
+};
+
+}  // namespace
+
+// Each row runs what it says, with no other place to write a command in.
+TEST(CommandActions, EachRowRunsItsOwnStep) {
+    struct Case {
+        Command command;
+        std::vector<std::string> window_calls;
+        test::CallLog pane_calls;
+    };
+    const Case cases[] = {
+        {Command::back, {}, {"pane0 go_back"}},
+        {Command::forward, {}, {"pane0 go_forward"}},
+        {Command::stop, {}, {"pane0 stop"}},
+        {Command::refresh, {}, {"pane0 refresh"}},
+        {Command::go, {}, {"pane0 navigate typed"}},
+        {Command::print_page, {}, {"pane0 print"}},
+        {Command::focus_address, {"focus_address"}, {}},
+        {Command::find, {"find bar"}, {"pane0 find gold"}},
+        {Command::zoom_in, {}, {"pane0 zoom 110%"}},
+        {Command::zoom_out, {}, {"pane0 zoom 90%"}},
+        {Command::zoom_reset, {}, {"pane0 zoom 100%"}},
+        {Command::help_page, {"help"}, {}},
+        {Command::about, {"about"}, {}},
+        {Command::close, {"close"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(command_row(c.command).name);
+        auto log = std::make_shared<test::CallLog>();
+        std::array<std::unique_ptr<test::RecordingPane>, pane_count> panes;
+        std::array<BrowserPane*, pane_count> raw{};
+        for (int i = 0; i < pane_count; ++i) {
+            panes[i] = std::make_unique<test::RecordingPane>(i, log);
+            raw[i] = panes[i].get();
+        }
+        RecordingWindow window;
+        Browsing browsing(window, raw, test::test_catalogue());
+        run_command(c.command, window, &browsing);
+        EXPECT_EQ(window.calls, c.window_calls);
+        EXPECT_EQ(*log, c.pane_calls);
+    }
+}
+
+TEST(CommandActions, EveryRowHasOneActionAndPaneStepsWaitForThePanes) {
+    for (const CommandRow& row : command_table()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(row.action.window == nullptr, row.action.panes == nullptr);
+        RecordingWindow window;
+        run_command(row.command, window, nullptr);  // before the panes exist
+        EXPECT_EQ(window.calls.empty(), row.action.window == nullptr);
+    }
+}
+
+TEST(CommandActions, TheToolbarButtonsCarryTheirTooltips) {
+    const std::pair<Command, std::string_view> buttons[] = {
+        {Command::back, "Back"},       {Command::forward, "Forward"},  {Command::stop, "Stop"},
+        {Command::refresh, "Refresh"}, {Command::print_page, "Print"}, {Command::go, "Go to Web Address"}};
+    for (const auto& [command, tooltip] : buttons) EXPECT_EQ(command_row(command).tooltip, tooltip);
 }

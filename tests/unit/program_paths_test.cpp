@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "app/program_paths.hpp"
+#include "startup/program_paths.hpp"
 #include "support/temp_folder.hpp"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "browse/sandbox_probe.hpp"
+#include "startup/sandbox_probe.hpp"
 #include "support/temp_folder.hpp"
 
 using orvanta::root_line;

@@ -1,4 +1,4 @@
-#include "app/program_paths.hpp"
+#include "startup/program_paths.hpp"
 
 #include <fcntl.h>
 #include <pwd.h>

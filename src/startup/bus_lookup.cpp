@@ -1,4 +1,4 @@
-#include "browse/bus_lookup.hpp"
+#include "startup/bus_lookup.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/bus_addresses.hpp"
+#include "startup/bus_addresses.hpp"
 
 namespace orvanta {
 

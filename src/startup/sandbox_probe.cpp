@@ -1,4 +1,4 @@
-#include "browse/sandbox_probe.hpp"
+#include "startup/sandbox_probe.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "browse/bus_addresses.hpp"
+#include "startup/bus_addresses.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,0 +1,216 @@
+#include "browse/pane_rules.hpp"
+
+namespace orvanta {
+
+namespace {
+int hundredths(double fraction) { return static_cast<int>(fraction * 100); }
+
+PaneResult::StandIn stand_in_for(PageEnd why) {
+    return why == PageEnd::dialog_loop ? PaneResult::StandIn::dialog_loop : PaneResult::StandIn::not_responding;
+}
+}  // namespace
+
+PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double progress) {
+    PaneResult r;
+    guard_.load_event();
+    switch (event) {
+        case LoadEvent::started:
+            r.status = status_.started(uri);
+            break;
+        case LoadEvent::redirected:
+            watch_.load_alive();
+            r.status = status_.redirected(uri);
+            break;
+        case LoadEvent::committed:
+            // A new page: its dialogs count afresh, and what it downloads is its own.
+            watch_.load_alive();
+            guard_.page_committed();
+            gate_.page_committed();
+            r.status = status_.committed(uri);
+            break;
+        case LoadEvent::finished:
+            watch_.load_alive();
+            r.status = status_.finished();
+            break;
+    }
+    status_.progress(progress);
+    r.progress = hundredths(progress);
+    return r;
+}
+
+PaneResult PaneRules::load_failed(std::string_view uri, LoadStatus::Failure failure, std::string_view reason) {
+    PaneResult r;
+    guard_.load_event();
+    watch_.load_alive();
+    r.status = status_.failed(uri, failure, reason);
+    return r;
+}
+
+PaneResult PaneRules::progress(double fraction) {
+    PaneResult r;
+    status_.progress(fraction);
+    r.progress = hundredths(fraction);
+    return r;
+}
+
+PaneResult PaneRules::responsiveness_changed(bool responsive, Time now) {
+    return apply(guard_.responsiveness_changed(responsive, now), now);
+}
+
+PaneResult PaneRules::pointer_over(std::string_view link) {
+    PaneResult r;
+    r.status = link.empty() ? status_.text() : std::string(link);
+    return r;
+}
+
+PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
+    PaneResult r;
+    if (uri.empty()) return r;
+    if (user_gesture) gate_.user_acted();
+    watch_.load_alive();  // the page acts: its process lives
+    r.call = {PaneResult::Call::Kind::load, std::string(uri)};
+    return r;
+}
+
+PaneResult PaneRules::dialog_opened(DialogKind kind, Time now) {
+    const auto verdict = guard_.dialog_opened(now);
+    PaneResult r;
+    switch (verdict.action) {
+        case PageGuard::Action::show_dialog:
+            shown_dialog_ = kind;
+            r.dialog = PaneResult::Dialog::show;
+            return r;
+        case PageGuard::Action::answer_dialog_at_once:
+            // As Cancel, and "leave this page?" lets a command of ours go ahead.
+            r.dialog = PaneResult::Dialog::answer_at_once;
+            r.confirmed = kind == DialogKind::leave_page && verdict.redo.has_value();
+            if (verdict.muted_now) r.status = status_.dialogs_muted();
+            return r;
+        default:
+            return apply(verdict, now);
+    }
+}
+
+PaneResult PaneRules::dialog_answered() {
+    guard_.dialog_closed();
+    return {};
+}
+
+PaneResult PaneRules::web_process_ended() {
+    PaneResult r;
+    if (guard_.dialog_open()) r.close_dialog = false;
+    guard_.page_ended();
+    watch_.stop_watching();
+    r.status = status_.web_process_ended();
+    // The engine sends no FINISHED after a crash: the busy state ends here.
+    r.progress = 100;
+    r.stand_in = PaneResult::StandIn::crashed;
+    return r;
+}
+
+PaneResult PaneRules::download(DownloadEvent event, std::string_view what) {
+    PaneResult r;
+    r.status = status_.download(event, what);
+    return r;
+}
+
+PaneResult PaneRules::command(const PaneCommand& command, Time now, bool can_step) {
+    const auto before = guard_.before_command();
+    PaneResult r;
+    if (before.end_page) r = end_page(PageEnd::not_responding);
+    if (before.close_dialog)
+        r.close_dialog = command.kind != PaneCommand::Kind::stop && shown_dialog_ == DialogKind::leave_page;
+    r.call = carry_out(command, now, can_step);
+    if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;  // the command's own load comes instead
+    return r;
+}
+
+PaneResult PaneRules::watch_check(Time now) {
+    PaneResult r;
+    if (auto again = watch_.due(now)) r.call = {PaneResult::Call::Kind::load, std::move(*again)};
+    return r;
+}
+
+PaneResult PaneRules::download_link(std::string_view uri) {
+    gate_.user_acted();
+    PaneResult r;
+    r.call = {PaneResult::Call::Kind::download, std::string(uri)};
+    return r;
+}
+
+PaneResult PaneRules::handed_to_default_browser(std::string_view uri, std::string_view error) {
+    PaneResult r;
+    r.status = status_.opened_in_default_browser(uri, error);
+    return r;
+}
+
+PaneResult PaneRules::end_page(PageEnd why) {
+    PaneResult r;
+    if (guard_.dialog_open()) r.close_dialog = false;
+    guard_.page_ended();
+    r.end_web_process = true;
+    watch_.stop_watching();
+    r.status = status_.page_ended(why);
+    r.progress = 100;
+    r.stand_in = stand_in_for(why);
+    return r;
+}
+
+PaneResult::Call PaneRules::carry_out(const PaneCommand& command, Time now, bool can_step) {
+    using Call = PaneResult::Call;
+    Call call;
+    watch_.stop_watching();  // the command's own load, if any, is watched instead
+    switch (command.kind) {
+        case PaneCommand::Kind::navigate:
+            gate_.user_acted();
+            status_.load_requested();
+            watch_.load_issued(command.address, now);
+            call = {Call::Kind::load, command.address};
+            break;
+        case PaneCommand::Kind::back:
+        case PaneCommand::Kind::forward:
+            if (can_step) {
+                gate_.user_acted();
+                status_.load_requested();
+            }
+            call.kind = command.kind == PaneCommand::Kind::back ? Call::Kind::back : Call::Kind::forward;
+            break;
+        case PaneCommand::Kind::stop:
+            call.kind = Call::Kind::stop;
+            break;
+        case PaneCommand::Kind::refresh: {
+            const bool stand_in = status_.crashed();
+            gate_.user_acted();
+            status_.load_requested();
+            // The stand-in page is for the page that was shown: load that again.
+            call = stand_in && !status_.last_committed().empty() ? Call{Call::Kind::load, status_.last_committed()}
+                                                                 : Call{Call::Kind::reload, {}};
+            break;
+        }
+    }
+    guard_.command_sent(command, now);
+    return call;
+}
+
+PaneResult PaneRules::apply(const PageGuard::Verdict& verdict, Time now) {
+    PaneResult r;
+    switch (verdict.action) {
+        case PageGuard::Action::warn:
+            r.status = status_.not_responding();
+            return r;
+        case PageGuard::Action::clear_warning:
+            r.status = status_.responding_again();
+            return r;
+        case PageGuard::Action::end_page:
+            r = end_page(verdict.why);
+            if (verdict.redo) {
+                r.call = carry_out(*verdict.redo, now, true);
+                if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;
+            }
+            return r;
+        default:
+            return r;
+    }
+}
+
+}  // namespace orvanta

@@ -1,0 +1,103 @@
+#pragma once
+// A pane's rules in one owner: what its status text says (LoadStatus), what
+// it does about a page that hangs or loops on dialogs (PageGuard), and which
+// downloads the user is asked about (DownloadGate). Each engine event and
+// each command of the user comes in once and gives one Result, which the
+// WebKit pane carries out; how the three rules meet is decided here, where
+// a test can drive it as a sequence of events. Plain C++.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "browse/download_rule.hpp"
+#include "browse/load_status.hpp"
+#include "browse/page_guard.hpp"
+#include "browse/start_watch.hpp"
+
+namespace orvanta {
+
+enum class LoadEvent { started, redirected, committed, finished };
+enum class DialogKind { alert, confirm, prompt, leave_page };
+
+// What the pane does with one event, in the order of these fields.
+struct PaneResult {
+    // A call on the engine, made after the status text and progress are reported.
+    struct Call {
+        enum class Kind { none, load, back, forward, stop, reload, download };
+        Kind kind = Kind::none;
+        std::string address;  // load, download
+        bool operator==(const Call&) const = default;
+    };
+    // The page that stands in for one whose web process ended.
+    enum class StandIn { none, crashed, not_responding, dialog_loop };
+    // What happens to a script dialog the page just opened.
+    enum class Dialog { none, show, answer_at_once };
+
+    std::optional<bool> close_dialog;  // close the open page dialog: Leave (true) or as Cancel
+    bool end_web_process = false;      // the page's process is ended
+    Dialog dialog = Dialog::none;
+    bool confirmed = false;             // answer_at_once: the answer to a confirm or "leave this page?"
+    std::optional<std::string> status;  // the status text to report
+    std::optional<int> progress;        // a progress report, in hundredths
+    Call call;                          // then this
+    StandIn stand_in = StandIn::none;   // shown from an idle callback unless a load comes first
+
+    bool operator==(const PaneResult&) const = default;
+};
+
+class PaneRules {
+public:
+    using Time = PageGuard::Time;
+
+    // Engine events. `progress` is the engine's estimate of the load, 0..1.
+    PaneResult load_changed(LoadEvent event, std::string_view uri, double progress);
+    PaneResult load_failed(std::string_view uri, LoadStatus::Failure failure, std::string_view reason);
+    PaneResult progress(double fraction);
+    void loading_changed(bool loading, double fraction) { status_.loading_changed(loading, fraction); }
+    PaneResult responsiveness_changed(bool responsive, Time now);
+    // The pointer went onto a link (its address) or off one ("").
+    PaneResult pointer_over(std::string_view link);
+    // A click or a key of the user's started a navigation in the page.
+    void user_gesture() { gate_.user_acted(); }
+    // The page asked for a new window (target=_blank, window.open).
+    PaneResult new_window(std::string_view uri, bool user_gesture);
+    PaneResult dialog_opened(DialogKind kind, Time now);
+    PaneResult dialog_answered();
+    // The web process ended, not by the pane's own doing.
+    PaneResult web_process_ended();
+    // The engine asked about a navigation, or started loading a resource:
+    // the web process works on the load (see StartWatch).
+    void engine_working() { watch_.load_alive(); }
+    // When watch_check() is due next; nothing while no load is watched.
+    std::optional<Time> next_watch_check() const { return watch_.next_check(); }
+    // A load the engine has given no sign of by `now` is loaded again.
+    PaneResult watch_check(Time now);
+    // A download of this pane started: true when the user asked for it.
+    bool download_started() { return gate_.download_started(); }
+    PaneResult download(DownloadEvent event, std::string_view what);
+
+    // Commands of the user. `can_step`: the history has a page that way (back, forward).
+    PaneResult command(const PaneCommand& command, Time now, bool can_step = true);
+    PaneResult download_link(std::string_view uri);
+    // `error`: why the desktop could not hand the link on, "" when it did.
+    PaneResult handed_to_default_browser(std::string_view uri, std::string_view error);
+
+    std::optional<double> load_progress() const { return status_.load_progress(); }
+    // The pane shows a page of its own in place of one whose web process ended.
+    bool showing_stand_in() const { return status_.crashed(); }
+    // The page the stand-in page stands for: what the address box shows.
+    const std::string& last_committed() const { return status_.last_committed(); }
+
+private:
+    PaneResult end_page(PageEnd why);
+    PaneResult::Call carry_out(const PaneCommand& command, Time now, bool can_step);
+    PaneResult apply(const PageGuard::Verdict& verdict, Time now);
+
+    LoadStatus status_;
+    PageGuard guard_;
+    DownloadGate gate_;
+    StartWatch watch_;
+    DialogKind shown_dialog_ = DialogKind::alert;  // the kind of the dialog on screen
+};
+
+}  // namespace orvanta

@@ -1,0 +1,304 @@
+#include "browse/pane_rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace orvanta;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Time = PaneRules::Time;
+const Time t0{};
+
+// What the pane is told to do, in words: the result's fields in the order
+// the pane carries them out.
+std::string described(const PaneResult& r) {
+    std::vector<std::string> parts;
+    if (r.close_dialog) parts.push_back(*r.close_dialog ? "close dialog as Leave" : "close dialog as Cancel");
+    if (r.end_web_process) parts.push_back("end web process");
+    if (r.dialog == PaneResult::Dialog::show) parts.push_back("show dialog");
+    if (r.dialog == PaneResult::Dialog::answer_at_once)
+        parts.push_back(r.confirmed ? "answer at once: yes" : "answer at once: no");
+    if (r.status) parts.push_back("status \"" + *r.status + "\"");
+    if (r.progress) parts.push_back("progress " + std::to_string(*r.progress));
+    using Call = PaneResult::Call::Kind;
+    switch (r.call.kind) {
+        case Call::none:
+            break;
+        case Call::load:
+            parts.push_back("load " + r.call.address);
+            break;
+        case Call::back:
+            parts.push_back("back");
+            break;
+        case Call::forward:
+            parts.push_back("forward");
+            break;
+        case Call::stop:
+            parts.push_back("stop");
+            break;
+        case Call::reload:
+            parts.push_back("reload");
+            break;
+        case Call::download:
+            parts.push_back("download " + r.call.address);
+            break;
+    }
+    switch (r.stand_in) {
+        case PaneResult::StandIn::none:
+            break;
+        case PaneResult::StandIn::crashed:
+            parts.push_back("stand-in: crashed");
+            break;
+        case PaneResult::StandIn::not_responding:
+            parts.push_back("stand-in: not responding");
+            break;
+        case PaneResult::StandIn::dialog_loop:
+            parts.push_back("stand-in: dialog loop");
+            break;
+    }
+    std::string text;
+    for (const auto& p : parts) text += (text.empty() ? "" : "; ") + p;
+    return text;
+}
+
+// One engine event or user command at a moment, as the pane passes it on,
+// and what it gives, in words.
+struct Step {
+    std::string name;
+    std::function<std::string(PaneRules&)> apply;
+};
+
+Step load(LoadEvent e, std::string uri, double progress) {
+    return {"load event " + uri, [=](PaneRules& r) { return described(r.load_changed(e, uri, progress)); }};
+}
+Step started(std::string uri) { return load(LoadEvent::started, uri, 0.1); }
+Step committed(std::string uri) { return load(LoadEvent::committed, uri, 0.5); }
+Step finished(std::string uri) { return load(LoadEvent::finished, uri, 1.0); }
+Step failed(std::string uri, LoadStatus::Failure f) {
+    return {"load failed " + uri, [=](PaneRules& r) { return described(r.load_failed(uri, f, "gone")); }};
+}
+Step responsive(bool yes, std::chrono::milliseconds when) {
+    return {yes ? "responds" : "does not respond",
+            [=](PaneRules& r) { return described(r.responsiveness_changed(yes, t0 + when)); }};
+}
+Step command(PaneCommand c, std::chrono::milliseconds when, bool can_step = true) {
+    return {"command", [=](PaneRules& r) { return described(r.command(c, t0 + when, can_step)); }};
+}
+Step dialog(DialogKind kind, std::chrono::milliseconds when) {
+    return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when)); }};
+}
+Step answered() {
+    return {"dialog answered", [](PaneRules& r) { return described(r.dialog_answered()); }};
+}
+Step crashed() {
+    return {"web process ended", [](PaneRules& r) { return described(r.web_process_ended()); }};
+}
+Step download_starts() {
+    return {"download starts", [](PaneRules& r) { return std::string(r.download_started() ? "ask" : "refuse"); }};
+}
+Step download(DownloadEvent e, std::string what) {
+    return {"download " + what, [=](PaneRules& r) { return described(r.download(e, what)); }};
+}
+Step gesture() {
+    return {"user gesture", [](PaneRules& r) {
+                r.user_gesture();
+                return std::string();
+            }};
+}
+Step new_window(std::string uri, bool gesture) {
+    return {"new window " + uri, [=](PaneRules& r) { return described(r.new_window(uri, gesture)); }};
+}
+Step download_link(std::string uri) {
+    return {"download link", [=](PaneRules& r) { return described(r.download_link(uri)); }};
+}
+Step pointer(std::string link) {
+    return {"pointer " + link, [=](PaneRules& r) { return described(r.pointer_over(link)); }};
+}
+
+const std::string a = "http://a.test/", b = "http://b.test/";
+const PaneCommand go_b{PaneCommand::Kind::navigate, b};
+const PaneCommand stop{PaneCommand::Kind::stop, {}};
+const PaneCommand refresh{PaneCommand::Kind::refresh, {}};
+const PaneCommand back{PaneCommand::Kind::back, {}};
+const std::string ended_text = "status \"The page was not responding and was stopped\"; progress 100";
+
+struct Case {
+    const char* name;
+    std::vector<std::pair<Step, std::string>> steps;  // each step and what it gives
+};
+
+}  // namespace
+
+TEST(PaneRules, EventSequencesGiveOneResultEach) {
+    const std::string loaded_a[] = {"status \"Connecting to http://a.test/…\"; progress 10",
+                                    "status \"Opening http://a.test/…\"; progress 50", "status \"Done\"; progress 100"};
+    const auto page_a = [&](std::vector<std::pair<Step, std::string>> then) {
+        std::vector<std::pair<Step, std::string>> steps{
+            {started(a), loaded_a[0]}, {committed(a), loaded_a[1]}, {finished(a), loaded_a[2]}};
+        steps.insert(steps.end(), then.begin(), then.end());
+        return steps;
+    };
+    const Case cases[] = {
+        {"a command on a page that stopped answering ends it first and loads; the load says why it took long",
+         page_a({{responsive(false, 20s), "status \"The page is not responding (Stop ends it)\""},
+                 {command(go_b, 21s), "end web process; " + ended_text + "; load http://b.test/"},
+                 {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {finished(b), "status \"Done (the page before was not responding and was stopped)\"; progress 100"}})},
+        {"a hang right after a command is what kept it from running: ended, and the command redone",
+         page_a({{command(go_b, 10s), "load http://b.test/"},
+                 {responsive(false, 13s), "end web process; " + ended_text + "; load http://b.test/"},
+                 {responsive(true, 13s), ""}})},
+        {"a hang well after a command is only said",
+         page_a({{command(go_b, 10s), "load http://b.test/"},
+                 {responsive(false, 16001ms), "status \"The page is not responding (Stop ends it)\""},
+                 {responsive(true, 17s), "status \"Done\""}})},
+        {"Stop on a hung page shows the stand-in page; Refresh loads the page it stands for",
+         page_a({{responsive(false, 20s), "status \"The page is not responding (Stop ends it)\""},
+                 {command(stop, 21s), "end web process; " + ended_text + "; stop; stand-in: not responding"},
+                 {started("about:blank"), "progress 10"},
+                 {finished("about:blank"), "progress 100"},
+                 {command(refresh, 30s), "load http://a.test/"},
+                 {started(a), "status \"Connecting to http://a.test/…\"; progress 10"}})},
+        {"a crash closes the page's dialog and shows the crash page; Refresh loads the page again",
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
+                 {crashed(),
+                  "close dialog as Cancel; status \"The page stopped working\"; progress 100; "
+                  "stand-in: crashed"},
+                 {command(refresh, 5s), "load http://a.test/"}})},
+        {"a command closes a leave-page dialog as Leave, any other as Cancel",
+         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog"},
+                 {command(go_b, 2s), "close dialog as Leave; load http://b.test/"},
+                 {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+                 {dialog(DialogKind::confirm, 20s), "show dialog"},
+                 {command(go_b, 21s), "close dialog as Cancel; load http://b.test/"}})},
+        {"Stop answers a leave-page dialog with Stay", page_a({{dialog(DialogKind::leave_page, 1s), "show dialog"},
+                                                               {command(stop, 2s), "close dialog as Cancel; stop"}})},
+        {"dialogs in the way of a command are answered at once; leave-page lets the command go",
+         page_a({{command(go_b, 1s), "load http://b.test/"},
+                 {dialog(DialogKind::leave_page, 1s), "answer at once: yes"},
+                 {dialog(DialogKind::confirm, 2s), "answer at once: no"}})},
+        {"three dialogs are shown, the fourth of the page load is answered at once and says so",
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
+                 {answered(), ""},
+                 {dialog(DialogKind::confirm, 2s), "show dialog"},
+                 {answered(), ""},
+                 {dialog(DialogKind::prompt, 3s), "show dialog"},
+                 {answered(), ""},
+                 {dialog(DialogKind::confirm, 4s),
+                  "answer at once: no; status \"The page keeps opening dialogs: they are now closed at once\""},
+                 {dialog(DialogKind::leave_page, 5s), "answer at once: no"}})},
+        {"a download the user asked for is asked about, once; the page's own afterwards are refused",
+         page_a({{command(go_b, 1s), "load http://b.test/"},
+                 {download_starts(), "ask"},
+                 {download_starts(), "refuse"},
+                 {gesture(), ""},
+                 {download_starts(), "ask"},
+                 {download_link("http://a.test/f.zip"), "download http://a.test/f.zip"},
+                 {download_starts(), "ask"}})},
+        {"a click that loads a page: what that page downloads later is its own",
+         {{gesture(), ""}, {started(a), loaded_a[0]}, {committed(a), loaded_a[1]}, {download_starts(), "refuse"}}},
+        {"a load that turns into a download, the engine ending the load last: the download's text stays",
+         {{command({PaneCommand::Kind::navigate, a}, 0s), "load http://a.test/"},
+          {started(a), loaded_a[0]},
+          {download_starts(), "ask"},
+          {download(DownloadEvent::asking, "x.sh"), "status \"Choose where to save x.sh\""},
+          {failed(a, LoadStatus::Failure::download), ""},
+          {finished(a), "progress 100"}}},
+        {"a load that turns into a download, the engine ending the load first: the download's text stays",
+         {{started(a), loaded_a[0]},
+          {failed(a, LoadStatus::Failure::download), ""},
+          {finished(a), "progress 100"},
+          {download_starts(), "refuse"},
+          {download(DownloadEvent::refused, "x.sh"),
+           "status \"Download refused: x.sh (the page started it, not you)\""}}},
+        {"a new window opens in the pane; a click in it is the user's",
+         {{new_window(b, true), "load http://b.test/"}, {download_starts(), "ask"}, {new_window("", true), ""}}},
+        {"the pointer on a link shows it, and off it the last load text again",
+         page_a({{pointer("http://a.test/x"), "status \"http://a.test/x\""}, {pointer(""), "status \"Done\""}})},
+        {"Back with nothing behind asks the engine anyway and changes no text",
+         page_a({{command(back, 1s, false), "back"}, {download_starts(), "refuse"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaneRules rules;
+        int i = 0;
+        for (const auto& [step, expected] : c.steps) {
+            SCOPED_TRACE("step " + std::to_string(i++) + ": " + step.name);
+            EXPECT_EQ(step.apply(rules), expected);
+        }
+    }
+}
+
+TEST(PaneRules, AStandInPageCountsWhileItIsShownAndTheAddressIsThePageItStandsFor) {
+    PaneRules rules;
+    rules.load_changed(LoadEvent::committed, a, 0.5);
+    rules.load_changed(LoadEvent::finished, a, 1.0);
+    rules.responsiveness_changed(false, t0 + 20s);
+    rules.command(stop, t0 + 21s);
+    EXPECT_TRUE(rules.showing_stand_in());
+    EXPECT_EQ(rules.last_committed(), a);
+    EXPECT_EQ(rules.load_progress(), std::nullopt);
+    rules.command(refresh, t0 + 22s);
+    EXPECT_FALSE(rules.showing_stand_in());
+}
+
+namespace {
+Step watch(std::chrono::milliseconds when) {
+    return {"watch check", [=](PaneRules& r) { return described(r.watch_check(t0 + when)); }};
+}
+Step engine_works() {
+    return {"policy question", [](PaneRules& r) {
+                r.engine_working();
+                return std::string();
+            }};
+}
+}  // namespace
+
+// A load the engine never takes up is loaded again; every sign of the engine
+// working on it, and every later command or end of the page, ends the watch.
+TEST(PaneRules, TheStartWatchLoadsAgainOnlyALoadTheEngineGaveNoSignOf) {
+    const std::string go = "load " + b;
+    const Case cases[] = {
+        {"no sign: loaded again after 1 s",
+         {{command(go_b, 0ms), go}, {watch(999ms), ""}, {watch(1000ms), go}, {watch(3000ms), go}}},
+        {"a policy question at once: never again",
+         {{command(go_b, 0ms), go}, {engine_works(), ""}, {watch(1000ms), ""}, {watch(60000ms), ""}}},
+        {"the load starts only: loaded again",
+         {{command(go_b, 0ms), go},
+          {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+          {watch(1000ms), go}}},
+        {"a commit ends it",
+         {{command(go_b, 0ms), go},
+          {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+          {watch(1000ms), ""}}},
+        {"a failure ends it",
+         {{command(go_b, 0ms), go},
+          {failed(b, LoadStatus::Failure::error), "status \"Cannot open http://b.test/: gone\""},
+          {watch(1000ms), ""}}},
+        {"Stop ends it", {{command(go_b, 0ms), go}, {command(stop, 200ms), "stop"}, {watch(1000ms), ""}}},
+        {"a crash ends it",
+         {{command(go_b, 0ms), go},
+          {crashed(), "status \"The page stopped working\"; progress 100; stand-in: crashed"},
+          {watch(1000ms), ""}}},
+        {"a new address is watched from its own command",
+         {{command(go_b, 0ms), go},
+          {command({PaneCommand::Kind::navigate, a}, 700ms), "load " + a},
+          {watch(1000ms), ""},
+          {watch(1700ms), "load " + a}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaneRules rules;
+        for (const auto& [step, expected] : c.steps) {
+            SCOPED_TRACE(step.name);
+            EXPECT_EQ(step.apply(rules), expected);
+        }
+    }
+}

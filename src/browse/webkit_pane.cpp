@@ -219,9 +219,11 @@ struct WebKitPane::Signals {
         return FALSE;  // shown by the engine
     }
 
-    static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
-        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // our own doing: the rules said so already
+    // A pane sharing its web process learns of an end another pane asked for
+    // the same way as of a crash.
+    static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto& self = pane(data);
+        if (self.ending_web_process_) return;  // our own doing: the rules said so already
         self.carry_out(self.rules_.web_process_ended());
     }
 };
@@ -290,7 +292,11 @@ void WebKitPane::run_command(const PaneCommand& command, bool can_step) {
 void WebKitPane::carry_out(const PaneResult& r) {
     if (r.close_dialog) dialog_.close(*r.close_dialog);
     // At once: web-process-terminated comes from inside, and says nothing more.
-    if (r.end_web_process) webkit_web_view_terminate_web_process(view_);
+    if (r.end_web_process) {
+        ending_web_process_ = true;
+        webkit_web_view_terminate_web_process(view_);
+        ending_web_process_ = false;
+    }
     if (r.status) report_status(*r.status);
     if (r.progress) report_progress(*r.progress, 100);
     using Call = PaneResult::Call::Kind;

@@ -89,6 +89,7 @@ private:
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown
     GtkPrintSettings* print_settings_ = nullptr;   // the last print's choices
     unsigned stand_in_source_ = 0;                 // pending idle that shows the stand-in page
+    bool ending_web_process_ = false;              // the rules' end of the web process is under way
     unsigned watch_source_ = 0;                    // pending check of the load the rules watch...
     PaneRules::Time watch_at_{};                   // ...due then
     const char* stand_in_html_ = nullptr;

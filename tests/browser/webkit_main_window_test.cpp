@@ -416,4 +416,16 @@ TEST_F(RealPanes, AKilledSharedWebProcessShowsTheCrashPageInEveryPaneItServedAnd
         EXPECT_FALSE(pane(k).showing_crash_page());
     }
     EXPECT_EQ(pane(0).location_url(), server.url("/home"));
+
+    // An end that one pane's view asks of the engine reaches the panes that
+    // share its process as well: each shows the stand-in page.
+    webkit_web_view_terminate_web_process(pane(2).view());
+    EXPECT_TRUE(wait_until(
+        [&] {
+            for (int k = 1; k < pane_count; ++k)
+                if (!pane(k).showing_crash_page()) return false;
+            return true;
+        },
+        10000));
+    EXPECT_FALSE(pane(0).showing_crash_page());
 }

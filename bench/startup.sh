@@ -126,13 +126,23 @@ for variant in ${VARIANTS:-}; do
     vsrc=$ROOT
     if [ -n "$vref" ]; then
         vsrc="$ROOT/build-bench-$vname-src"
-        rm -rf "$vsrc"
-        mkdir -p "$vsrc"
-        git -C "$ROOT" archive "$vref" | tar -x -C "$vsrc" || die "no revision $vref"
+        vcommit=$(git -C "$ROOT" rev-parse --verify "$vref^{commit}") || die "no revision $vref"
+        # Unpacked again only for another commit, so that its build is incremental.
+        if [ "$(cat "$vsrc/.bench-commit" 2>/dev/null)" != "$vcommit" ]; then
+            rm -rf "$vsrc"
+            mkdir -p "$vsrc"
+            git -C "$ROOT" archive "$vcommit" | tar -x -C "$vsrc" || die "cannot unpack $vref"
+            echo "$vcommit" > "$vsrc/.bench-commit"
+        fi
     fi
     say "building variant $vname (${vref:-working tree}${vflags:+, $vflags})"
     IFS=, read -r -a vflag_list <<< "$vflags"
     vbuild="$ROOT/build-bench-$vname"
+    # A build folder made from other sources is made afresh.
+    if [ -f "$vbuild/CMakeCache.txt" ] &&
+        ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$vsrc" "$vbuild/CMakeCache.txt"; then
+        rm -rf "$vbuild"
+    fi
     main_bin=$BIN
     ROOT="$vsrc" BUILD_DIR="$vbuild" bench_build ${vflag_list[@]+"${vflag_list[@]}"} || die "variant $vname did not build"
     vbin=$BIN BIN=$main_bin

@@ -2,21 +2,34 @@
 # packages they need (with sudo when not root), configure and build: `make run`
 # only the program and its engine module, `make test` everything.
 # Also: `make demo` (the program against a local demo site), `make deb` (the
-# Debian package, into dist/), `make bench`, `make clean`.
+# Debian package, into dist/), `make test-deb`, `make bench`, `make clean`.
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
+DIST    ?= dist
 CMAKE_FLAGS ?=
+
+# The addresses the program opens, fixed when it is built: `make run`,
+# `make build`, `make test` and `make deb` take any of them, for example
+#   make deb ORVANTA_HOME_PAGE=https://home.lan/ ORVANTA_BROGAME_HOST=shop.lan:8080
+# (the others keep their value, a placeholder at first). The -D options read
+# the values from the environment, so that & and ? in an address stay as
+# written; debian/rules does the same for the package build.
+ADDRESS_VARIABLES := ORVANTA_HOME_PAGE ORVANTA_SWAGVAULT_HOST ORVANTA_EGRICH_HOST \
+  ORVANTA_MYSUPERSALES_HOST ORVANTA_BROGAME_HOST ORVANTA_TRACKING_LINK
+GIVEN_ADDRESSES := $(foreach v,$(ADDRESS_VARIABLES),$(if $(value $(v)),$(v)))
+export $(GIVEN_ADDRESSES)
+ADDRESS_FLAGS := $(foreach v,$(GIVEN_ADDRESSES),"-D$(v)=$$$(v)")
 # Warnings are errors in CI.
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DORVANTA_WERROR=ON
 endif
 
-DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libx11-dev \
+DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libx11-dev libicu-dev \
   libglib2.0-dev-bin googletest libgtest-dev bubblewrap xdg-dbus-proxy \
   xvfb xauth xdotool x11-utils imagemagick poppler-utils fonts-dejavu-core fonts-liberation \
   fonts-comic-neue adwaita-icon-theme dbus dbus-bin procps python3 strace \
   desktop-file-utils appstream man-db librsvg2-common util-linux \
-  at-spi2-core python3-pyatspi openbox bc weston
+  at-spi2-core python3-pyatspi openbox bc weston iproute2
 
 # Only `make deb` needs these: the package build and its checker.
 DEB_PACKAGES := build-essential debhelper dpkg-dev lintian
@@ -26,7 +39,7 @@ BENCH_PACKAGES := chromium iproute2 util-linux libbenchmark-dev libx11-dev libxt
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test demo deb bench clean
+.PHONY: all deps configure build run test demo deb test-deb bench clean
 
 all: build
 
@@ -40,7 +53,7 @@ deps:
 	fi
 
 configure: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(ADDRESS_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -69,23 +82,31 @@ bench: build
 	bench/run_all.sh $(BUILD)
 
 # The Debian package, built by dpkg-buildpackage from a copy of the sources
-# (its results land beside the tree it builds), then copied to dist/ and
-# checked with lintian.
+# (its results land beside the tree it builds), then copied to $(DIST)/ and
+# checked with lintian. The address variables reach debian/rules through the
+# environment.
 DEB_WORK := $(BUILD)-deb
 deb: EXTRA_PACKAGES = $(DEB_PACKAGES)
 deb: deps
-	rm -rf $(DEB_WORK) && mkdir -p $(DEB_WORK)/orvanta dist
+	rm -rf $(DEB_WORK) && mkdir -p $(DEB_WORK)/orvanta $(DIST)
 	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
 	    git ls-files -z --cached --others --exclude-standard | \
 	        tar --null --ignore-failed-read -T - -cf - | tar -xf - -C $(DEB_WORK)/orvanta; \
 	else \
 	    tar --exclude='./build*' --exclude='./bin*' --exclude=./dist -cf - . | tar -xf - -C $(DEB_WORK)/orvanta; \
 	fi
-	cd $(DEB_WORK)/orvanta && dpkg-buildpackage -us -uc -b
-	rm -f dist/orvanta_*.deb
-	cp $(DEB_WORK)/orvanta_*.deb dist/
-	lintian --info --display-info dist/orvanta_*.deb
-	@echo "Built: $$(ls dist/orvanta_*.deb)"
+	cd $(DEB_WORK)/orvanta && dpkg-buildpackage -us -uc -b -j$(JOBS)
+	rm -f $(DIST)/orvanta_*.deb
+	cp $(DEB_WORK)/orvanta_*.deb $(DIST)/
+	lintian --info --display-info $(DIST)/orvanta_*.deb
+	@echo "Built: $$(ls $(DIST)/orvanta_*.deb)"
+
+# A package built with two addresses of its own holds them: too slow for the
+# suite (a whole package build), so a target of its own. It builds in a
+# temporary folder and leaves dist/ alone.
+test-deb: EXTRA_PACKAGES = $(DEB_PACKAGES) iproute2
+test-deb: deps
+	tests/install/deb_addresses.sh
 
 # Saved lists in bin/ and bin-demo/ survive: only the build trees and the
 # copied programs go.

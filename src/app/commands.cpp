@@ -56,11 +56,13 @@ const std::vector<CommandRow>& rows() {
                                                                               on_panes(&B::go_to_address)},
         {Command::find,          "Find in page",       "",                   {with_pane('f', control)},
                                                                               on_panes(&B::open_find)},
-        {Command::find_next,     "Next match",         "",                   {with_pane(key::F3), in_find_bar(key::Return),
+        {Command::find_next,     "Next match",         "",                   {with_pane(key::F3), with_pane('g', control),
+                                                                               in_find_bar(key::Return),
                                                                                in_find_bar(key::KP_Enter),
                                                                                in_find_bar(key::ISO_Enter)},
                                                                               on_panes(&B::find_next)},
         {Command::find_previous, "Previous match",     "",                   {with_pane(key::F3, shift),
+                                                                               with_pane('g', control | shift),
                                                                                in_find_bar(key::Return, shift),
                                                                                in_find_bar(key::KP_Enter, shift),
                                                                                in_find_bar(key::ISO_Enter, shift)},
@@ -78,6 +80,13 @@ const std::vector<CommandRow>& rows() {
         {Command::zoom_reset,    "Actual size",        "",                   {with_pane('0', control),
                                                                                with_pane(key::KP_0, control)},
                                                                               on_panes(&B::zoom_reset)},
+        {Command::next_page,     "Next page",          "",                   {anywhere(key::Tab, control),
+                                                                               anywhere(key::Page_Down, control)},
+                                                                              on_window(&W::next_page)},
+        {Command::previous_page, "Previous page",      "",                   {anywhere(key::ISO_Left_Tab, control | shift),
+                                                                               anywhere(key::Tab, control | shift),
+                                                                               anywhere(key::Page_Up, control)},
+                                                                              on_window(&W::previous_page)},
         {Command::us_prices,     "US Prices",          "",                   {}, on_panes(&B::show_us_prices)},
         {Command::eu_prices,     "EU Prices",          "",                   {}, on_panes(&B::show_eu_prices)},
         {Command::help_page,     "Help Page",          "",                   {}, on_window(&W::on_helpp_activate)},
@@ -97,6 +106,12 @@ std::span<const CommandRow> command_table() { return rows(); }
 const CommandRow& command_row(Command command) {
     const auto& table = rows();
     return *std::find_if(table.begin(), table.end(), [&](const CommandRow& r) { return r.command == command; });
+}
+
+int page_beside(int current, int step) {
+    constexpr int pages = 6;  // 0 to 5; 6 to 8 are switched off
+    if (current < 0 || current >= pages) return 0;
+    return ((current + step) % pages + pages) % pages;
 }
 
 void run_command(Command command, WindowCommands& window, Browsing* browsing) {
@@ -128,7 +143,11 @@ std::string key_label(const Shortcut& s) {
         unsigned keyval;
         const char* name;
     };
-    static constexpr std::array<Named, 13> named = {{{key::Return, "Enter"},
+    static constexpr std::array<Named, 17> named = {{{key::Return, "Enter"},
+                                                     {key::Tab, "Tab"},
+                                                     {key::ISO_Left_Tab, "Tab"},
+                                                     {key::Page_Up, "Page Up"},
+                                                     {key::Page_Down, "Page Down"},
                                                      {key::KP_Enter, "Enter"},
                                                      {key::ISO_Enter, "Enter"},
                                                      {key::Escape, "Esc"},

@@ -29,6 +29,8 @@ enum class Command {
     zoom_in,
     zoom_out,
     zoom_reset,  // back to 100 %
+    next_page,   // the tab to the right; after Trade/Wish, Home
+    previous_page,
     us_prices,
     eu_prices,
     help_page,
@@ -39,6 +41,8 @@ enum class Command {
 namespace key {
 inline constexpr unsigned Return = 0xff0d, KP_Enter = 0xff8d, ISO_Enter = 0xfe34;
 inline constexpr unsigned Escape = 0xff1b, Left = 0xff51, Right = 0xff53, F3 = 0xffc0, F5 = 0xffc2;
+// Shift+Tab comes as ISO_Left_Tab.
+inline constexpr unsigned Tab = 0xff09, ISO_Left_Tab = 0xfe20, Page_Up = 0xff55, Page_Down = 0xff56;
 inline constexpr unsigned plus = 0x2b, minus = 0x2d, equal = 0x3d;
 inline constexpr unsigned KP_Add = 0xffab, KP_Subtract = 0xffad, KP_0 = 0xffb0;
 }  // namespace key
@@ -72,6 +76,8 @@ public:
     virtual void on_helpp_activate() = 0;
     virtual void on_about_activate() = 0;
     virtual void on_closer_activate() = 0;
+    virtual void next_page() = 0;
+    virtual void previous_page() = 0;
 
 protected:
     ~WindowCommands() = default;
@@ -95,6 +101,10 @@ struct CommandRow {
 // Every command of the main window, in toolbar and menu order.
 std::span<const CommandRow> command_table();
 const CommandRow& command_row(Command command);
+
+// The page `step` pages (+1 right, -1 left) from `current`, among the pages
+// the user can open, 0 to 5, wrapping round at either end.
+int page_beside(int current, int step);
 
 // Runs the command's action; `browsing` is null until the panes exist.
 void run_command(Command command, WindowCommands& window, Browsing* browsing);

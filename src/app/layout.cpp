@@ -23,4 +23,15 @@ ResizeResult resize_for_outer_size(Size outer) {
     return {outer, outer};
 }
 
+ResizeResult fit_into_room(ResizeResult sizes, const Room& room) {
+    const auto cut = [](Size s, Size most) {
+        return Size{std::max(0, std::min(s.width, most.width)), std::max(0, std::min(s.height, most.height))};
+    };
+    sizes.tab_control = cut(sizes.tab_control, room.tab_control);
+    const Size inside = {sizes.tab_control.width - room.tab_frame.width - room.pane_place.width,
+                         sizes.tab_control.height - room.tab_frame.height - room.pane_place.height};
+    sizes.pane = cut(sizes.pane, inside);
+    return sizes;
+}
+
 }  // namespace orvanta

@@ -6,11 +6,13 @@
 #include <glib-unix.h>
 #include <glib.h>
 #include <glibmm/main.h>
+#include <gtk/gtk.h>
 #include <gtkmm/main.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@
 #include "startup/bus_lookup.hpp"
 #include "startup/folder_lock.hpp"
 #include "startup/program_paths.hpp"
+#include "startup/sandbox_leftovers.hpp"
 #include "startup/sandbox_probe.hpp"
 #include "startup/start_plan.hpp"
 #include "ui/ui_style.hpp"
@@ -49,6 +52,26 @@ void quit_when_no_window_is_left() {
     });
 }
 
+// Answers every open dialog. A message box run with a loop of its own
+// (Gtk::Dialog::run: the list-full box, the SAVE failure box, the print
+// dialog) holds the program's loop until its own ends; an answer ends it.
+gboolean answer_open_dialogs(gpointer) {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) g_object_ref(w->data);
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_DIALOG(w->data)) gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_DELETE_EVENT);
+    g_list_free_full(windows, g_object_unref);
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean end_from_outside(gpointer) {
+    Gtk::Main::quit();
+    answer_open_dialogs(nullptr);
+    // A box that the code after the first one opens is answered as well.
+    g_timeout_add(50, &answer_open_dialogs, nullptr);
+    return G_SOURCE_CONTINUE;
+}
+
 // Another program owns this folder's name on the session bus: it is told to
 // show its window, and this launch ends.
 bool hand_over(const Glib::RefPtr<Gio::Application>& instance) {
@@ -65,21 +88,24 @@ bool hand_over(const Glib::RefPtr<Gio::Application>& instance) {
 // The engine's site data stays with the lists, private to the user.
 orvanta::WebEngineFolders engine_folders(const orvanta::ProgramPaths& paths) {
     for (const auto& folder : {paths.engine_data, paths.engine_cache}) {
-        if (const auto error = orvanta::make_private_folder(folder)) {
-            std::cerr << "orvanta: " << *error << "; web sites' data is kept only until the program ends\n";
+        const auto made = orvanta::make_folder_below(paths.list_folder, folder);
+        if (made.outcome != orvanta::MadeFolder::ready) {
+            std::cerr << "orvanta: " << made.text << "; web sites' data is kept only until the program ends\n";
             return {};
         }
+        if (!made.text.empty()) std::cerr << made.text << "\n";
     }
     return {paths.engine_data, paths.engine_cache};
 }
 
 // The window, until the program ends.
-void run_window(const orvanta::ProgramPaths& paths, orvanta::SandboxProbe& sandbox,
+void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_notice, orvanta::SandboxProbe& sandbox,
                 const Glib::RefPtr<Gio::Application>& instance) {
     orvanta::install_ui_style();
     orvanta::MainWindowSetup setup;
     setup.app_path = paths.help_file.parent_path();
     setup.list_folder = paths.list_folder;
+    setup.start_notice = lists_notice;
     setup.catalogue = orvanta::shipped_catalogue();
     auto make_webkit_pane = orvanta::webkit_pane_factory(paths.module_file, engine_folders(paths), [&sandbox] {
         const auto& verdict = sandbox.verdict();
@@ -105,14 +131,7 @@ void run_window(const orvanta::ProgramPaths& paths, orvanta::SandboxProbe& sandb
     form1.show();
     // Ended from outside (SIGTERM, Ctrl+C, the terminal gone): leave as File,
     // Close does, so that the panes end their web processes on the way out.
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
-        g_unix_signal_add(
-            sig,
-            [](gpointer) -> gboolean {
-                Gtk::Main::quit();
-                return G_SOURCE_CONTINUE;
-            },
-            nullptr);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, &end_from_outside, nullptr);
     Gtk::Main::run();
 }
 
@@ -136,11 +155,16 @@ int main(int argc, char** argv) {
         std::cerr << *plan.stop_line << "\n";
         return 1;
     }
+    std::string lists_notice;
     if (plan.make_list_folder) {
-        if (const auto error = orvanta::make_private_folder(plan.paths.list_folder)) {
-            std::cerr << "orvanta: " << *error << "\n";
+        auto verdict = orvanta::judge_list_folder(
+            orvanta::make_folder_below(plan.paths.list_base, plan.paths.list_folder), plan.paths.list_folder);
+        if (verdict.stop_line) {
+            std::cerr << *verdict.stop_line << "\n";
             return 1;
         }
+        if (!verdict.line.empty()) std::cerr << verdict.line << "\n";
+        lists_notice = std::move(verdict.notice);
     }
     auto instance = Gio::Application::create(plan.paths.instance_name, Gio::APPLICATION_FLAGS_NONE);
     if (plan.join_session_bus && hand_over(instance)) {
@@ -148,15 +172,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     orvanta::apply_environment(plan.environment);
-    const orvanta::FolderLock lock(plan.paths.list_folder);
+    const orvanta::FolderLock lock(plan.paths.list_folder, plan.paths.runtime_folder);
     if (lock.state() == orvanta::FolderLock::State::taken) {
         std::cerr << plan.already_running_line << "\n";
         end_launch_feedback(argc, argv);
         return 0;
     }
+    if (!lock.line().empty()) std::cerr << lock.line() << "\n";
     // What saves killed part way left behind; only with the lock held can no
     // other program be writing one of them now.
-    if (lock.state() == orvanta::FolderLock::State::held) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
+    if (lock.guards_every_user()) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
+    // Where the engine's sandbox keeps a folder per web process (GLib's rule,
+    // which the engine follows): what earlier runs left there goes now, this
+    // run's at its end.
+    const std::filesystem::path sandbox_folders = g_get_user_runtime_dir();
+    orvanta::remove_sandbox_leftovers(sandbox_folders, ::getpid(), orvanta::process_runs);
     // Tried beside the window's start; the answer is read when the first pane is made.
     orvanta::SandboxProbe sandbox;
     for (const auto& line : plan.lines) std::cerr << line << "\n";
@@ -165,6 +195,7 @@ int main(int argc, char** argv) {
     display.reset();            // GTK holds its own connection now
     // After GTK's start-up, which would capitalize it.
     gdk_set_program_class(orvanta::app_id.data());
-    run_window(plan.paths, sandbox, instance);
+    run_window(plan.paths, lists_notice, sandbox, instance);
+    orvanta::remove_sandbox_leftovers(sandbox_folders, ::getpid(), orvanta::process_runs);
     return 0;
 }

@@ -124,6 +124,9 @@ void Form1::build_toolbar() {
         client_.put(b.button, px(b.left), 0);
         b.button.signal_clicked().connect([this, command = b.command] { run(command); });
     }
+    // No page behind or ahead until a pane says otherwise.
+    Command1.set_sensitive(false);
+    Command16.set_sensitive(false);
 
     size_in_twips(Combo1, 5175, 315);
     set_accessible_name(Combo1, "Address");
@@ -185,12 +188,13 @@ void Form1::build_tabs() {
     }
     size_in_twips(SSTab1, 12975, 8775);
     client_.put(SSTab1, px(tab_left), px(tab_top));
+    SSTab1.signal_size_allocate().connect([this](Gtk::Allocation&) { tab_control_allocated(); });
     // The find bar belongs to the page it was opened on; nothing else follows
     // a page switch. After the notebook's own handler, which has moved the
     // keyboard focus to the new page by then.
     page_switch_ = SSTab1.signal_switch_page().connect(
         [this](Gtk::Widget*, guint) {
-            if (browsing_) browsing_->page_find().page_switched();
+            if (browsing_) browsing_->page_switched();
         },
         true);
 
@@ -215,7 +219,7 @@ void Form1::create_panes() {
 BrowserPane& Form1::place_pane(int k) {
     panes_[k] = setup_.make_pane(k);
     Gtk::Widget& w = panes_[k]->widget();
-    w.set_size_request(px(pane_size_.width), px(pane_size_.height));
+    w.set_size_request(pane_size_px_.width, pane_size_px_.height);
     pane_places_[k].put(w, px(pane_left), 0);
     // A click moves the engine's place in the page: the find bar then
     // no longer knows which match is next.
@@ -241,6 +245,16 @@ void Form1::build_status_bar() {
     status_panel2_.set_no_show_all(true);
     StatusBar1.pack_start(status_panel1_, Gtk::PACK_EXPAND_WIDGET);
     StatusBar1.pack_end(status_panel2_, Gtk::PACK_SHRINK, 6);
+    zoom_sign_.set_relief(Gtk::RELIEF_NONE);
+    zoom_sign_.set_focus_on_click(false);
+    zoom_sign_.get_style_context()->add_class("compact");
+    zoom_sign_.get_style_context()->add_class("status-zoom");
+    const CommandRow& reset = command_row(Command::zoom_reset);
+    zoom_sign_.set_tooltip_text(std::string(reset.name) + " (" + key_label(reset.keys.front()) + ")");
+    set_accessible_name(zoom_sign_, "Zoom");
+    zoom_sign_.set_no_show_all(true);
+    zoom_sign_.signal_clicked().connect([this] { run(Command::zoom_reset); });
+    StatusBar1.pack_end(zoom_sign_, Gtk::PACK_SHRINK, 2);
 }
 
 void Form1::form_load() {
@@ -263,6 +277,19 @@ void Form1::form_load() {
 void Form1::finish_start_up() {
     create_panes();  // and sends them to their start pages
     trade_wish_page.load_lists();
+    if (!setup_.start_notice.empty()) show_start_notice();
+}
+
+// Modal, but without a loop of its own: the program can end while it is open.
+void Form1::show_start_notice() {
+    start_notice_box_ = std::make_unique<Gtk::MessageDialog>(*this, setup_.start_notice, false, Gtk::MESSAGE_WARNING,
+                                                             Gtk::BUTTONS_OK, true);
+    start_notice_box_->set_title("Orvanta - (WOW)");
+    start_notice_box_->signal_response().connect([this](int) {
+        start_notice_box_->hide();
+        Glib::signal_idle().connect_once([this] { start_notice_box_.reset(); });
+    });
+    start_notice_box_->show();
 }
 
 int Form1::current_page() const { return SSTab1.get_current_page(); }
@@ -281,6 +308,25 @@ void Form1::show_load_progress(std::optional<double> progress) {
         status_panel2_.hide();
     }
 }
+
+void Form1::show_history_steps(bool back, bool forward) {
+    Command1.set_sensitive(back);
+    Command16.set_sensitive(forward);
+}
+
+void Form1::show_zoom(const std::optional<std::string>& sign) {
+    if (sign) {
+        zoom_sign_.set_label(*sign);
+        set_accessible_name(zoom_sign_, "Zoom " + *sign);
+        zoom_sign_.show();
+    } else {
+        zoom_sign_.hide();
+    }
+}
+
+// Pages 6 to 8 are switched off: the ring is pages 0 to 5.
+void Form1::next_page() { SSTab1.set_current_page(page_beside(current_page(), +1)); }
+void Form1::previous_page() { SSTab1.set_current_page(page_beside(current_page(), -1)); }
 
 void Form1::show_find_bar() {
     const int page = current_page();
@@ -359,17 +405,53 @@ Size Form1::outer_size_twips() {
     return {px_to_twips(w, dpi), px_to_twips(h, dpi)};
 }
 
-void Form1::apply_layout(const ResizeResult& sizes) {
-    pane_size_ = sizes.pane;
+// The room below the toolbar and above the status bar, from the window's
+// size: known at once when the size changes, before anything is allocated.
+Room Form1::room_px() {
+    int w = 0, h = 0;
+    get_size(w, h);  // menu bar, client area and status bar; no title bar or frame
+    int min = 0, menu_h = 0, status_h = 0;
+    menu_bar.get_preferred_height(min, menu_h);
+    StatusBar1.get_preferred_height(min, status_h);
+    return {{w - px(tab_left), h - menu_h - status_h - px(tab_top)}, tab_frame_px_, {px(pane_left), 0}};
+}
+
+void Form1::apply_layout(const ResizeResult& rule) {
+    rule_ = rule;
+    const ResizeResult sizes = fit_into_room(
+        {{px(rule.pane.width), px(rule.pane.height)}, {px(rule.tab_control.width), px(rule.tab_control.height)}},
+        room_px());
+    pane_size_px_ = sizes.pane;
     for (auto& p : panes_)
-        if (p) p->widget().set_size_request(px(sizes.pane.width), px(sizes.pane.height));
-    SSTab1.set_size_request(px(sizes.tab_control.width), px(sizes.tab_control.height));
+        if (p) p->widget().set_size_request(sizes.pane.width, sizes.pane.height);
+    SSTab1.set_size_request(sizes.tab_control.width, sizes.tab_control.height);
+}
+
+// What the tab control takes round its pages is known once it has been
+// allocated; the panes are fitted inside anew when that changes.
+void Form1::tab_control_allocated() {
+    Gtk::Widget* page = SSTab1.get_nth_page(SSTab1.get_current_page());
+    if (!page || page->get_allocated_width() <= 1 || page->get_allocated_height() <= 1) return;
+    const Size frame = {SSTab1.get_allocated_width() - page->get_allocated_width(),
+                        SSTab1.get_allocated_height() - page->get_allocated_height()};
+    if (frame == tab_frame_px_) return;
+    tab_frame_px_ = frame;
+    if (refit_pending_) return;
+    refit_pending_ = true;
+    Glib::signal_idle().connect_once(sigc::mem_fun(*this, &Form1::refit));  // dropped with the window
+}
+
+void Form1::refit() {
+    refit_pending_ = false;
+    apply_layout(rule_);
 }
 
 void Form1::follow_outer_size() {
     const Size outer = outer_size_twips();
-    if (outer != last_outer_) {
+    const Size room = room_px().tab_control;
+    if (outer != last_outer_ || room != last_room_) {  // a title bar that comes or goes moves only the room
         last_outer_ = outer;
+        last_room_ = room;
         apply_layout(resize_for_outer_size(outer));
     }
 }

@@ -11,6 +11,7 @@
 #include <gtkmm/menu.h>
 #include <gtkmm/menubar.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/messagedialog.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/progressbar.h>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/commands.hpp"
 #include "app/find_bar.hpp"
@@ -43,6 +45,7 @@ struct MainWindowSetup {
     // Keeps the program running while the window is open (the application's window list).
     std::function<void(Gtk::Window&)> add_toplevel = [](Gtk::Window&) {};
     std::function<void()> quit;  // File, Close: end the program at once
+    std::string start_notice;    // shown in a message box once the window is up; empty: none
 };
 
 class Form1 : public Gtk::Window, private WindowSurface, private WindowCommands {
@@ -78,6 +81,8 @@ public:
     Gtk::Entry& address_entry() { return *Combo1.get_entry(); }
     FindBar& find_bar() { return find_bar_; }
     Gtk::ProgressBar& status_progress() { return status_panel2_; }
+    // The current pane's zoom, shown while it is not 100 %; a click resets it.
+    Gtk::Button& zoom_sign() { return zoom_sign_; }
 
     // Runs a command as its button, menu item or key does.
     void run(Command command);
@@ -87,6 +92,9 @@ public:
     void on_helpp_activate() override;
     void on_about_activate() override;
     void focus_address() override;
+    // Ctrl+Tab and Ctrl+Page Down, and back: pages 0 to 5 in a ring.
+    void next_page() override;
+    void previous_page() override;
 
 protected:
     bool on_key_press_event(GdkEventKey* event) override;
@@ -101,6 +109,7 @@ private:
     void build_status_bar();
     void form_load();        // the start-up sequence, before the window is first shown...
     void finish_start_up();  // ...and its part that waits for the window to be on screen
+    void show_start_notice();
     void create_panes();
     BrowserPane& place_pane(int k);
     bool place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where);
@@ -110,13 +119,19 @@ private:
     // with the title bar and the frame round it, never a shadow.
     Size outer_size_twips();
     void follow_outer_size();  // the resize rule, once the outer size has changed
-    void apply_layout(const ResizeResult& sizes);
+    // The rule's sizes (twips), cut to the room the window has (pixels).
+    void apply_layout(const ResizeResult& rule);
+    Room room_px();
+    void tab_control_allocated();
+    void refit();
 
     // WindowSurface
     std::string address_text() const override;
     void set_address_text(const std::string& text) override;
     void set_status_text(const std::string& text) override;
     void show_load_progress(std::optional<double> progress) override;
+    void show_history_steps(bool back, bool forward) override;
+    void show_zoom(const std::optional<std::string>& sign) override;
     void show_find_bar() override;
     void hide_find_bar(bool focus_page) override;
     std::string find_text() const override;
@@ -137,12 +152,18 @@ private:
     std::array<Gtk::Box, 3> unused_pages_;
     Gtk::Label status_panel1_;
     Gtk::ProgressBar status_panel2_;
+    Gtk::Button zoom_sign_;
     std::array<std::unique_ptr<PaneWidget>, pane_count> panes_;
     std::unique_ptr<Browsing> browsing_;
     std::unique_ptr<Form2> help_window_;
     std::unique_ptr<frmAbout> about_box_;
+    std::unique_ptr<Gtk::MessageDialog> start_notice_box_;
     Size last_outer_{-1, -1};
-    Size pane_size_{12735, 8175};  // twips, as the last resize left them
+    Size last_room_{-1, -1};                           // pixels
+    ResizeResult rule_{{12735, 8175}, {12975, 8775}};  // twips, as the last resize gave them
+    Size pane_size_px_{-1, -1};                        // as they were last set
+    Size tab_frame_px_{0, 0};  // the tab control's strip and borders, once it has been allocated
+    bool refit_pending_ = false;
     WheelZoom wheel_zoom_;
     sigc::connection page_switch_;
     bool start_up_pending_ = false;

@@ -41,13 +41,20 @@ public:
     // Page zoom, 1.0 for 100 %. The pane keeps it across its loads.
     virtual double zoom_level() const = 0;
     virtual void set_zoom_level(double level) = 0;
+    // Whether the pane's own history holds a page before or after the one shown.
+    virtual bool can_go_back() const = 0;
+    virtual bool can_go_forward() const = 0;
 
     // Events. Set by the owner; each is called on the window thread.
     std::function<void(const std::string& text)> on_status_text_change;
+    // The component's progress report keeps its two numbers (hundredths
+    // loaded, of 100), though the window takes it only as a trigger.
     std::function<void(int progress, int progress_max)> on_progress_change;
     // After find(): how many matches the page holds, 0 for none. After a
     // step: 0 when the text is no longer found, 1 otherwise.
     std::function<void(unsigned matches)> on_find_result;
+    // The history has changed: can_go_back() or can_go_forward() may answer anew.
+    std::function<void()> on_history_change;
 
 protected:
     void report_status(const std::string& text) {
@@ -58,6 +65,9 @@ protected:
     }
     void report_find_result(unsigned matches) {
         if (on_find_result) on_find_result(matches);
+    }
+    void report_history_change() {
+        if (on_history_change) on_history_change();
     }
 };
 

@@ -9,6 +9,8 @@ namespace orvanta {
 Browsing::Browsing(WindowSurface& window, const std::array<BrowserPane*, pane_count>& panes, SiteCatalogue catalogue)
     : window_(window), panes_(panes), catalogue_(std::move(catalogue)), find_(window) {
     for (BrowserPane* p : panes_) connect(p);
+    show_history_steps();
+    show_zoom();
 }
 
 Browsing::Browsing(WindowSurface& window, const PaneMaker& make_pane, SiteCatalogue catalogue)
@@ -18,6 +20,8 @@ Browsing::Browsing(WindowSurface& window, const PaneMaker& make_pane, SiteCatalo
         connect(panes_[k]);
         panes_[k]->navigate(start_page(k));
     }
+    show_history_steps();
+    show_zoom();
 }
 
 void Browsing::connect(BrowserPane* p) {
@@ -25,6 +29,10 @@ void Browsing::connect(BrowserPane* p) {
     p->on_progress_change = [this, p](int, int) {
         progress_changed();
         find_.pane_progress(p);
+        show_history_steps();
+    };
+    p->on_history_change = [this, p] {
+        if (p == pane_of_current_page()) show_history_steps();
     };
     p->on_find_result = [this, p](unsigned matches) { find_.found(p, matches); };
 }
@@ -71,12 +79,31 @@ void Browsing::print_page() {
 
 void Browsing::zoom_in() {
     if (auto* p = pane_of_current_page()) p->set_zoom_level(zoom_step_in(p->zoom_level()));
+    show_zoom();
 }
 void Browsing::zoom_out() {
     if (auto* p = pane_of_current_page()) p->set_zoom_level(zoom_step_out(p->zoom_level()));
+    show_zoom();
 }
 void Browsing::zoom_reset() {
     if (auto* p = pane_of_current_page()) p->set_zoom_level(actual_size);
+    show_zoom();
+}
+
+void Browsing::page_switched() {
+    find_.page_switched();
+    show_history_steps();
+    show_zoom();
+}
+
+void Browsing::show_history_steps() {
+    const BrowserPane* p = pane_of_current_page();
+    window_.show_history_steps(p && p->can_go_back(), p && p->can_go_forward());
+}
+
+void Browsing::show_zoom() {
+    const BrowserPane* p = pane_of_current_page();
+    window_.show_zoom(p ? zoom_sign(p->zoom_level()) : std::nullopt);
 }
 
 void Browsing::status_text_changed(const std::string& text) {

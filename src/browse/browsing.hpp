@@ -26,6 +26,11 @@ public:
     // After every progress report: how far the current page's pane has
     // loaded, nothing when it is idle or the page has no pane.
     virtual void show_load_progress(std::optional<double> progress) = 0;
+    // Back and Forward can be pressed only where the current page's pane has
+    // a page that way.
+    virtual void show_history_steps(bool back, bool forward) = 0;
+    // The current page's pane's zoom ("125 %"); nothing at 100 % or without a pane.
+    virtual void show_zoom(const std::optional<std::string>& sign) = 0;
 };
 
 class Browsing {
@@ -57,6 +62,9 @@ public:
     void find_previous() { find_.previous(pane_of_current_page()); }
     void close_find() { find_.close(); }
     PageFind& page_find() { return find_; }
+    // The user has switched pages: the find bar closes, and Back, Forward
+    // and the zoom show the new page's pane.
+    void page_switched();
     void zoom_in();
     void zoom_out();
     void zoom_reset();
@@ -70,6 +78,8 @@ public:
 private:
     void connect(BrowserPane* pane);
     const std::string& start_page(int pane) const;
+    void show_history_steps();
+    void show_zoom();
 
     WindowSurface& window_;
     std::array<BrowserPane*, pane_count> panes_;

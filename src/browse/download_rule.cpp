@@ -3,43 +3,20 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/utf8.hpp"
+
 namespace orvanta {
 
 bool DownloadGate::download_started() { return std::exchange(armed_, false); }
 
 namespace {
 
-// Length of the UTF-8 sequence starting at s[i], or 0 when it is not a valid one.
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    std::size_t n = 0;
-    unsigned min = 0;
-    if (c < 0x80) return 1;
-    if ((c & 0xe0) == 0xc0)
-        n = 2, min = 0x80;
-    else if ((c & 0xf0) == 0xe0)
-        n = 3, min = 0x800;
-    else if ((c & 0xf8) == 0xf0)
-        n = 4, min = 0x10000;
-    else
-        return 0;
-    if (i + n > s.size()) return 0;
-    unsigned code = c & (0x7f >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xc0) != 0x80) return 0;
-        code = (code << 6) | (byte(i + k) & 0x3f);
-    }
-    if (code < min || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
-    return n;
-}
-
 // Valid UTF-8 without control characters: invalid bytes become '_', control
 // characters (C0, DEL, C1) are dropped.
 std::string clean_text(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = utf8_length(s, i);
+        const std::size_t n = utf8_sequence_length(s, i);
         if (n == 0) {
             out += '_';
             ++i;

@@ -153,6 +153,15 @@ std::optional<std::string> LoadStatus::download(DownloadEvent event, std::string
     return std::nullopt;
 }
 
+std::optional<std::string> LoadStatus::example_name() {
+    ended_.reset();
+    stopped_ = false;
+    error_page_ = ErrorPage::failed;
+    return show(
+        "This copy was built with placeholder addresses: build it with the real ones (see the page), "
+        "or try make demo");
+}
+
 std::optional<std::string> LoadStatus::opened_in_default_browser(std::string_view uri, std::string_view error) {
     if (!error.empty()) return show(joined("Cannot open the default browser: ", error));
     return show(joined("Opened ", uri, " in the default browser"));

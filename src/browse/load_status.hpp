@@ -4,7 +4,8 @@
 // engine sends can be tested without it.
 //
 // Texts: "Connecting to <uri>…", "Redirecting to <uri>…", "Opening <uri>…",
-// "Done", "Stopped", "Cannot open <uri>: <reason>", and after the web process
+// "Done", "Stopped", "Cannot open <uri>: <reason>", the line of the page
+// shown for a placeholder address, and after the web process
 // ended "The page stopped working". After a failed load the engine finishes
 // that load and then loads its own error page: neither says anything, so the
 // failure text stays. After a crash nothing the engine sends says anything
@@ -70,6 +71,9 @@ public:
     // `what` is the file name (refused, cancelled), the destination path
     // (saving, saved) or the reason (failed).
     std::optional<std::string> download(DownloadEvent event, std::string_view what);
+    // A page of our own is shown for an address on a reserved example name:
+    // the engine's load of it says nothing, as its error page would not.
+    std::optional<std::string> example_name();
     // A link handed to the desktop's default browser; `error` when that failed.
     std::optional<std::string> opened_in_default_browser(std::string_view uri, std::string_view error = {});
 

@@ -35,11 +35,16 @@ PageDialog::PageDialog() {
     ok_.signal_clicked().connect([this] { finish(true); });
     cancel_.signal_clicked().connect([this] { finish(false); });
     entry_.signal_activate().connect([this] { finish(true); });
-    signal_key_press_event().connect([this](GdkEventKey* e) {
-        if (e->keyval != GDK_KEY_Escape) return false;
-        finish(false);
-        return true;
-    });
+}
+
+bool PageDialog::on_window_key(GdkEventKey* e) {
+    // Before the window's own shortcuts: Esc in the dialog is its Cancel, not the window's Stop.
+    if (e->keyval != GDK_KEY_Escape) return false;
+    auto* top = dynamic_cast<Gtk::Window*>(get_toplevel());
+    const Gtk::Widget* focus = top ? top->get_focus() : nullptr;
+    if (!focus || !(focus == this || focus->is_ancestor(*this))) return false;
+    finish(false);
+    return true;
 }
 
 void PageDialog::open(Kind kind, const std::string& origin, const std::string& message, const std::string& default_text,
@@ -59,6 +64,8 @@ void PageDialog::open(Kind kind, const std::string& origin, const std::string& m
     show();
     // Take the keys only where the user was already working in this pane.
     if (auto* top = dynamic_cast<Gtk::Window*>(get_toplevel())) {
+        window_keys_ =
+            top->signal_key_press_event().connect([this](GdkEventKey* e) { return on_window_key(e); }, false);
         const Gtk::Widget* focus = top->get_focus();
         if (focus && get_parent() && focus->is_ancestor(*get_parent())) {
             if (kind == Kind::prompt)
@@ -78,6 +85,7 @@ void PageDialog::finish(bool confirmed) {
     auto* top = dynamic_cast<Gtk::Window*>(get_toplevel());
     const Gtk::Widget* focus = top ? top->get_focus() : nullptr;
     const bool had_focus = focus && (focus == this || focus->is_ancestor(*this));
+    window_keys_.disconnect();
     hide();
     if (get_child()) remove();
     if (had_focus && get_parent()) get_parent()->grab_focus();

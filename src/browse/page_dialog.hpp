@@ -25,6 +25,7 @@ public:
     using Answer = std::function<void(bool confirmed, const std::string& text)>;
 
     PageDialog();
+    ~PageDialog() override { window_keys_.disconnect(); }
 
     void open(Kind kind, const std::string& origin, const std::string& message, const std::string& default_text,
               Answer answer);
@@ -39,6 +40,7 @@ public:
 
 private:
     void finish(bool confirmed);
+    bool on_window_key(GdkEventKey* e);
 
     Gtk::Box card_{Gtk::ORIENTATION_VERTICAL, 8};
     Gtk::Label title_, message_;
@@ -46,6 +48,7 @@ private:
     Gtk::ButtonBox buttons_{Gtk::ORIENTATION_HORIZONTAL};
     Gtk::Button cancel_, ok_;
     Answer answer_;
+    sigc::connection window_keys_;  // the window's keys while open
 };
 
 }  // namespace orvanta

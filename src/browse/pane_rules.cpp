@@ -1,5 +1,9 @@
 #include "browse/pane_rules.hpp"
 
+#include <utility>
+
+#include "browse/example_names.hpp"
+
 namespace orvanta {
 
 namespace {
@@ -13,6 +17,8 @@ PaneResult::StandIn stand_in_for(PageEnd why) {
 PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double progress) {
     PaneResult r;
     guard_.load_event();
+    // Our page's load has begun (the engine may not have asked about it).
+    if (event == LoadEvent::started) example_page_asked_ = false;
     switch (event) {
         case LoadEvent::started:
             r.status = status_.started(uri);
@@ -38,11 +44,16 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
     return r;
 }
 
-PaneResult PaneRules::load_failed(std::string_view uri, LoadStatus::Failure failure, std::string_view reason) {
+PaneResult PaneRules::load_failed(std::string_view uri, const LoadError& error) {
+    // A response the engine hands to a download ends its load with "frame
+    // load interrupted by policy change"; the download's texts say the rest.
+    const auto failure = error.domain == "WebKitPolicyError" && error.code == 102    ? LoadStatus::Failure::download
+                         : error.domain == "WebKitNetworkError" && error.code == 302 ? LoadStatus::Failure::cancelled
+                                                                                     : LoadStatus::Failure::error;
     PaneResult r;
     guard_.load_event();
     watch_.load_alive();
-    r.status = status_.failed(uri, failure, reason);
+    r.status = status_.failed(uri, failure, error.message);
     return r;
 }
 
@@ -63,13 +74,23 @@ PaneResult PaneRules::pointer_over(std::string_view link) {
     return r;
 }
 
+PaneResult PaneRules::navigation_asked(std::string_view uri) {
+    PaneResult r;
+    if (!on_example_name(uri)) return r;
+    if (std::exchange(example_page_asked_, false)) return r;  // our own page, shown at that address
+    r.refuse_navigation = true;
+    status_.load_requested();
+    r.call = {PaneResult::Call::Kind::load, std::string(uri)};
+    return example_name_page_for_load(std::move(r));
+}
+
 PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
     PaneResult r;
     if (uri.empty()) return r;
     if (user_gesture) gate_.user_acted();
     watch_.load_alive();  // the page acts: its process lives
     r.call = {PaneResult::Call::Kind::load, std::string(uri)};
-    return r;
+    return example_name_page_for_load(std::move(r));
 }
 
 PaneResult PaneRules::dialog_opened(DialogKind kind, Time now) {
@@ -122,13 +143,13 @@ PaneResult PaneRules::command(const PaneCommand& command, Time now, bool can_ste
         r.close_dialog = command.kind != PaneCommand::Kind::stop && shown_dialog_ == DialogKind::leave_page;
     r.call = carry_out(command, now, can_step);
     if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;  // the command's own load comes instead
-    return r;
+    return example_name_page_for_load(std::move(r));
 }
 
 PaneResult PaneRules::watch_check(Time now) {
     PaneResult r;
     if (auto again = watch_.due(now)) r.call = {PaneResult::Call::Kind::load, std::move(*again)};
-    return r;
+    return example_name_page_for_load(std::move(r));
 }
 
 PaneResult PaneRules::download_link(std::string_view uri) {
@@ -207,10 +228,18 @@ PaneResult PaneRules::apply(const PageGuard::Verdict& verdict, Time now) {
                 r.call = carry_out(*verdict.redo, now, true);
                 if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;
             }
-            return r;
+            return example_name_page_for_load(std::move(r));
         default:
             return r;
     }
+}
+
+PaneResult PaneRules::example_name_page_for_load(PaneResult r) {
+    if (r.call.kind != PaneResult::Call::Kind::load || !on_example_name(r.call.address)) return r;
+    r.call.kind = PaneResult::Call::Kind::example_page;
+    r.status = status_.example_name();
+    example_page_asked_ = true;
+    return r;
 }
 
 }  // namespace orvanta

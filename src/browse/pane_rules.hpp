@@ -17,15 +17,24 @@
 namespace orvanta {
 
 enum class LoadEvent { started, redirected, committed, finished };
+
+// A failed load as the engine reports it: the error's domain and code (the
+// engine's own numbers), and its message.
+struct LoadError {
+    std::string domain;
+    int code = 0;
+    std::string message;
+};
 enum class DialogKind { alert, confirm, prompt, leave_page };
 
 // What the pane does with one event, in the order of these fields.
 struct PaneResult {
     // A call on the engine, made after the status text and progress are reported.
     struct Call {
-        enum class Kind { none, load, back, forward, stop, reload, download };
+        // example_page: our page for an address on a reserved example name, which is never looked up.
+        enum class Kind { none, load, back, forward, stop, reload, download, example_page };
         Kind kind = Kind::none;
-        std::string address;  // load, download
+        std::string address;  // load, download, example_page
         bool operator==(const Call&) const = default;
     };
     // The page that stands in for one whose web process ended.
@@ -33,6 +42,7 @@ struct PaneResult {
     // What happens to a script dialog the page just opened.
     enum class Dialog { none, show, answer_at_once };
 
+    bool refuse_navigation = false;    // the engine's navigation asked about is not to happen
     std::optional<bool> close_dialog;  // close the open page dialog: Leave (true) or as Cancel
     bool end_web_process = false;      // the page's process is ended
     Dialog dialog = Dialog::none;
@@ -51,7 +61,7 @@ public:
 
     // Engine events. `progress` is the engine's estimate of the load, 0..1.
     PaneResult load_changed(LoadEvent event, std::string_view uri, double progress);
-    PaneResult load_failed(std::string_view uri, LoadStatus::Failure failure, std::string_view reason);
+    PaneResult load_failed(std::string_view uri, const LoadError& error);
     PaneResult progress(double fraction);
     void loading_changed(bool loading, double fraction) { status_.loading_changed(loading, fraction); }
     PaneResult responsiveness_changed(bool responsive, Time now);
@@ -59,6 +69,10 @@ public:
     PaneResult pointer_over(std::string_view link);
     // A click or a key of the user's started a navigation in the page.
     void user_gesture() { gate_.user_acted(); }
+    // The engine is about to navigate to `uri` (a link, a script, a redirect,
+    // a reload, a history step): an address on a reserved example name gets
+    // our page instead.
+    PaneResult navigation_asked(std::string_view uri);
     // The page asked for a new window (target=_blank, window.open).
     PaneResult new_window(std::string_view uri, bool user_gesture);
     PaneResult dialog_opened(DialogKind kind, Time now);
@@ -92,12 +106,15 @@ private:
     PaneResult end_page(PageEnd why);
     PaneResult::Call carry_out(const PaneCommand& command, Time now, bool can_step);
     PaneResult apply(const PageGuard::Verdict& verdict, Time now);
+    // A load of an address on a reserved example name becomes our page.
+    PaneResult example_name_page_for_load(PaneResult r);
 
     LoadStatus status_;
     PageGuard guard_;
     DownloadGate gate_;
     StartWatch watch_;
     DialogKind shown_dialog_ = DialogKind::alert;  // the kind of the dialog on screen
+    bool example_page_asked_ = false;              // the next navigation to an example name is our page's
 };
 
 }  // namespace orvanta

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "browse/address_text.hpp"
+#include "browse/example_names.hpp"
 #include "browse/webkit_downloads.hpp"
 
 namespace orvanta {
@@ -141,15 +142,9 @@ struct WebKitPane::Signals {
     }
 
     static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
-        // A response the engine hands to a download ends its load this way.
-        const auto failure =
-            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
-                ? LoadStatus::Failure::download
-            : g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)
-                ? LoadStatus::Failure::cancelled
-                : LoadStatus::Failure::error;
         auto& self = pane(data);
-        self.carry_out(self.rules_.load_failed(text_or_empty(uri), failure, text_or_empty(error->message)));
+        self.carry_out(self.rules_.load_failed(text_or_empty(uri), {text_or_empty(g_quark_to_string(error->domain)),
+                                                                    error->code, text_or_empty(error->message)}));
         return FALSE;  // the engine shows its own error page
     }
 
@@ -176,16 +171,24 @@ struct WebKitPane::Signals {
     }
 
     // A click on a link, or a script run from one: what it downloads was asked for.
+    // Before any lookup: an address on a reserved example name gets our page instead.
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                   gpointer data) {
         pane(data).rules_.engine_working();  // the web process works on the load
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION ||
-            type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-            WebKitNavigationAction* action =
-                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            if (webkit_navigation_action_is_user_gesture(action)) pane(data).rules_.user_gesture();
-        }
-        return FALSE;  // the engine decides as usual
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+            type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+            return FALSE;  // the engine decides as usual
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        auto& self = pane(data);
+        if (webkit_navigation_action_is_user_gesture(action)) self.rules_.user_gesture();
+        WebKitURIRequest* req = webkit_navigation_action_get_request(action);
+        const PaneResult r =
+            self.rules_.navigation_asked(text_or_empty(req ? webkit_uri_request_get_uri(req) : nullptr));
+        if (!r.refuse_navigation) return FALSE;
+        webkit_policy_decision_ignore(decision);
+        self.carry_out(r);
+        return TRUE;
     }
 
     static void resource_started(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*, gpointer data) {
@@ -219,6 +222,10 @@ struct WebKitPane::Signals {
         return FALSE;  // shown by the engine
     }
 
+    static void history(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
+        pane(data).report_history_change();
+    }
+
     // A pane sharing its web process learns of an end another pane asked for
     // the same way as of a crash.
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
@@ -248,6 +255,7 @@ WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
     g_signal_connect(view_, "script-dialog", G_CALLBACK(Signals::script_dialog), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(Signals::context_menu), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Signals::terminated), this);
+    g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(Signals::history), this);
 
     downloads_ = std::make_unique<PaneDownloads>(
         view_, [this] { return rules_.download_started(); }, desktop_.download_folder,
@@ -265,6 +273,7 @@ WebKitPane::~WebKitPane() {
     if (watch_source_) g_source_remove(watch_source_);
     downloads_.reset();
     g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
     if (script_dialog_) {
         webkit_script_dialog_close(script_dialog_);
         webkit_script_dialog_unref(script_dialog_);
@@ -282,6 +291,8 @@ void WebKitPane::navigate(std::string_view address) {
 
 void WebKitPane::go_back() { run_command({PaneCommand::Kind::back, {}}, webkit_web_view_can_go_back(view_)); }
 void WebKitPane::go_forward() { run_command({PaneCommand::Kind::forward, {}}, webkit_web_view_can_go_forward(view_)); }
+bool WebKitPane::can_go_back() const { return webkit_web_view_can_go_back(view_); }
+bool WebKitPane::can_go_forward() const { return webkit_web_view_can_go_forward(view_); }
 void WebKitPane::stop() { run_command({PaneCommand::Kind::stop, {}}); }
 void WebKitPane::refresh() { run_command({PaneCommand::Kind::refresh, {}}); }
 
@@ -320,6 +331,11 @@ void WebKitPane::carry_out(const PaneResult& r) {
             break;
         case Call::download:
             if (WebKitDownload* d = webkit_web_view_download_uri(view_, r.call.address.c_str())) g_object_unref(d);
+            break;
+        case Call::example_page:
+            // Shown at its address, so that the address box and the history say where the pane is.
+            webkit_web_view_load_alternate_html(view_, example_name_page(r.call.address).c_str(),
+                                                r.call.address.c_str(), nullptr);
             break;
     }
     if (const char* html = stand_in_page(r.stand_in)) show_stand_in_page(html);

@@ -60,6 +60,8 @@ public:
     void find_finish() override;
     double zoom_level() const override;
     void set_zoom_level(double level) override;
+    bool can_go_back() const override;
+    bool can_go_forward() const override;
 
     Gtk::Widget& widget() override;
     WebKitWebView* view() const { return view_; }

@@ -32,4 +32,10 @@ int WheelZoom::scrolled(double dy) {
     return -static_cast<int>(whole);
 }
 
+std::optional<std::string> zoom_sign(double level) {
+    const long percent = std::lround(level * 100);
+    if (percent == 100) return std::nullopt;
+    return std::to_string(percent) + " %";
+}
+
 }  // namespace orvanta

@@ -1,5 +1,10 @@
 #include "lists/entry_text.hpp"
 
+#include <algorithm>
+#include <vector>
+
+#include "ui/utf8.hpp"
+
 namespace orvanta {
 
 namespace {
@@ -26,6 +31,57 @@ std::string bounded_text(std::string_view text, std::size_t max_chars) {
 
 bool is_cut(std::string_view text, std::size_t max_chars) {
     return prefix_bytes(text, max_chars) != std::string_view::npos;
+}
+
+namespace {
+
+// The code point of the valid sequence `s[i..i+n)`.
+char32_t code_point(std::string_view s, std::size_t i, std::size_t n) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    if (n == 1) return b(0);
+    char32_t c = b(0) & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (b(k) & 0x3F);
+    return c;
+}
+
+bool is_line_break(char32_t c) {
+    return c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// Unicode's White_Space.
+bool is_white_space(char32_t c) {
+    return c == ' ' || c == '\t' || is_line_break(c) || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+std::optional<std::string> entry_from_page_text(std::string_view selected) {
+    struct Char {
+        std::size_t at, size;
+        char32_t c;
+    };
+    std::vector<Char> chars;
+    for (std::size_t i = 0; i < selected.size();) {
+        const std::size_t n = std::max<std::size_t>(utf8_sequence_length(selected, i), 1);
+        chars.push_back({i, n, n == 1 ? static_cast<unsigned char>(selected[i]) : code_point(selected, i, n)});
+        i += n;
+    }
+    std::size_t first = 0, last = chars.size();
+    while (first < last && is_white_space(chars[first].c)) ++first;
+    while (last > first && is_white_space(chars[last - 1].c)) --last;
+    std::string entry;
+    std::size_t count = 0;
+    for (std::size_t k = first; k < last; ++k) {
+        const Char& ch = chars[k];
+        if (ch.c == '\r' && k + 1 < last && chars[k + 1].c == '\n') continue;  // CR LF: one break
+        if (++count > max_page_text_chars) return std::nullopt;
+        if (is_line_break(ch.c))
+            entry += ' ';
+        else
+            entry.append(selected, ch.at, ch.size);
+    }
+    return entry;
 }
 
 }  // namespace orvanta

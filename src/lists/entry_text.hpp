@@ -4,6 +4,7 @@
 // than a line; its tooltip shows more, still bounded. The list itself, and
 // SAVE, keep the whole entry.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,15 @@ std::string bounded_text(std::string_view text, std::size_t max_chars);
 
 // True if bounded_text would cut `text`.
 bool is_cut(std::string_view text, std::size_t max_chars);
+
+// A text selected in a page and sent to a list becomes at most this many
+// characters; a longer selection is refused rather than filling a row.
+inline constexpr std::size_t max_page_text_chars = 4000;
+
+// The entry for a text selected in a page (valid UTF-8): white space around
+// it trimmed, and each line break inside it (CR LF, LF, CR, VT, FF, NEL,
+// U+2028, U+2029) one space. Nothing when that is over
+// max_page_text_chars characters.
+std::optional<std::string> entry_from_page_text(std::string_view selected);
 
 }  // namespace orvanta

@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <random>
+
+#include "ui/utf8.hpp"
 
 namespace orvanta {
 
@@ -44,43 +47,6 @@ void append_utf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool is_valid_utf8(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        // Plain ASCII eight bytes at a time: most of any list file.
-        std::uint64_t word = 0;
-        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) p += 8;
-        if (p == end) break;
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p < len || p[1] < lo || p[1] > hi) return false;
-        for (int i = 2; i < len; ++i)
-            if ((p[i] & 0xC0) != 0x80) return false;
-        p += len;
-    }
-    return true;
 }
 
 // Windows-1252 0x80..0x9F. The five bytes the code page leaves undefined map
@@ -172,7 +138,15 @@ private:
         std::size_t p = pos_ + 1;
         while (true) {
             const auto next = s_.find(quote, p);
-            if (next == std::string_view::npos) return std::nullopt;  // never closed
+            if (next == std::string_view::npos) {
+                // Never closed. On the last line that is a file cut short:
+                // the field closes where the data ends. Over line ends it is
+                // a mark written without an escape.
+                if (s_.find_first_of("\r\n", p) != std::string_view::npos) return std::nullopt;
+                value.append(s_, p);
+                pos_ = s_.size();
+                return value;
+            }
             value.append(s_, p, next - p);
             if (next + 1 < s_.size() && s_[next + 1] == quote) {
                 value += quote;
@@ -259,37 +233,61 @@ bool is_save_file_name(std::string_view name) {
 // Valid UTF-8 without a NUL: an entry as it can stand.
 bool is_entry_text(std::string_view s) { return is_valid_utf8(s) && s.find('\0') == std::string_view::npos; }
 
+// 1234567 as "1,234,567".
+std::string grouped(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+struct FileBytes {
+    std::string bytes;
+    std::optional<std::string> unread;  // why not all of the file is in `bytes`
+};
+
 // The bytes of the regular file at `path`, up to its size when opened; no
 // bytes for anything else. Nothing here waits on a writer or a device.
-std::string regular_file_bytes(const std::filesystem::path& path) {
+FileBytes regular_file_bytes(const std::filesystem::path& path, const ReadFileOps& ops) {
     // Look before opening: a device may act on being opened at all.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     // Without O_NONBLOCK, opening a FIFO put there since waits for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string bytes;
+    if (fd < 0) {
+        // A file that is there but may not be read is not an empty list.
+        if (errno == ENOENT) return {};
+        return {{}, system_reason(errno)};
+    }
+    FileBytes out;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         // A file that keeps growing is read as it was when opened.
-        const auto size = static_cast<std::size_t>(st.st_size);
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        std::string& bytes = out.bytes;
         try {
-            bytes.resize(size);
+            if (size > max_list_file_bytes) throw std::bad_alloc();
+            bytes.resize(static_cast<std::size_t>(size));
         } catch (const std::bad_alloc&) {
-            bytes.clear();
+            out.unread = system_reason(ENOMEM) + ": the file holds " + grouped(size) +
+                         " bytes, more than a list can be read from";
         }
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            const ssize_t n = ops.read(fd, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;  // shrunk, or a read error: the end of the data
+            if (n < 0)
+                out.unread = system_reason(errno) + " after " + grouped(done) + " of " + grouped(size) + " bytes";
+            if (n <= 0) break;  // shrunk since, or the read error above
             done += static_cast<std::size_t>(n);
         }
         bytes.resize(done);
     }
     ::close(fd);
-    return bytes;
+    return out;
 }
 
 }  // namespace
@@ -351,10 +349,11 @@ std::vector<std::string> parse_list_file(std::string_view bytes, ListKind kind) 
     return std::move(*entries);
 }
 
-std::vector<std::string> read_list_file(const std::filesystem::path& path, ListKind kind) {
-    // Whatever cannot be read (no file, a folder, a read error part way)
-    // reads as the end of the data: loading reports nothing.
-    return parse_list_file(regular_file_bytes(path), kind);
+ssize_t ReadFileOps::read(int fd, void* data, std::size_t size) const { return ::read(fd, data, size); }
+
+ListFileContents read_list_file(const std::filesystem::path& path, ListKind kind, const ReadFileOps& ops) {
+    FileBytes file = regular_file_bytes(path, ops);
+    return {parse_list_file(file.bytes, kind), std::move(file.unread)};
 }
 
 int SaveFileOps::open_unnamed(const char* folder) const {
@@ -379,8 +378,21 @@ std::string SaveError::message() const {
            ".\nThe file was left as it was, and the list is unchanged.";
 }
 
-std::optional<SaveError> save_list_file(const std::filesystem::path& path, const std::vector<std::string>& entries,
+std::optional<SaveError> save_list_file(const std::filesystem::path& list_file, const std::vector<std::string>& entries,
                                         const SaveFileOps& ops) {
+    // A list file that is a link is saved through it, as it was read: the
+    // new file replaces the link's target, in the target's folder, and the
+    // link stays.
+    std::filesystem::path path = list_file;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::error_code ec;
+        const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+        if (ec) return SaveError{path, system_reason(ec.value())};
+        if (links == 40) return SaveError{list_file, system_reason(ELOOP)};  // as the system counts
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     const std::string bytes = list_file_bytes(entries);
     const auto failed = [&](int err) { return SaveError{path, system_reason(err)}; };

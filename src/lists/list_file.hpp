@@ -39,8 +39,15 @@
 // - Only a regular file (or a link to one) is a list file. Anything else
 //   at that name, a FIFO, a device, a socket or a folder, reads as a missing
 //   file, and none of them is ever opened.
+// - A regular file that cannot be read whole (a read error part way, or too
+//   large to hold) gives the entries of the part that was read and says why
+//   the rest is missing, so that no SAVE replaces it unasked.
+// - A quoted field cut off by the end of the data (a file cut short) is the
+//   rest of the data, read as a field that closes there; the entries before
+//   it are read as usual.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -63,12 +70,34 @@ std::string list_file_bytes(const std::vector<std::string>& entries);
 // Entries in file order; never empty (see the reading rules above).
 std::vector<std::string> parse_list_file(std::string_view bytes, ListKind kind);
 
-// Reads the file at `path`. A missing or unreadable file, or one that is not
-// a regular file, reads as empty data, which gives one empty entry. Opening
-// never waits on the file; reading may take as long as the disk does, so the
-// window reads on a thread of its own (list_loading.hpp). A file that grows
-// while it is read is read as it was when opened.
-std::vector<std::string> read_list_file(const std::filesystem::path& path, ListKind kind);
+// A file larger than this is not read at all: the list could not hold it.
+inline constexpr std::uint64_t max_list_file_bytes = std::uint64_t{1} << 30;
+
+// What a list file reads as.
+struct ListFileContents {
+    std::vector<std::string> entries;  // never empty
+    // Set when a file was there but could not be read whole: why, in the
+    // system's words with how far the reading got. The entries are then
+    // those of the part that was read.
+    std::optional<std::string> unread;
+};
+
+// The read calls of read_list_file, so that a test can make one fail part
+// way. Each returns what its POSIX namesake returns and sets errno.
+class ReadFileOps {
+public:
+    virtual ~ReadFileOps() = default;
+    virtual ssize_t read(int fd, void* data, std::size_t size) const;
+};
+
+// Reads the file at `path`. A missing file, or one that is not a regular
+// file, or one that cannot be opened, reads as empty data, which gives one
+// empty entry. Opening never waits on the file; reading may take as long as
+// the disk does, so the window reads on a thread of its own
+// (list_loading.hpp). A file that grows while it is read is read as it was
+// when opened; one that shrinks, as it is then.
+ListFileContents read_list_file(const std::filesystem::path& path, ListKind kind,
+                                const ReadFileOps& ops = ReadFileOps{});
 
 // UTF-8 text for one entry's bytes: valid UTF-8 as it is, else Windows-1252.
 std::string decode_list_entry(std::string_view bytes);
@@ -99,6 +128,9 @@ struct SaveError {
 // Writes the list to `path` atomically: a new file beside it is written,
 // flushed to disk and renamed over the old one. On any failure the old file is
 // left exactly as it was, the new one is removed, and the error says why.
+// Where `path` is a symbolic link (or a chain of them), all of this happens
+// to the file it leads to, in that file's folder; the link stays, and an
+// error names that file.
 //
 // The new file has no name while it is written (O_TMPFILE): a save killed
 // part way leaves nothing behind. It is named ".file3.dtt.<8 hex>.tmp" only

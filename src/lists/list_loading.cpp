@@ -19,7 +19,7 @@ struct ListLoader::Dones {
 struct ListLoader::Delivery {
     std::weak_ptr<Dones> to;
     std::size_t index;
-    std::vector<std::string> entries;
+    ListFileContents contents;
 };
 
 ListLoader::ListLoader(ListFileReader reader) : reader_(std::move(reader)) {}
@@ -35,16 +35,17 @@ void ListLoader::start(std::vector<Read> reads) {
         auto job = [reader = reader_, file = std::move(reads[i].file), kind = reads[i].kind,
                     delivery = std::make_unique<Delivery>(Delivery{dones, i, {}})]() mutable {
             try {
-                delivery->entries = reader(file, kind);
-                sort_list_entries(delivery->entries);
+                delivery->contents = reader(file, kind);
+                sort_list_entries(delivery->contents.entries);
             } catch (...) {
-                delivery->entries = {""};  // no memory for it: as unreadable
+                // No memory for its entries: nothing of it can be shown.
+                delivery->contents = {{""}, "Cannot allocate memory: the file holds more entries than fit in memory"};
             }
             g_idle_add_full(
                 G_PRIORITY_DEFAULT,
                 [](gpointer data) {
                     auto& d = *static_cast<Delivery*>(data);
-                    if (const auto to = d.to.lock()) to->dones.at(d.index)(std::move(d.entries));
+                    if (const auto to = d.to.lock()) to->dones.at(d.index)(std::move(d.contents));
                     return G_SOURCE_REMOVE;
                 },
                 delivery.release(), [](gpointer data) { delete static_cast<Delivery*>(data); });

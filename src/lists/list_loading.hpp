@@ -13,25 +13,28 @@
 namespace orvanta {
 
 // What a file reads as: read_list_file, unless a test waits or fails there.
-using ListFileReader = std::function<std::vector<std::string>(const std::filesystem::path&, ListKind)>;
+using ListFileReader = std::function<ListFileContents(const std::filesystem::path&, ListKind)>;
 
 class ListLoader {
 public:
-    using Done = std::function<void(std::vector<std::string> entries)>;
+    using Done = std::function<void(ListFileContents contents)>;
     struct Read {
         std::filesystem::path file;
         ListKind kind;
         Done done;  // on the window thread, with the entries in list order
     };
 
-    explicit ListLoader(ListFileReader reader = read_list_file);
+    explicit ListLoader(ListFileReader reader = [](const auto& path, ListKind kind) {
+        return read_list_file(path, kind);
+    });
     ~ListLoader();  // what is read after this is dropped unseen
     ListLoader(const ListLoader&) = delete;
     ListLoader& operator=(const ListLoader&) = delete;
 
     // Reads each file on a thread of its own and hands its entries, sorted,
-    // to its `done` through the default main context. A file that cannot be read at all gives one empty entry, as a
-    // missing one does.
+    // to its `done` through the default main context. A file that cannot be
+    // read whole gives what was read and why the rest is missing; one too
+    // large to hold at all gives one empty entry and says so.
     void start(std::vector<Read> reads);
 
 private:

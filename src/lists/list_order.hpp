@@ -1,8 +1,12 @@
 #pragma once
-// The order both list boxes keep: alphabetical ignoring ASCII case, byte by
-// byte (like g_ascii_strcasecmp), so that it is the same on every system and
-// locale. The empty text sorts first by itself. Texts that differ only in
-// case are equal; a new one goes after those already there.
+// The order both list boxes keep: alphabetical by the root order of the
+// Unicode Collation Algorithm (ICU's root collator), ignoring case but not
+// accents, so that it is the same on every system and in every locale:
+// "élixir" goes among the e's, "apple" before "Banana", "9" before "10" is
+// not promised (digits compare one by one). The empty text sorts first by
+// itself. Texts the collation counts as equal (differing only in case, for
+// example) keep the order they were added in: a new one goes after those
+// already there.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,7 +17,7 @@ namespace orvanta {
 // Positions and counts of a list box are 16-bit: ADD stops at this many.
 inline constexpr int max_list_entries = 32767;
 
-// <0, 0 or >0 as `a` sorts before, with or after `b`.
+// <0, 0 or >0 as `a` sorts before, with or after `b`. Both UTF-8.
 int compare_list_texts(std::string_view a, std::string_view b);
 
 // Where a new `text` goes among `count` sorted entries, `at(i)` giving entry

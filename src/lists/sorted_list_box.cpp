@@ -24,7 +24,10 @@ bool is_ascii(std::string_view s) {
     return true;
 }
 
-// Type-ahead search: does the entry begin with `key`, case ignored? As GTK's
+// Type-ahead search: does the entry begin with `key`, case ignored, and a
+// letter typed without its accent standing for it with one too (the order
+// puts "éclair" among the e's)? The view looks at the rows in list order, so
+// it lands on the first such entry in that order. As GTK's
 // own test, but on the entry itself and, for plain ASCII, without
 // normalising: a key that matches nothing looks at every row, and there may
 // be millions. GTK wants FALSE for a match.
@@ -33,7 +36,7 @@ gboolean differs_from_key(GtkTreeModel*, gint, const gchar* key, GtkTreeIter* it
     if (!entry) return TRUE;
     const std::string_view k = key;
     if (is_ascii(k) && is_ascii(std::string_view(*entry).substr(0, k.size()))) {
-        return compare_list_texts(std::string_view(*entry).substr(0, k.size()), k) != 0;
+        return entry->size() < k.size() || g_ascii_strncasecmp(entry->c_str(), key, k.size()) != 0;
     }
     // Enough of the entry for any key of this length, however it folds.
     const std::string head = bounded_text(*entry, 2 * g_utf8_strlen(key, -1) + 8);
@@ -127,7 +130,11 @@ int SortedListBox::add_item(const std::string& text) {
 }
 
 void SortedListBox::remove_item(int position) {
-    if (position >= 0 && position < list_count()) model_->erase(static_cast<std::size_t>(position));
+    if (position < 0 || position >= list_count()) return;
+    model_->erase(static_cast<std::size_t>(position));
+    // The view selects the row its cursor moves on to; a list box selects
+    // nothing after a removal, so that a second DELETE does nothing.
+    view_.get_selection()->unselect_all();
 }
 
 int SortedListBox::list_index() const {

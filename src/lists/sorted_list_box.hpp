@@ -28,6 +28,7 @@ public:
     // Puts `text` at its sorted place, after entries equal to it; the
     // selected entry stays selected. Returns the position.
     int add_item(const std::string& text);
+    // Removes the entry at `position`; afterwards nothing is selected.
     void remove_item(int position);
     // Position of the selected entry, -1 with none.
     int list_index() const;

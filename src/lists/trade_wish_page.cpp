@@ -1,11 +1,13 @@
 #include "lists/trade_wish_page.hpp"
 
+#include <glibmm/main.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
 
 #include <utility>
 #include <vector>
 
+#include "lists/entry_text.hpp"
 #include "lists/gtk_line_printer.hpp"
 #include "lists/list_order.hpp"
 #include "ui/accessible.hpp"
@@ -17,6 +19,16 @@ namespace {
 // Places on this page are given from the tab control's top left; the tab
 // strip takes its top 480 twips.
 constexpr int tab_strip = 480;
+
+// 32767 as "32,767".
+std::string grouped(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
 
 // For screen readers the heading names its list, entry box and buttons:
 // "ADD, ITEMS to Trade" and "ADD, My Wish List" can be told apart.
@@ -38,6 +50,7 @@ TradeWishPage::TradeWishPage(std::filesystem::path app_path)
       wish_{SortedListBox(List2), Text12,     Command28, Command27, app_path_ / wish_list_file_name, ListKind::wish,
             wish_print_heading,   "wish list"},
       show_message_([this](const std::string& text) { show_message_box(text); }),
+      ask_([this](const std::string& text) { return show_question_box(text); }),
       printer_(std::make_unique<GtkLinePrinter>()) {
     const auto place = [this](Gtk::Widget& w, int left, int top, int width, int height) {
         size_in_twips(w, width, height);
@@ -101,7 +114,7 @@ TradeWishPage::TradeWishPage(std::filesystem::path app_path)
                                               &list1_scroll_});
 }
 
-TradeWishPage::~TradeWishPage() = default;
+TradeWishPage::~TradeWishPage() { tell_when_shown_.disconnect(); }
 
 void TradeWishPage::load_lists() {
     // A missing or unreadable file gives one empty entry, silently; every
@@ -109,13 +122,41 @@ void TradeWishPage::load_lists() {
     std::vector<ListLoader::Read> reads;
     for (HandKeptList* list : {&trade_, &wish_}) {
         set_loading(*list, true);
-        reads.push_back({list->file, list->kind, [this, list](std::vector<std::string> entries) {
-                             list->box.take_loaded(std::move(entries));
+        reads.push_back({list->file, list->kind, [this, list](ListFileContents contents) {
+                             list->box.take_loaded(std::move(contents.entries));
                              set_loading(*list, false);
+                             list->unread = std::move(contents.unread);
+                             list->unread_untold = list->unread.has_value();
+                             if (list->unread) tell_unread_files();
                          }});
     }
     loader_ = std::make_unique<ListLoader>(reader_);
     loader_->start(std::move(reads));
+}
+
+void TradeWishPage::tell_unread_files() {
+    tell_when_shown_.disconnect();
+    Gtk::Widget* top = get_toplevel();
+    if (!top->get_is_toplevel()) {
+        // Not in a window yet: again once it is.
+        tell_when_shown_ = signal_hierarchy_changed().connect([this](Gtk::Widget*) { tell_unread_files(); });
+        return;
+    }
+    if (!top->get_mapped()) {
+        tell_when_shown_ = top->signal_map().connect([this] { tell_unread_files(); });
+        return;
+    }
+    // Not from inside the window's own signals: a message box waits.
+    tell_when_shown_ = Glib::signal_idle().connect([this] {
+        for (HandKeptList* list : {&trade_, &wish_}) {
+            if (!list->unread || !list->unread_untold) continue;
+            list->unread_untold = false;
+            show_message_("The " + std::string(list->name) + " could not be read whole from " + list->file.string() +
+                          ": " + *list->unread + ".\nThe list shows only what was read. The file is left as it is, " +
+                          "and SAVE asks before it replaces the file with the entries shown.");
+        }
+        return false;
+    });
 }
 
 void TradeWishPage::set_loading(HandKeptList& list, bool loading) {
@@ -124,24 +165,77 @@ void TradeWishPage::set_loading(HandKeptList& list, bool loading) {
     list.print_button.set_sensitive(!loading);
 }
 
+void TradeWishPage::set_unsaved(HandKeptList& list, bool unsaved) {
+    if (list.unsaved == unsaved) return;
+    list.unsaved = unsaved;
+    const auto style = list.save_button.get_style_context();
+    if (unsaved) {
+        style->add_class("suggested-action");
+        list.save_button.set_tooltip_text(unsaved_tooltip);
+    } else {
+        style->remove_class("suggested-action");
+        list.save_button.set_has_tooltip(false);
+    }
+}
+
 void TradeWishPage::add_entry(HandKeptList& list) {
+    auto buffer = list.entry_box.get_buffer();
+    add_text(list, buffer->get_text(buffer->begin(), buffer->end(), true));
+}
+
+void TradeWishPage::add_text(HandKeptList& list, const std::string& text) {
     if (list.box.list_count() >= max_list_entries) {
         show_message_("The " + std::string(list.name) + " is full: a list holds at most 32,767 entries.\n" +
                       "Delete an entry before adding another.");
         return;
     }
-    auto buffer = list.entry_box.get_buffer();
-    list.box.add_item(buffer->get_text(buffer->begin(), buffer->end(), true));
+    list.box.add_item(text);
+    set_unsaved(list, true);
+}
+
+void TradeWishPage::add_from_page(ListKind kind, const std::string& selected) {
+    HandKeptList& list = kind == ListKind::trade ? trade_ : wish_;
+    const auto entry = entry_from_page_text(selected);
+    if (!entry) {
+        show_message_("The selected text was not added to the " + std::string(list.name) +
+                      ": it is longer than the 4,000 characters an entry taken from a page may have.\n" +
+                      "Select less of the page and try again.");
+        return;
+    }
+    if (entry->empty()) {
+        show_message_("Nothing was added to the " + std::string(list.name) +
+                      ": the selected part of the page holds no text.");
+        return;
+    }
+    add_text(list, *entry);
 }
 
 void TradeWishPage::delete_entry(HandKeptList& list) {
     const int index = list.box.list_index();
-    if (index >= 0) list.box.remove_item(index);
+    if (index < 0) return;
+    list.box.remove_item(index);
+    set_unsaved(list, true);
 }
 
 void TradeWishPage::save_list(HandKeptList& list) {
     if (list.loading) return;
-    if (const auto error = save_list_file(list.file, list.box.entries())) show_message_(error->message());
+    if (list.unread) {
+        // Whatever the file holds beyond what was read would be gone for good.
+        list.unread_untold = false;
+        const int count = list.box.list_count();
+        if (!ask_("The " + std::string(list.name) + " file " + list.file.string() +
+                  " could not be read whole when the program started (" + *list.unread +
+                  "), so the list shows only part of it, and what it did not read would be lost.\n" +
+                  "Replace the file with the " + grouped(static_cast<std::uint64_t>(count)) +
+                  (count == 1 ? " entry shown?" : " entries shown?")))
+            return;
+    }
+    if (const auto error = save_list_file(list.file, list.box.entries())) {
+        show_message_(error->message());
+        return;
+    }
+    list.unread.reset();
+    set_unsaved(list, false);
 }
 
 void TradeWishPage::print_list(HandKeptList& list) {
@@ -155,6 +249,16 @@ void TradeWishPage::show_message_box(const std::string& text) {
     box.set_title("Orvanta - (WOW)");
     if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) box.set_transient_for(*window);
     box.run();
+}
+
+bool TradeWishPage::show_question_box(const std::string& text) {
+    Gtk::MessageDialog box(text, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
+    box.set_title("Orvanta - (WOW)");
+    box.add_button("Cancel", Gtk::RESPONSE_CANCEL);
+    box.add_button("Replace", Gtk::RESPONSE_ACCEPT);
+    box.set_default_response(Gtk::RESPONSE_CANCEL);
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) box.set_transient_for(*window);
+    return box.run() == Gtk::RESPONSE_ACCEPT;
 }
 
 }  // namespace orvanta

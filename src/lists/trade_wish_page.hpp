@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lists/list_file.hpp"
@@ -34,6 +35,8 @@ public:
     void load_lists();
     // True while a list waits for its file.
     bool loading() const { return trade_.loading || wish_.loading; }
+    // The SAVE button's tooltip while its list holds changes not saved.
+    static constexpr const char* unsaved_tooltip = "Changes not saved yet";
     // What the files read as (tests wait or fail there); before load_lists.
     void set_list_file_reader(ListFileReader reader) { reader_ = std::move(reader); }
 
@@ -41,8 +44,20 @@ public:
     // list: a modal message box, unless replaced (tests record instead).
     using MessageSink = std::function<void(const std::string& text)>;
     void set_message_sink(MessageSink sink) { show_message_ = std::move(sink); }
+    // How SAVE asks before it replaces a file that could not be read whole:
+    // true to go on. A question box whose default is not to, unless replaced.
+    using QuestionSink = std::function<bool(const std::string& text)>;
+    void set_question_sink(QuestionSink sink) { ask_ = std::move(sink); }
     // PRINT goes to the default printer unless replaced.
     void set_line_printer(std::unique_ptr<LinePrinter> printer) { printer_ = std::move(printer); }
+
+    // A text selected in a page, for the trade or the wish list: added as
+    // ADD adds the entry box's text (its sorted place, the list's limit and
+    // message, saved only by SAVE) once trimmed, its line breaks spaces
+    // (entry_text.hpp); the entry box is left as it is. A selection over
+    // 4,000 characters, or of nothing but white space, is refused with a
+    // message.
+    void add_from_page(ListKind list, const std::string& selected);
 
     SortedListBox& trade_list() { return trade_.box; }
     SortedListBox& wish_list() { return wish_.box; }
@@ -77,21 +92,36 @@ private:
         const char* print_heading;
         const char* name;  // in messages
         bool loading = false;
+        // Why the file could not be read whole, while SAVE has not replaced it.
+        std::optional<std::string> unread = std::nullopt;
+        bool unread_untold = false;  // its message box is still to come
+        bool unsaved = false;        // changed since its file was read or saved
     };
 
     void add_entry(HandKeptList& list);
+    void add_text(HandKeptList& list, const std::string& text);
     void delete_entry(HandKeptList& list);
     void save_list(HandKeptList& list);
     void print_list(HandKeptList& list);
     void set_loading(HandKeptList& list, bool loading);
+    // While a list holds changes its SAVE has not written, its SAVE button
+    // is drawn as the suggested action and says so in its tooltip.
+    void set_unsaved(HandKeptList& list, bool unsaved);
     void show_message_box(const std::string& text);
+    bool show_question_box(const std::string& text);
+    // Says what the lists' files could not give, once the window shows.
+    void tell_unread_files();
 
     std::filesystem::path app_path_;
     Gtk::ScrolledWindow list1_scroll_, list2_scroll_, text11_scroll_, text12_scroll_;
     HandKeptList trade_, wish_;
     MessageSink show_message_;
+    QuestionSink ask_;
+    sigc::connection tell_when_shown_;
     std::unique_ptr<LinePrinter> printer_;
-    ListFileReader reader_ = read_list_file;
+    ListFileReader reader_ = [](const std::filesystem::path& path, ListKind kind) {
+        return read_list_file(path, kind);
+    };
     std::unique_ptr<ListLoader> loader_;  // after the lists: goes first, so nothing reaches them after
 };
 

@@ -43,13 +43,21 @@ InstallLayout built_install_layout() { return {ORVANTA_HELP_FOLDER_FROM_BIN, ORV
 
 ProgramPaths choose_program_paths(const StartFacts& facts, const InstallLayout& layout, std::string_view module_name) {
     ProgramPaths paths;
+    if (fs::path(facts.xdg_runtime_dir).is_absolute()) paths.runtime_folder = facts.xdg_runtime_dir;
     const fs::path& bin = facts.program_folder;
     // The XDG rule: a relative $XDG_DATA_HOME is invalid and ignored.
-    fs::path data_home;
-    if (!facts.xdg_data_home.empty() && fs::path(facts.xdg_data_home).is_absolute())
-        data_home = facts.xdg_data_home;
-    else if (facts.home.is_absolute())
-        data_home = facts.home / ".local" / "share";
+    // Folders are made only below one that is there: $XDG_DATA_HOME may be
+    // made in its parent, ~/.local/share in the home folder.
+    fs::path data_home, base;
+    if (!facts.xdg_data_home.empty() && fs::path(facts.xdg_data_home).is_absolute()) {
+        data_home = fs::path(facts.xdg_data_home).lexically_normal();
+        if (!data_home.has_filename()) data_home = data_home.parent_path();
+        base = data_home.parent_path();
+    } else if (facts.home.is_absolute()) {
+        base = facts.home.lexically_normal();
+        if (!base.has_filename() && base != base.root_path()) base = base.parent_path();
+        data_home = base / ".local" / "share";
+    }
     const fs::path default_user_folder =
         facts.home.is_absolute() ? (facts.home / ".local" / "share" / "orvanta").lexically_normal() : fs::path();
 
@@ -58,12 +66,14 @@ ProgramPaths choose_program_paths(const StartFacts& facts, const InstallLayout& 
         paths.help_file = bin / help_file_name;
         paths.module_file = bin / module_name;
         paths.list_folder = bin;
+        paths.list_base = bin;
     } else {
         paths.place = ListPlace::user_data;
         paths.help_file = (bin / layout.help_folder / help_file_name).lexically_normal();
         paths.module_file = (bin / layout.module_folder / module_name).lexically_normal();
         if (data_home.empty()) return paths;  // no folder for the lists: the caller says so
         paths.list_folder = (data_home / "orvanta").lexically_normal();
+        paths.list_base = base;
     }
     paths.engine_data = paths.list_folder / "web" / "data";
     paths.engine_cache = paths.list_folder / "web" / "cache";
@@ -82,6 +92,7 @@ StartFacts this_program_facts(std::string_view module_name) {
     facts.help_beside = fs::exists(facts.program_folder / help_file_name, ec);
     facts.module_beside = fs::exists(facts.program_folder / module_name, ec);
     if (const char* x = std::getenv("XDG_DATA_HOME")) facts.xdg_data_home = x;
+    if (const char* r = std::getenv("XDG_RUNTIME_DIR")) facts.xdg_runtime_dir = r;
     if (const char* h = std::getenv("HOME"); h && *h) {
         facts.home = h;
     } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
@@ -90,29 +101,42 @@ StartFacts this_program_facts(std::string_view module_name) {
     return facts;
 }
 
-std::optional<std::string> make_private_folder(const fs::path& folder) {
-    // Create from the top down so that each new folder gets 0700 as it is made.
-    fs::path partial;
-    for (const auto& part : folder.lexically_normal()) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
-            return "cannot create " + partial.string() + ": " + reason(errno);
-    }
-    // The checks and the mode change apply to the folder actually opened (a
-    // symlink's target); a FIFO or device put in its place is refused at once.
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return folder.string() + ": " + reason(errno);
+FolderOps::FolderOps()
+    : make([](const fs::path& folder) { return ::mkdir(folder.c_str(), 0700); }),
+      status([](const fs::path& path, struct stat& st) { return ::stat(path.c_str(), &st); }) {}
+
+MadeFolder make_folder_below(const fs::path& base, const fs::path& folder, const FolderOps& ops) {
     struct stat st {};
-    std::optional<std::string> error;
-    if (::fstat(fd, &st) != 0) {
-        error = folder.string() + ": " + reason(errno);
-    } else if (st.st_uid != ::geteuid()) {
-        error = folder.string() + " belongs to another user";
-    } else if ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 07700) != 0) {
-        error = "cannot make " + folder.string() + " private: " + reason(errno);
+    if (ops.status(base, st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {MadeFolder::no_base, base.string() + " does not exist"};
+        return {MadeFolder::failed, base.string() + ": " + reason(errno)};
     }
-    ::close(fd);
-    return error;
+    if (!S_ISDIR(st.st_mode)) return {MadeFolder::no_base, base.string() + " is not a folder"};
+    const fs::path below = folder.lexically_normal().lexically_relative(base.lexically_normal());
+    if (below.empty() || *below.begin() == "..")
+        return {MadeFolder::failed, folder.string() + " is not in " + base.string()};
+
+    // From the top down, so that each new folder is private as it is made.
+    // What is there already (or a link to it) is used as it stands.
+    fs::path partial = base;
+    for (const auto& part : below) {
+        if (part == ".") continue;
+        partial /= part;
+        if (ops.make(partial) == 0) continue;
+        if (errno != EEXIST) return {MadeFolder::not_made, "cannot create " + partial.string() + ": " + reason(errno)};
+        if (ops.status(partial, st) != 0) return {MadeFolder::failed, partial.string() + ": " + reason(errno)};
+        if (!S_ISDIR(st.st_mode)) return {MadeFolder::failed, partial.string() + " is not a folder"};
+    }
+    if (ops.status(partial, st) != 0) return {MadeFolder::failed, partial.string() + ": " + reason(errno)};
+    if (!S_ISDIR(st.st_mode)) return {MadeFolder::failed, partial.string() + " is not a folder"};
+    if (st.st_uid != ::geteuid()) return {MadeFolder::failed, partial.string() + " belongs to another user"};
+    if ((st.st_mode & 022) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return {MadeFolder::ready, "orvanta: others can write into " + partial.string() + " (mode " + mode +
+                                       "); they can change or replace what is kept there"};
+    }
+    return {MadeFolder::ready, ""};
 }
 
 }  // namespace orvanta

@@ -8,7 +8,10 @@
 // folder, so any prefix or staging folder works, and keeps the lists in the
 // user's data folder, $XDG_DATA_HOME/orvanta (default ~/.local/share/orvanta).
 // Plain C++: no toolkit types.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +38,7 @@ struct StartFacts {
     bool module_beside = false;            // so does the engine module
     std::string xdg_data_home;             // $XDG_DATA_HOME; empty when unset
     std::filesystem::path home;            // the user's home folder
+    std::string xdg_runtime_dir;           // $XDG_RUNTIME_DIR; empty when unset
 };
 
 enum class ListPlace { beside_program, user_data };
@@ -43,10 +47,12 @@ struct ProgramPaths {
     ListPlace place = ListPlace::beside_program;
     std::filesystem::path help_file;
     std::filesystem::path module_file;
-    std::filesystem::path list_folder;   // file3.dtt, file4.dtt and the lock; empty: no home
-    std::filesystem::path engine_data;   // the engine's cookies and site storage...
-    std::filesystem::path engine_cache;  // ...and its cache: both inside list_folder
-    std::string instance_name;           // the single-instance name on the session bus
+    std::filesystem::path list_folder;     // file3.dtt, file4.dtt and the lock; empty: no home
+    std::filesystem::path list_base;       // there already: list_folder is made below it
+    std::filesystem::path engine_data;     // the engine's cookies and site storage...
+    std::filesystem::path engine_cache;    // ...and its cache: both inside list_folder
+    std::string instance_name;             // the single-instance name on the session bus
+    std::filesystem::path runtime_folder;  // $XDG_RUNTIME_DIR when it is absolute; else empty
 };
 
 // The decision alone: no file is looked at. The installed program of a user
@@ -56,10 +62,30 @@ ProgramPaths choose_program_paths(const StartFacts& facts, const InstallLayout& 
 // The facts of this process: its own folder, what lies beside it, the environment.
 StartFacts this_program_facts(std::string_view module_name);
 
-// Makes `folder` a private folder of this user: creates it and any missing
-// parents at mode 0700, and takes group and other access away from the folder
-// itself if it has them. Refuses a folder that is not a folder or belongs to
-// another user. Gives the reason when it fails.
-std::optional<std::string> make_private_folder(const std::filesystem::path& folder);
+// The file-system calls folder making uses; tests make them fail.
+struct FolderOps {
+    std::function<int(const std::filesystem::path& folder)> make;                   // mkdir at 0700
+    std::function<int(const std::filesystem::path& path, struct stat& st)> status;  // stat: follows links
+    FolderOps();
+};
+
+struct MadeFolder {
+    enum Outcome {
+        ready,
+        no_base,   // the base folder is not there
+        not_made,  // a missing folder could not be created (a read-only home, a full disk)
+        failed,    // what is there is no folder of this user's
+    } outcome;
+    // not ready: why. ready: empty, or the one line that warns of a folder
+    // others can write into.
+    std::string text;
+};
+
+// Makes `folder` below `base`, which must be there already: each missing
+// folder is created at mode 0700; an existing one, or a link to one, is used
+// as it stands, its mode never changed. Refuses what is not a folder and a
+// folder of another user.
+MadeFolder make_folder_below(const std::filesystem::path& base, const std::filesystem::path& folder,
+                             const FolderOps& ops = {});
 
 }  // namespace orvanta

@@ -4,11 +4,31 @@
 
 namespace orvanta {
 
+std::string no_home_line(const std::string& why) {
+    return "orvanta: no home folder to keep the lists in (" + why + ")";
+}
+
+ListFolderVerdict judge_list_folder(const MadeFolder& made, const std::filesystem::path& folder) {
+    switch (made.outcome) {
+        case MadeFolder::ready:
+            return {std::nullopt, made.text, ""};
+        case MadeFolder::no_base:
+            return {no_home_line(made.text), "", ""};
+        case MadeFolder::failed:
+            return {"orvanta: " + made.text, "", ""};
+        case MadeFolder::not_made:
+            break;
+    }
+    return {std::nullopt, "orvanta: " + made.text + "; the lists are kept only until the program ends",
+            "The lists cannot be saved to " + folder.string() + " (" + made.text +
+                ").\nThey are kept only until the program ends."};
+}
+
 StartPlan plan_start(const StartEnvironment& env) {
     StartPlan plan;
     plan.paths = choose_program_paths(env.program, env.layout, env.module_name);
     if (plan.paths.list_folder.empty()) {
-        plan.stop_line = "orvanta: no home folder to keep the lists in (neither HOME nor XDG_DATA_HOME names one)";
+        plan.stop_line = no_home_line("neither HOME nor XDG_DATA_HOME names one");
         return plan;
     }
     plan.make_list_folder = plan.paths.place == ListPlace::user_data;

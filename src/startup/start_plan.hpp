@@ -38,4 +38,18 @@ struct StartPlan {
 
 StartPlan plan_start(const StartEnvironment& env);
 
+// The one line of a start that has no folder to keep the lists in.
+std::string no_home_line(const std::string& why);
+
+// What a start does once it has tried to make the list folder. A folder that
+// cannot be made (a read-only home) still gets the window, with the lists in
+// memory and a message box; what is there but is no folder of the user's
+// ends the start.
+struct ListFolderVerdict {
+    std::optional<std::string> stop_line;  // no window: say this and end with status 1
+    std::string line;                      // for standard error; empty: none
+    std::string notice;                    // a message box once the window shows; empty: none
+};
+ListFolderVerdict judge_list_folder(const MadeFolder& made, const std::filesystem::path& folder);
+
 }  // namespace orvanta

@@ -19,9 +19,11 @@ combobox.compact entry, entry.compact { min-height: 0; padding-top: 0; padding-b
 /* Picture buttons: the picture fills the button; the outline takes no room. */
 button.picture { padding: 0; border-width: 0; box-shadow: inset 0 0 0 1px rgba(0, 0, 0, 0.25); }
 button.go-button { background-image: none; background-color: rgb(192, 192, 255); }
-/* Back, Forward, Stop, Refresh and Print are always usable: their symbolic
-   pictures in full black, never the theme's pale or red ones. */
+/* The picture buttons' symbolic pictures in full black, never the theme's
+   pale or red ones; greyed only where the button cannot be pressed (Back
+   and Forward with no page that way). */
 button.picture image { color: rgb(0, 0, 0); -gtk-icon-shadow: none; }
+button.picture:disabled image { color: rgb(160, 160, 160); }
 /* The find bar over the bottom of a page. */
 box.find-bar { background-color: rgb(246, 245, 244); border: 1px solid rgba(0, 0, 0, 0.4); border-bottom-width: 0;
                border-radius: 4px 4px 0 0; padding: 3px 4px; }

@@ -9,6 +9,9 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
   a11y.py find-bar-inside         the find bar's text box lies inside the window,
                                   below the tabs
   a11y.py extents ROLE NAME       where that control is on the screen: X Y WIDTH HEIGHT
+  a11y.py sensitive NAME yes|no   waits until the push button NAME can (not) be pressed
+  a11y.py zoom-sign TEXT|none     waits until the status bar shows the zoom TEXT ("125 %"), or none
+  a11y.py current-tab NAME        waits until the tab NAME is the selected one
 """
 import re
 import sys
@@ -134,6 +137,23 @@ def check_find_bar_inside():
         fail(f"find bar at {box.x},{box.y} {box.width}x{box.height}; window {win.x},{win.y} {win.width}x{win.height}")
 
 
+def sensitive(frame, name):
+    nodes = [n for n in controls(frame) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == name]
+    return nodes[0].getState().contains(pyatspi.STATE_SENSITIVE) if nodes else None
+
+
+def zoom_sign(frame):
+    signs = [n.name for n in controls(frame) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+             and n.name.startswith("Zoom ") and showing(n)]
+    return signs[0][len("Zoom "):] if signs else "none"
+
+
+def current_tab(frame):
+    tabs = [n.name for n in controls(frame) if n.getRole() == pyatspi.ROLE_PAGE_TAB
+            and n.getState().contains(pyatspi.STATE_SELECTED)]
+    return tabs[0] if tabs else None
+
+
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "names":
@@ -152,6 +172,15 @@ if __name__ == "__main__":
             fail(f"no {sys.argv[2]} named {sys.argv[3]!r}")
         box = nodes[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         print(box.x, box.y, box.width, box.height)
+    elif command == "sensitive":
+        want = sys.argv[3] == "yes"
+        wait_for(f"{sys.argv[2]} is {'not ' if want else ''}sensitive",
+                 lambda f: (lambda s: (s == want, s))(sensitive(f, sys.argv[2])))
+    elif command == "zoom-sign":
+        wait_for(f"the zoom sign is not {sys.argv[2]!r}", lambda f: (lambda s: (s == sys.argv[2], s))(zoom_sign(f)))
+    elif command == "current-tab":
+        wait_for(f"the tab {sys.argv[2]!r} is not selected",
+                 lambda f: (lambda s: (s == sys.argv[2], s))(current_tab(f)))
     elif command == "find-bar-inside":
         check_find_bar_inside()
     else:

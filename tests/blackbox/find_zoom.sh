@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# The toolbar's pictures read as usable: black, at most 24 x 24, Stop not red.
+# The toolbar's pictures read as usable: black, at most 24 x 24, Stop not red;
+# Back and Forward greyed out while the page has no page that way, following
+# its history through loads, Back, Forward and tab switches.
 # Find in page and zoom in the real program, with the keys a person uses:
 # Ctrl+F and typing give the match count ("1 of 8"), Enter and Shift+Enter
 # step, Esc closes the bar, a tab switch closes it and changes nothing else;
 # Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel zoom the page, measured on
-# screen. Without a window manager, then under openbox. The counts are read
-# over the accessibility bus, as a screen reader would.
+# screen, and the status bar shows the zoom while it is not 100 % (a click on
+# it resets it); Ctrl+G and Ctrl+Shift+G step through the matches; Ctrl+Tab,
+# Ctrl+Shift+Tab, Ctrl+Page Down and Page Up go round the tabs Home to
+# Trade/Wish. Without a window manager, then under openbox. The counts and
+# states are read over the accessibility bus, as a screen reader would.
 [ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
-A11Y="/usr/bin/python3 $(dirname "${BASH_SOURCE[0]}")/a11y.py"
+# Each check over the bus ends the script at the first that fails.
+A11Y_PY="$(dirname "${BASH_SOURCE[0]}")/a11y.py"
+a11y_check() { /usr/bin/python3 "$A11Y_PY" "$@" || fail "over the accessibility bus: $*"; }
+A11Y=a11y_check
 MAIN='Orvanta - (WOW)'
 
 # Window geometry of $1 into X, Y, WIDTH, HEIGHT.
@@ -34,20 +42,25 @@ expect_square() {  # $1 shot name, $2 expected side in pixels (100 at 100 %)
 pixels_of() { convert "$OUT/$1.png" -fuzz 10% -fill white +opaque "$2" -fill black -opaque "$2" -format "%[fx:round(w*h*(1-mean))]" info:; }
 
 # Back, Forward, Stop, Refresh and Print in screenshot $1, each cut out where
-# the accessibility bus says it is.
+# the accessibility bus says it is; the ones named after it are greyed out.
 check_toolbar() {
-    local name x y w h dark
+    local shot=$1 name x y w h dark
+    shift
     for name in Back Forward Stop Refresh Print; do
         read -r x y w h < <($A11Y extents "push button" "$name") || fail "no $name button"
         [ "$w x $h" = "41 x 25" ] || fail "the $name button is $w x $h"
-        convert "$OUT/$1.png" -crop "${w}x$h+$x+$y" +repage "$OUT/$1-$name.png"
-        dark=$(convert "$OUT/$1-$name.png" -colorspace gray -format "%[fx:minima]" info:)
-        [ "$(echo "$dark < 0.1" | bc)" = 1 ] || fail "$1: the $name picture is pale (darkest $dark)"
-        read -r w h < <(convert "$OUT/$1-$name.png" -colorspace gray -threshold 30% -negate -trim -format "%w %h" info:)
+        convert "$OUT/$shot.png" -crop "${w}x$h+$x+$y" +repage "$OUT/$shot-$name.png"
+        dark=$(convert "$OUT/$shot-$name.png" -colorspace gray -format "%[fx:minima]" info:)
+        if [[ " $* " == *" $name "* ]]; then
+            [ "$(echo "$dark > 0.3" | bc)" = 1 ] || fail "$shot: the $name picture is not greyed out (darkest $dark)"
+            continue
+        fi
+        [ "$(echo "$dark < 0.1" | bc)" = 1 ] || fail "$shot: the $name picture is pale (darkest $dark)"
+        read -r w h < <(convert "$OUT/$shot-$name.png" -colorspace gray -threshold 30% -negate -trim -format "%w %h" info:)
         [ "$w" -ge 12 ] && [ "$w" -le 24 ] && [ "$h" -ge 12 ] && [ "$h" -le 24 ] ||
-            fail "$1: the $name picture is $w x $h"
+            fail "$shot: the $name picture is $w x $h"
     done
-    [ "$(pixels_of "$1-Stop" 'rgb(220,0,0)')" = 0 ] || fail "$1: Stop is red"
+    [ "$(pixels_of "$shot-Stop" 'rgb(220,0,0)')" = 0 ] || fail "$shot: Stop is red"
 }
 
 START_PAGES=("/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"
@@ -78,7 +91,41 @@ start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear"
 xdotool windowfocus --sync "$WID"
 open_prices plain
-check_toolbar plain-loaded
+# Home went from /home to /prices: a page behind, none ahead.
+$A11Y sensitive Back yes
+$A11Y sensitive Forward no
+check_toolbar plain-loaded Forward
+xdotool key alt+Left
+$A11Y sensitive Forward yes
+$A11Y sensitive Back no
+shot history-back
+check_toolbar history-back Back
+xdotool key alt+Right
+$A11Y sensitive Back yes
+$A11Y sensitive Forward no
+expect_square history-forward 100
+# SwagVault has shown its start page only; back on Home, Home's history shows again.
+xdotool key ctrl+Page_Down
+$A11Y current-tab SwagVault
+$A11Y sensitive Back no
+$A11Y sensitive Forward no
+xdotool key ctrl+Page_Up
+$A11Y current-tab Home
+$A11Y sensitive Back yes
+
+# Ctrl+Tab and Ctrl+Shift+Tab go round Home to Trade/Wish, never further.
+xdotool key ctrl+shift+Tab
+$A11Y current-tab Trade/Wish
+xdotool key ctrl+Tab
+$A11Y current-tab Home
+for tab in SwagVault EGRICH MySuperSales BroGame Trade/Wish Home; do
+    xdotool key ctrl+Tab
+    $A11Y current-tab "$tab"
+done
+xdotool key ctrl+Page_Up
+$A11Y current-tab Trade/Wish
+xdotool key ctrl+Page_Down
+$A11Y current-tab Home
 
 # Typing searches as you type; Enter, Shift+Enter step and wrap.
 xdotool key ctrl+f
@@ -96,6 +143,13 @@ xdotool type "x"
 $A11Y find-result '^Not found$' >/dev/null
 xdotool key BackSpace
 $A11Y find-result '^1 of 8$' >/dev/null
+# Ctrl+G and Ctrl+Shift+G step as Enter and Shift+Enter do.
+xdotool key ctrl+g
+$A11Y find-result '^2 of 8$' >/dev/null
+xdotool key ctrl+shift+g ctrl+shift+g
+$A11Y find-result '^8 of 8$' >/dev/null
+xdotool key ctrl+g
+$A11Y find-result '^1 of 8$' >/dev/null
 # Esc in the bar closes it, and the page shows no marks any more.
 xdotool key Escape
 $A11Y find-bar-shown no
@@ -111,9 +165,11 @@ xdotool key ctrl+Page_Down
 $A11Y find-bar-shown no
 sleep 0.3
 shot switch-after
-strip() { convert "$OUT/$1.png" -crop "${WIDTH}x$3+0+$2" +repage "$OUT/$1-$4.png"; }
-strip switch-before 25 26 toolbar; strip switch-after 25 26 toolbar
-strip switch-before $((HEIGHT - 25)) 25 status; strip switch-after $((HEIGHT - 25)) 25 status
+# Back and Forward left out: they follow the new page's history.
+read -r stop_x _ < <($A11Y extents "push button" Stop) || fail "no Stop button"
+strip() { convert "$OUT/$1.png" -crop "$(($WIDTH - $5))x$3+$5+$2" +repage "$OUT/$1-$4.png"; }
+strip switch-before 25 26 toolbar "$stop_x"; strip switch-after 25 26 toolbar "$stop_x"
+strip switch-before $((HEIGHT - 25)) 25 status 0; strip switch-after $((HEIGHT - 25)) 25 status 0
 for part in toolbar status; do
     [ "$(compare -metric AE "$OUT/switch-before-$part.png" "$OUT/switch-after-$part.png" null: 2>&1)" = 0 ] ||
         fail "the $part changed with the tab switch"
@@ -121,8 +177,10 @@ done
 xdotool key ctrl+Page_Up
 
 # Zoom: keys and Ctrl+wheel over the page, 110 -> 125 -> 110 -> 125 -> 110 -> 100.
+$A11Y zoom-sign none
 xdotool key ctrl+plus
 expect_square zoom-110 110
+$A11Y zoom-sign "110 %"
 xdotool key ctrl+equal
 expect_square zoom-125 125
 xdotool key ctrl+minus
@@ -133,12 +191,26 @@ xdotool keydown ctrl click 5 keyup ctrl
 expect_square wheel-110 110
 xdotool key ctrl+0
 expect_square zoom-100 100
-# Each tab keeps its own level: Home at 90 %, SwagVault zoomed in meanwhile.
+$A11Y zoom-sign none
+# Each tab keeps its own level, and the sign shows the tab's own: Home at
+# 90 %, SwagVault zoomed in meanwhile.
 xdotool key ctrl+minus
 expect_square zoom-90 90
-xdotool key ctrl+Page_Down ctrl+plus ctrl+plus ctrl+Page_Up
-$A11Y find-bar-shown no  # a round trip over the bus: the keys have been handled
+$A11Y zoom-sign "90 %"
+xdotool key ctrl+Page_Down
+$A11Y zoom-sign none
+xdotool key ctrl+plus ctrl+plus
+$A11Y zoom-sign "125 %"
+xdotool key ctrl+Page_Up
+$A11Y zoom-sign "90 %"
 expect_square zoom-still-90 90
+# A click on the sign brings the page back to 100 % and the sign goes.
+read -r x y w h < <($A11Y extents "push button" "Zoom 90 %") || fail "no zoom sign"
+geometry "$WID"
+convert "$OUT/zoom-still-90.png" -crop "$((X + WIDTH - x + 10))x40+$((x - 10))+$((y - 8))" +repage "$OUT/zoom-sign.png"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+expect_square zoom-sign-clicked 100
+$A11Y zoom-sign none
 kill "$PROGRAM_PID"
 wait "$PROGRAM_PID" 2>/dev/null
 
@@ -154,7 +226,7 @@ start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear under openbox"
 xdotool windowactivate --sync "$WID"
 open_prices openbox
-check_toolbar openbox-loaded
+check_toolbar openbox-loaded Forward
 xdotool key ctrl+f
 xdotool type --delay 40 "argent"
 $A11Y find-result '^1 of 8$' >/dev/null

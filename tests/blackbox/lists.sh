@@ -7,7 +7,9 @@ source "$(dirname "$0")/lib.bash"
 HOME_TAB="30 67"
 TEXT11="209 581"      # 240, 7800 twips; 5535 x 375
 COMMAND14="85 613"    # ADD, 600, 8280
+COMMAND15="165 613"   # DELETE, 1800, 8280
 COMMAND25="245 613"   # SAVE, 3000, 8280
+LIST1_ROW1="63 171"   # the second row of List1 (240, 1200)
 
 open_lists_page() {
     # Tall enough for the whole page whatever the first size.
@@ -66,6 +68,12 @@ shot lists_after_restart
 rm -f "$APP_DIR/file3.dtt"
 click_at "$W" $COMMAND25
 wait_for_bytes "$APP_DIR/file3.dtt" "$SAVED"
+# A double click on DELETE removes the one entry selected: afterwards
+# nothing is selected.
+click_at "$W" $LIST1_ROW1
+xdotool mousemove --window "$W" $COMMAND15 click --repeat 2 --delay 100 1
+click_at "$W" $COMMAND25
+wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"zebra hide"\r\n'
 kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 
 # A start with FIFOs for both list files: they read as missing files and are
@@ -108,4 +116,39 @@ printf 'being written' > "$APP_DIR/.file4.dtt.deadbeef.tmp"
 DBUS_SESSION_BUS_ADDRESS=disabled: timeout 20 "$APP_DIR/orvanta" >"$OUT/second.log" 2>&1
 grep -q "already running" "$OUT/second.log" || fail "the second launch ran: $(cat "$OUT/second.log")"
 [ -f "$APP_DIR/.file4.dtt.deadbeef.tmp" ] || fail "a second launch removed a running program's save file"
+kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+
+# A start with a trade list file of 64 GB (sparse, where the file system
+# allows it): the window says the file could not be read whole, SAVE asks
+# before it replaces the file, and the file is never touched.
+boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
+wait_boxes() {  # count of windows so titled, the main window included
+    for _ in $(seq 100); do [ "$(boxes)" -eq "$1" ] && return 0; sleep 0.1; done
+    fail "$2"
+}
+rm -f "$APP_DIR/file3.dtt" "$APP_DIR/file4.dtt"
+printf '"a"\r\n' > "$APP_DIR/file3.dtt"
+truncate -s 64G "$APP_DIR/file3.dtt"
+if [ "$(stat -c %b "$APP_DIR/file3.dtt")" -gt 2097152 ]; then
+    echo "the file system here keeps no sparse files: no 64 GB start"
+    rm -f "$APP_DIR/file3.dtt"
+else
+    before=$(stat -c '%s %Y %i' "$APP_DIR/file3.dtt")
+    start_program
+    W=$(window_id "Orvanta - (WOW)") || fail "no main window with a 64 GB list file"
+    wait_boxes 2 "no message box for the 64 GB file"
+    shot lists_64g_message
+    xdotool key Return   # OK
+    wait_boxes 1 "the message box did not close"
+    open_lists_page "$W"
+    click_at "$W" $COMMAND25
+    wait_boxes 2 "SAVE did not ask before replacing the 64 GB file"
+    shot lists_64g_question
+    xdotool key Return   # the default: Cancel
+    wait_boxes 1 "the question did not close"
+    sleep 0.5
+    [ "$(stat -c '%s %Y %i' "$APP_DIR/file3.dtt")" = "$before" ] || fail "the 64 GB file was touched"
+    kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+    rm -f "$APP_DIR/file3.dtt"
+fi
 echo "PASS"

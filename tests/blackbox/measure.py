@@ -9,7 +9,8 @@
                                         PANE_Y, PANE_W, PANE_H as seen), the tab control's
                                         border box (TAB_X, TAB_Y, TAB_W, TAB_H as seen) and,
                                         along the pane's middle row, where the window's
-                                        background ends on either side (ROW_X0, ROW_X1)
+                                        background ends on either side (ROW_X0, ROW_X1),
+                                        and its lowest row right of the tab control (WINDOW_Y1)
 """
 import subprocess
 import sys
@@ -87,10 +88,12 @@ def layout(path, colour):
     # The tab control's right border, up and down.
     _, tab_top = p.run(tab_right, row, 0, -1)
     _, tab_bottom = p.run(tab_right, row, 0, 1)
+    # The window's background right of the tab control, down past the status bar.
+    _, window_bottom = p.run(row_x1, row, 0, 1)
     return "\n".join([f"PANE_X={px} PANE_Y={py} PANE_W={pw} PANE_H={ph}",
                       f"TAB_X={tab_left} TAB_Y={tab_top} TAB_W={tab_right - tab_left + 1} "
                       f"TAB_H={tab_bottom - tab_top + 1}",
-                      f"ROW_X0={row_x0} ROW_X1={row_x1}"])
+                      f"ROW_X0={row_x0} ROW_X1={row_x1} WINDOW_Y1={window_bottom}"])
 
 
 def main():

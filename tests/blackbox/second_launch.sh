@@ -2,7 +2,7 @@
 # A second launch from the same folder never runs a second program beside the
 # first: with a session bus it hands over and the first window stays, also
 # when both start at the same instant; without one the folder lock turns it
-# away with a word on standard error.
+# away with a word on standard error, whatever stands at the lock file's name.
 source "$(dirname "$0")/lib.bash"
 start_site
 
@@ -20,6 +20,43 @@ grep -q "already running with the lists in $APP_DIR (no session bus to hand over
 kill -0 "$PROGRAM_PID" || fail "the first program is gone"
 [ "$(main_windows)" = 1 ] || fail "two main windows"
 kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+
+# Whatever stands at the lock file's name (a link to /dev/null, a folder,
+# root's 0600 file left by a start with sudo), a second start without a bus
+# is turned away. run_twice NAME PROGRAM [RUNNER...]
+run_twice() {
+    local name=$1 program=$2 first
+    shift 2
+    "$@" "$program" >"$OUT/$name.first.log" 2>&1 &
+    first=$!
+    PIDS+=($first)
+    window_id "Orvanta - (WOW)" >/dev/null || fail "$name: no window: $(cat "$OUT/$name.first.log")"
+    timeout 20 "$@" "$program" >"$OUT/$name.second.log" 2>&1
+    grep -q "already running with the lists in $(dirname "$program") (no session bus" "$OUT/$name.second.log" ||
+        fail "$name: the second start said: $(cat "$OUT/$name.second.log")"
+    [ "$(main_windows)" = 1 ] || fail "$name: two main windows"
+    grep "cannot lock" "$OUT/$name.first.log" && fail "$name: the first program holds no lock of the folder's"
+    kill "$first"; wait "$first" 2>/dev/null
+    echo "$name: passed"
+}
+LOCK=$APP_DIR/.orvanta.lock
+rm -f "$LOCK"
+ln -s /dev/null "$LOCK"
+run_twice link-to-dev-null "$APP_DIR/orvanta"
+[ "$(readlink "$LOCK")" = /dev/null ] || fail "the link at the lock's name was changed"
+rm "$LOCK"; mkdir "$LOCK"
+run_twice folder "$APP_DIR/orvanta"
+rmdir "$LOCK"
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+    chmod 755 "$APP_DIR"
+    COPY=$(mktemp -d "$APP_DIR/nobody.XXXXXX")
+    cp "$APP_DIR/orvanta" "$APP_DIR/orvanta-webkit.so" "$APP_DIR/help.htm" "$COPY/"
+    chown -R nobody "$COPY"
+    install -m 600 /dev/null "$COPY/.orvanta.lock"    # root's
+    run_twice roots-lock "$COPY/orvanta" setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        env HOME="$COPY" XAUTHORITY="${XAUTHORITY:-}"
+    [ "$(stat -c %U:%a "$COPY/.orvanta.lock")" = root:600 ] || fail "root's lock was changed"
+fi
 
 # With a session bus: a later launch hands over to the first and ends; so
 # does the loser of two launches at the same instant, every time.

@@ -3,8 +3,9 @@
 # the title bar there itself, with a shadow round the window; the outer size
 # the resize rule works from is the client area with that title bar and
 # without the shadow. At first show the tab control and the pane have the
-# rule's widths, and the page is not cut off at the window's right edge.
-# (The heights, and resizes, are checked in-process: tests/desktop.)
+# rule's widths, and the page is not cut off at the window's right edge; the
+# tab control ends at the status bar and the page inside the tab control.
+# (The heights' numbers, and resizes, are checked in-process: tests/desktop.)
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/window_layout.bash"
 source "$(dirname "$0")/../support/desktops.bash"
@@ -41,4 +42,12 @@ done
 # The window's background shows right of the tab control (the rule leaves 22 px).
 gap=$((ROW_X1 - (TAB_X + TAB_W - 1)))
 [ "$gap" -ge 20 ] || fail "the tab control runs to the window's right edge: $gap px left"
+# GTK's title bar is taller than the rule allows for: the tab control ends at
+# the status bar, and the page inside it, above its lower border.
+status_top=$((WINDOW_Y1 + 1 - STATUS_BAR_H))
+[ $((TAB_Y + TAB_H)) -le "$status_top" ] ||
+    fail "the tab control runs under the status bar: it ends at $((TAB_Y + TAB_H)), the status bar begins at $status_top"
+[ $((PANE_Y + PANE_H)) -lt $((TAB_Y + TAB_H)) ] ||
+    fail "the page runs out of the tab control: the page ends at $((PANE_Y + PANE_H)), the tab control at $((TAB_Y + TAB_H))"
+echo "tab control ${TAB_W}x$TAB_H at $TAB_X,$TAB_Y, page ${PANE_W}x$PANE_H at $PANE_X,$PANE_Y, status bar from $status_top"
 echo "PASS"

@@ -39,29 +39,37 @@ near() { [ $(($1 - $2)) -le 1 ] && [ $(($2 - $1)) -le 1 ]; }
 
 # measure SHOT: PANE_* TAB_* ROW_* from a screenshot already taken.
 measure() {
-    PANE_X=0 PANE_Y=0 PANE_W=0 PANE_H=0 TAB_X=0 TAB_Y=0 TAB_W=0 TAB_H=0 ROW_X0=0 ROW_X1=0
+    PANE_X=0 PANE_Y=0 PANE_W=0 PANE_H=0 TAB_X=0 TAB_Y=0 TAB_W=0 TAB_H=0 ROW_X0=0 ROW_X1=0 WINDOW_Y1=0
     eval "$($MEASURE layout "$OUT/$1.png" "$PAGE_COLOUR")"
 }
 
-# x11_layout_ok: the last measure against the rule, for the window whose
-# client area and frame were read last. Sets WHY when it is not.
+# x11_layout_ok SHOT: the last measure (of SHOT) against the rule, for the
+# window whose client area and frame were read last. Sets WHY when it is not.
 x11_layout_ok() {
     local status_top=$((CY + CH - STATUS_BAR_H))
     rule $((CW + FL + FR)) $((CH + FT + FB))
     WHY="client ${CW}x$CH frame $FL,$FR,$FT,$FB: pane ${PANE_W}x$PANE_H, tab ${TAB_W}x$TAB_H at $TAB_X,$TAB_Y;"
     WHY+=" the rule gives pane ${RULE_PANE_W}x$RULE_PANE_H, tab ${RULE_TAB_W}x$RULE_TAB_H"
     near "$PANE_W" "$RULE_PANE_W" && near "$TAB_W" "$RULE_TAB_W" && near "$TAB_X" $((CX + TAB_LEFT)) || return 1
-    # Seen whole above the status bar, or cut off by it where the rule makes them taller.
-    if [ $((PANE_Y + RULE_PANE_H)) -le "$status_top" ]; then
+    # The rule's sizes where they fit above the status bar; where the rule
+    # makes them taller, the tab control ends at the status bar and the pane
+    # inside the tab control's lower border.
+    if [ $((PANE_Y + RULE_PANE_H)) -le $((status_top - 4)) ]; then
         near "$PANE_H" "$RULE_PANE_H" || return 1
     else
-        [ $((PANE_Y + PANE_H)) = "$status_top" ] || return 1
+        [ $((PANE_Y + PANE_H)) -lt "$status_top" ] && [ $((PANE_Y + PANE_H)) -ge $((status_top - 4)) ] || return 1
     fi
     if [ $((TAB_Y + RULE_TAB_H)) -le "$status_top" ]; then
         near "$TAB_H" "$RULE_TAB_H" || return 1
     else
         [ $((TAB_Y + TAB_H)) = "$status_top" ] || return 1
     fi
+    # The tab control's lower border shows: it ends there, not under the status bar.
+    local side bottom
+    side=$($MEASURE pixel "$OUT/$1.png" $((TAB_X + TAB_W - 1)) $((TAB_Y + TAB_H / 2)))
+    bottom=$($MEASURE pixel "$OUT/$1.png" $((TAB_X + TAB_W / 2)) $((TAB_Y + TAB_H - 1)))
+    WHY+="; the tab control's lower edge is $bottom, its right border $side"
+    [ "$bottom" = "$side" ]
 }
 
 # check_x11_layout WID NAME: waits for the window's layout to follow the rule
@@ -73,7 +81,7 @@ check_x11_layout() {
         frame_of "$1"
         shot "$2"
         measure "$2"
-        x11_layout_ok && return 0
+        x11_layout_ok "$2" && { echo "$2: $WHY"; return 0; }
         sleep 0.2
     done
     fail "$2: $WHY"

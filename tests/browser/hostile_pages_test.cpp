@@ -80,7 +80,13 @@ protected:
             folder, catalogue_on(server.host()), [make](int) { return make(); }, make));
         ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override {
+        // A test that stopped at a failed check may leave a chooser or its question open.
+        for (Gtk::Window* w : Gtk::Window::list_toplevels())
+            if (w->get_visible() && (GTK_IS_FILE_CHOOSER_DIALOG(w->gobj()) || GTK_IS_MESSAGE_DIALOG(w->gobj())))
+                gtk_dialog_response(GTK_DIALOG(w->gobj()), GTK_RESPONSE_CANCEL);
+        window.reset();
+    }
 
     WebKitPane& pane(int k) { return dynamic_cast<WebKitPane&>(window->WebBrowser1(k)); }
     bool idle_at(int k, const std::string& url) { return !pane(k).load_progress() && pane(k).location_url() == url; }
@@ -256,7 +262,7 @@ TEST_F(HostilePages, ThreeDialogsAreShownAndAnsweredTheRestOfThePageLoadIsAnswer
     window->SSTab1.set_current_page(4);
     go("/questions");
     PageDialog& dialog = pane(4).page_dialog();
-    // The user answers the prompt with a text, then OK, then Cancel.
+    // The user answers the prompt with a text and OK, then OK, then Cancel.
     const char* expected[] = {"p0", "c1", "c2"};
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(wait_until([&] { return dialog.is_open(); }, 10000)) << i;
@@ -265,7 +271,17 @@ TEST_F(HostilePages, ThreeDialogsAreShownAndAnsweredTheRestOfThePageLoadIsAnswer
             EXPECT_EQ(dialog.entry().get_text(), "d");
             dialog.entry().set_text("typed");
         }
-        (i < 2 ? dialog.ok_button() : dialog.cancel_button()).clicked();
+        // The prompt with Enter in its field, the first confirm with a click,
+        // the second with Esc; the keys go where the user clicked.
+        if (i == 0) {
+            dialog.entry().grab_focus();
+            press_key(dialog.entry(), GDK_KEY_Return);
+        } else if (i == 1) {
+            dialog.ok_button().clicked();
+        } else {
+            dialog.ok_button().grab_focus();
+            press_key(dialog.ok_button(), GDK_KEY_Escape);
+        }
         EXPECT_FALSE(dialog.is_open());
     }
     // c3, c4 and p5 come within the same seconds: answered at once, as Cancel.
@@ -276,33 +292,41 @@ TEST_F(HostilePages, ThreeDialogsAreShownAndAnsweredTheRestOfThePageLoadIsAnswer
 }
 
 TEST_F(HostilePages, ADownloadThePageStartsItselfIsRefusedAndOneTheUserAsksForAsksWhereToSave) {
+    // The pane's rules know the engine's errors by these names.
+    ASSERT_STREQ(g_quark_to_string(WEBKIT_POLICY_ERROR), "WebKitPolicyError");
+    ASSERT_STREQ(g_quark_to_string(WEBKIT_NETWORK_ERROR), "WebKitNetworkError");
     window->SSTab1.set_current_page(1);
     go("/sends-to-file");
     ASSERT_TRUE(wait_until([&] { return server.was_requested("/evil.sh"); }, 10000));
-    EXPECT_TRUE(wait_until(
+    ASSERT_TRUE(wait_until(
         [&] { return window->status_text() == "Download refused: evil.sh (the page started it, not you)"; }, 5000))
         << window->status_text();
+    // The engine ends the load that became the download too, before or after
+    // the refusal: neither Stopped nor Done takes the refusal's place.
+    ASSERT_TRUE(wait_until([&] { return !pane(1).load_progress(); }, 5000));
     pump_for(300);
-    EXPECT_EQ(shown_window(GTK_TYPE_FILE_CHOOSER_DIALOG), nullptr);
-    EXPECT_TRUE(fs::is_empty(downloads));
+    ASSERT_EQ(window->status_text(), "Download refused: evil.sh (the page started it, not you)");
+    ASSERT_EQ(shown_window(GTK_TYPE_FILE_CHOOSER_DIALOG), nullptr);
+    ASSERT_TRUE(fs::is_empty(downloads));
 
     // Asked for by the user: a chooser for the main window, in the download
     // folder, with the server's name cleaned of its path and leading dot.
     const auto chooser = [&] {
         GtkWindow* w = nullptr;
-        EXPECT_TRUE(wait_until([&] { return (w = shown_window(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; }, 10000));
+        wait_until([&] { return (w = shown_window(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; }, 10000);
         return w;
     };
     go("/evil.sh");
     GtkWindow* c = chooser();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(gtk_window_get_transient_for(c), GTK_WINDOW(window->gobj()));
-    EXPECT_TRUE(gtk_window_get_modal(c));
-    EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(c)), GTK_FILE_CHOOSER_ACTION_SAVE);
+    ASSERT_EQ(gtk_window_get_transient_for(c), GTK_WINDOW(window->gobj()));
+    ASSERT_TRUE(gtk_window_get_modal(c));
+    ASSERT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(c)), GTK_FILE_CHOOSER_ACTION_SAVE);
     gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(c));
-    EXPECT_STREQ(name, "evil.sh");
+    const std::string proposed = name ? name : "";
     g_free(name);
-    EXPECT_TRUE(wait_until(
+    ASSERT_EQ(proposed, "evil.sh");
+    ASSERT_TRUE(wait_until(
         [&] {
             gchar* f = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(c));
             const bool here = f && fs::path(f) == downloads;
@@ -311,12 +335,15 @@ TEST_F(HostilePages, ADownloadThePageStartsItselfIsRefusedAndOneTheUserAsksForAs
         },
         3000));
     pump_for(500);
-    EXPECT_TRUE(fs::is_empty(downloads));  // nothing before the user's choice
+    ASSERT_TRUE(fs::is_empty(downloads));  // nothing before the user's choice
+    // The engine has ended the load that turned into this download: the question stays.
+    ASSERT_TRUE(wait_until([&] { return !pane(1).load_progress(); }, 5000));
+    ASSERT_EQ(window->status_text(), "Choose where to save evil.sh");
     gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_CANCEL);
-    EXPECT_TRUE(wait_until([&] { return window->status_text() == "Download cancelled: evil.sh"; }, 5000))
+    ASSERT_TRUE(wait_until([&] { return window->status_text() == "Download cancelled: evil.sh"; }, 5000))
         << window->status_text();
     pump_for(300);
-    EXPECT_TRUE(fs::is_empty(downloads));
+    ASSERT_TRUE(fs::is_empty(downloads));
 
     // Save: written where the user said.
     go("/evil.sh");
@@ -329,7 +356,7 @@ TEST_F(HostilePages, ADownloadThePageStartsItselfIsRefusedAndOneTheUserAsksForAs
     ASSERT_TRUE(wait_until([&] { return window->status_text() == "Downloaded " + target.string(); }, 10000))
         << window->status_text();
     const std::string saved = file_text(target);
-    EXPECT_NE(saved.find("echo version"), std::string::npos);
+    ASSERT_NE(saved.find("echo version"), std::string::npos);
 
     // The same name again: replaced only if the chooser's question says so.
     go("/evil.sh");
@@ -351,13 +378,13 @@ TEST_F(HostilePages, ADownloadThePageStartsItselfIsRefusedAndOneTheUserAsksForAs
         gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_ACCEPT);  // returns once the question is answered
         wait_until([&] { return asked; }, 5000);
     }
-    EXPECT_TRUE(asked);
-    EXPECT_EQ(shown_window(GTK_TYPE_FILE_CHOOSER_DIALOG), c);  // still choosing
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(shown_window(GTK_TYPE_FILE_CHOOSER_DIALOG), c);  // still choosing
     gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_CANCEL);
-    EXPECT_TRUE(wait_until([&] { return window->status_text() == "Download cancelled: evil.sh"; }, 5000));
+    ASSERT_TRUE(wait_until([&] { return window->status_text() == "Download cancelled: evil.sh"; }, 5000));
     pump_for(300);
-    EXPECT_EQ(file_text(target), saved);
-    EXPECT_EQ(fs::directory_iterator(downloads)->path(), target);
+    ASSERT_EQ(file_text(target), saved);
+    ASSERT_EQ(fs::directory_iterator(downloads)->path(), target);
 
     // A transfer that breaks off says so and leaves no part of the file.
     go("/broken.bin");
@@ -366,7 +393,7 @@ TEST_F(HostilePages, ADownloadThePageStartsItselfIsRefusedAndOneTheUserAsksForAs
     gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(c), (downloads / "broken.bin").c_str());
     pump_for(200);
     gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_ACCEPT);
-    EXPECT_TRUE(wait_until(
+    ASSERT_TRUE(wait_until(
         [&] { return window->status_text() == "Download failed: the transfer broke off after 1000 of 1000000 bytes"; },
         10000))
         << window->status_text();

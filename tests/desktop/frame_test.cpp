@@ -123,11 +123,35 @@ protected:
     Extents frame() { return no_frame_whatever_the_server_holds ? Extents{} : frame_of(*window); }
     bool no_frame_whatever_the_server_holds = false;
 
-    Sizes expected() {
+    Sizes rule() {
         int w = 0, h = 0;
         window->get_size(w, h);  // the client area, menu bar included
         const Extents f = frame();
         return rule_for_outer(w + f.left + f.right, h + f.top + f.bottom);
+    }
+
+    // The rule's sizes, cut to the room the window shows: the tab control to
+    // the status bar and the right edge, a pane to the inside of the tab
+    // control. Measured off the widgets as they lie.
+    Sizes expected() {
+        Sizes e = rule();
+        Gtk::Widget& content = *window->get_child();  // below any title bar GTK draws
+        int tab_x = 0, tab_y = 0, x = 0, status_y = 0;
+        window->SSTab1.translate_coordinates(content, 0, 0, tab_x, tab_y);
+        window->StatusBar1.translate_coordinates(content, 0, 0, x, status_y);
+        e.tab_w = std::max(0, std::min(e.tab_w, content.get_allocated_width() - tab_x));
+        e.tab_h = std::max(0, std::min(e.tab_h, status_y - tab_y));
+        Gtk::Widget& page = *window->SSTab1.get_nth_page(window->current_page());
+        Gtk::Widget& pane = window->WebBrowser1(window->current_page()).widget();
+        int pane_x = 0, pane_y = 0;
+        pane.translate_coordinates(page, 0, 0, pane_x, pane_y);
+        if (page.get_allocated_width() > 1 && page.get_allocated_height() > 1) {
+            const int inside_w = e.tab_w - (window->SSTab1.get_allocated_width() - page.get_allocated_width());
+            const int inside_h = e.tab_h - (window->SSTab1.get_allocated_height() - page.get_allocated_height());
+            e.pane_w = std::max(0, std::min(e.pane_w, inside_w - pane_x));
+            e.pane_h = std::max(0, std::min(e.pane_h, inside_h - pane_y));
+        }
+        return e;
     }
 
     // The sizes the window asks for: every pane's, the tab control's.
@@ -184,11 +208,19 @@ protected:
         EXPECT_NEAR(is.tab_h, e.tab_h, 1);
         EXPECT_NEAR(is.pane_w, e.pane_w, 1);
         EXPECT_NEAR(is.pane_h, e.pane_h, 1);
-        if (f == Extents{} && !on_wayland()) {  // no frame: the rule keeps the tab control off the status bar
-            int tab_y = 0, status_y = 0, x = 0;
-            window->SSTab1.translate_coordinates(*window, 0, 0, x, tab_y);
-            window->StatusBar1.translate_coordinates(*window, 0, 0, x, status_y);
-            EXPECT_LE(tab_y + is.tab_h, status_y) << "the tab control runs under the status bar";
+        // Whatever the desktop puts round the window: the tab control ends at
+        // the status bar at the latest, and the pane inside the tab control.
+        Gtk::Widget& content = *window->get_child();
+        int x = 0, tab_y = 0, status_y = 0, pane_y = 0;
+        window->SSTab1.translate_coordinates(content, 0, 0, x, tab_y);
+        window->StatusBar1.translate_coordinates(content, 0, 0, x, status_y);
+        window->WebBrowser1(window->current_page()).widget().translate_coordinates(content, 0, 0, x, pane_y);
+        EXPECT_LE(tab_y + is.tab_h, status_y) << "the tab control runs under the status bar";
+        EXPECT_LE(pane_y + is.pane_h, tab_y + is.tab_h) << "the pane runs out of the tab control";
+        if (f == Extents{} && !on_wayland()) {  // no frame: the rule's own sizes fit, and are used unchanged
+            const Sizes r = rule();
+            EXPECT_EQ((std::vector<int>{e.pane_w, e.pane_h, e.tab_w, e.tab_h}),
+                      (std::vector<int>{r.pane_w, r.pane_h, r.tab_w, r.tab_h}));
         }
     }
 };

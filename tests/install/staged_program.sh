@@ -33,6 +33,8 @@ wait_exit() {
     fail "the program is still running"
 }
 mode() { stat -c %a "$1"; }
+# The program holds its lock on the list folder itself.
+folder_locked() { grep -qE "^[0-9]+: FLOCK +ADVISORY +WRITE +$PROGRAM_PID [0-9a-f]+:[0-9a-f]+:$(stat -c %i "$1") " /proc/locks; }
 pixel() { convert "$OUT/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
 
 start_site
@@ -74,7 +76,7 @@ shot installed_lists
 for f in "$DATA/orvanta" "$DATA/orvanta/web" "$DATA/orvanta/web/data" "$DATA/orvanta/web/cache"; do
     [ "$(mode "$f")" = 700 ] || fail "$f has mode $(mode "$f")"
 done
-[ -e "$DATA/orvanta/.orvanta.lock" ] || fail "no lock beside the lists"
+folder_locked "$DATA/orvanta" || fail "the list folder is not locked"
 [ -n "$(ls -A "$DATA/orvanta/web/data")" ] || fail "the engine kept nothing in its data folder"
 # The engine's own default folders are not used.
 for f in "$T/home/.local/share/orvanta" "$T/home/.local/share/org.example.orvanta" "$T/home/.cache/orvanta" \
@@ -96,7 +98,7 @@ second=$PROGRAM_PID
 window_id "Orvanta - (WOW)" >/dev/null || fail "main window did not appear the second time"
 LISTS=$T/home/.local/share/orvanta
 [ "$(mode "$LISTS")" = 700 ] || fail "$LISTS: $(mode "$LISTS" 2>&1)"
-[ -e "$LISTS/.orvanta.lock" ] || fail "no lock in $LISTS"
+folder_locked "$LISTS" || fail "$LISTS is not locked"
 [ -e "$LISTS/file3.dtt" ] && fail "the lists of the other data folder came along"
 env -u XDG_DATA_HOME HOME="$T/home" DBUS_SESSION_BUS_ADDRESS=disabled: timeout 20 "$STAGE/usr/bin/orvanta" \
     >"$OUT/second.log" 2>&1
@@ -111,4 +113,92 @@ wait_exit "$second"
 wait_exit "$third"
 snapshot > "$T/after"
 diff "$T/before" "$T/after" >"$OUT/stage.diff" || fail "the installed tree changed: $(head -5 "$OUT/stage.diff")"
+# A home that does not exist: the one line, and nothing made, not even above it.
+env -u XDG_DATA_HOME HOME="$T/nonexistent/home" DBUS_SESSION_BUS_ADDRESS=disabled: timeout 20 \
+    "$STAGE/usr/bin/orvanta" >"$OUT/no-home.log" 2>&1
+rc=$?
+[ "$rc" = 1 ] || fail "a start with a home that does not exist ended with $rc"
+[ "$(cat "$OUT/no-home.log")" = "orvanta: no home folder to keep the lists in ($T/nonexistent/home does not exist)" ] ||
+    fail "no home: $(cat "$OUT/no-home.log")"
+[ -e "$T/nonexistent" ] && fail "folders were made above the home"
+
+# The list folder is a link to a shared folder (mode 2775): used as it stands,
+# with one line of warning; its mode is never changed.
+SHARED=$T/shared
+mkdir -m 2775 "$SHARED"
+chmod 2775 "$SHARED"
+mkdir -p "$T/linked/data"
+ln -s "$SHARED" "$T/linked/data/orvanta"
+: > "$OUT/program.log"
+run_staged XDG_DATA_HOME="$T/linked/data"
+window_id "Orvanta - (WOW)" >/dev/null || fail "no window with a linked list folder: $(cat "$OUT/program.log")"
+[ "$(mode "$SHARED")" = 2775 ] || fail "the shared folder's mode became $(mode "$SHARED")"
+grep -qxF "orvanta: others can write into $T/linked/data/orvanta (mode 2775); they can change or replace what is kept there" \
+    "$OUT/program.log" || fail "no warning of the shared folder: $(cat "$OUT/program.log")"
+kill "$PROGRAM_PID"
+wait_exit "$PROGRAM_PID"
+# A read-only home: the window opens anyway, with the lists in memory and a
+# message box that says why they cannot be saved; SAVE then gives its usual
+# failure box. (As root only a read-only mount stops a write.)
+RO_HOME=$T/ro-home
+mkdir "$RO_HOME"
+READ_ONLY=()
+if [ "$(id -u)" = 0 ]; then
+    unshare -m --propagation private true 2>/dev/null || { echo "no mount namespaces: read-only home left out"; echo PASS; exit 0; }
+    READ_ONLY=(unshare -m --propagation private sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" &&
+        shift && exec "$@"' _ "$RO_HOME")
+    WHY="Read-only file system"
+else
+    chmod 555 "$RO_HOME"
+    WHY="Permission denied"
+fi
+boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
+wait_boxes() {   # N: the main window and N-1 message boxes
+    for _ in $(seq 100); do [ "$(boxes)" = "$1" ] && return 0; sleep 0.1; done
+    return 1
+}
+close_box() {
+    local box
+    box=$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | grep -vx "$W" | head -n 1)
+    xdotool windowfocus --sync "$box" key Return
+    wait_boxes 1 || fail "$1 did not close"
+}
+# Each signal ends the program while the SAVE failure box (a loop of its own) is open.
+for sig in TERM HUP INT; do
+    : > "$OUT/program.log"
+    "${READ_ONLY[@]}" env -u XDG_DATA_HOME HOME="$RO_HOME" DBUS_SESSION_BUS_ADDRESS=disabled: \
+        "$STAGE/usr/bin/orvanta" >>"$OUT/program.log" 2>&1 &
+    PROGRAM_PID=$!
+    PIDS+=($PROGRAM_PID)
+    W=$(window_id "Orvanta - (WOW)") || fail "no window with a read-only home: $(cat "$OUT/program.log")"
+    wait_boxes 2 || fail "no message box about the lists: $(cat "$OUT/program.log")"
+    if [ $sig = TERM ]; then
+        sleep 0.5
+        shot read_only_home
+        grep -qxF "orvanta: cannot create $RO_HOME/.local: $WHY; the lists are kept only until the program ends" \
+            "$OUT/program.log" || fail "read-only home said: $(cat "$OUT/program.log")"
+    fi
+    close_box "the message box about the lists"
+    xdotool windowsize --sync "$W" 895 720
+    sleep 0.3
+    click_at "$W" 30 67
+    for _ in 1 2 3 4 5; do xdotool key Right; done
+    sleep 0.3
+    click_at "$W" 209 581
+    xdotool type --delay 20 "kept in memory"
+    click_at "$W" 85 613    # ADD
+    click_at "$W" 245 613   # SAVE
+    wait_boxes 2 || fail "SAVE into a read-only home showed no failure box"
+    [ -e "$RO_HOME/.local" ] && fail "something was written into the read-only home"
+    if [ $sig = TERM ]; then
+        sleep 0.3
+        shot read_only_save
+    fi
+    kill -$sig "$PROGRAM_PID"
+    for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$PROGRAM_PID" 2>/dev/null && fail "SIG$sig did not end the program while the SAVE failure box was open"
+    wait "$PROGRAM_PID"
+    rc=$?
+    [ $rc = 0 ] || fail "SIG$sig: the program ended with status $rc"
+done
 echo PASS

@@ -58,8 +58,8 @@ TEST(ListSearch, TypingInAListGoesToTheFirstEntryThatBeginsWithIt) {
     window.show_all();
     window.present();
     ASSERT_TRUE(wait_until([&] { return window.is_active() && !page.loading() && page.trade_list().showing_all(); }));
-    // apple, gold bar, Gold ore, zebra, éclair
-    ASSERT_EQ(page.trade_list().list(4),
+    // apple, éclair, gold bar, Gold ore, zebra: the collation's order
+    ASSERT_EQ(page.trade_list().list(1),
               "\xC3\xA9"
               "clair");
     page.List1.set_cursor(Gtk::TreePath("0"));
@@ -67,16 +67,17 @@ TEST(ListSearch, TypingInAListGoesToTheFirstEntryThatBeginsWithIt) {
     // A key typed into the list opens its search box and goes there.
     ASSERT_TRUE(gtk_test_widget_send_key(GTK_WIDGET(page.List1.gobj()), GDK_KEY_z, GdkModifierType(0)));
     ASSERT_TRUE(wait_until([&] { return search_box_entry() != nullptr; }));
-    EXPECT_EQ(cursor_row(page.List1), 3);
+    EXPECT_EQ(cursor_row(page.List1), 4);
     struct Case {
         const char* typed;
         int row;
     };
     const Case cases[] = {
-        {"gold o", 2},  // "Gold ore": case ignored
-        {"GOLD", 1},
-        {"\xC3\x89", 4},  // É: case ignored beyond ASCII too
-        {"q", 4},         // nothing begins with it: the cursor stays
+        {"gold o", 3},              // "Gold ore": case ignored
+        {"GOLD", 2},                // the first of the two in list order
+        {"\xC3\x89", 1},            // É: case ignored beyond ASCII too
+        {"a", 0},        {"e", 1},  // a plain e finds éclair too, among the e's where the order put it
+        {"q", 1},                   // nothing begins with it: the cursor stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

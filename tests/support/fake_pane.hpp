@@ -33,14 +33,19 @@ public:
         record("zoom " + std::to_string(static_cast<int>(level * 100 + 0.5)) + "%");
     }
 
+    bool can_go_back() const override { return back; }
+    bool can_go_forward() const override { return forward; }
+
     // What a real pane would report.
     void raise_status(const std::string& text) { report_status(text); }
     void raise_progress(int progress = 50, int max = 100) { report_progress(progress, max); }
     void raise_find_result(unsigned matches) { report_find_result(matches); }
+    void raise_history_change() { report_history_change(); }
 
     std::string url;
     std::optional<double> progress;
     double zoom = 1.0;
+    bool back = false, forward = false;  // pages that way in its history
 
 private:
     void record(const std::string& what) { log_->push_back("pane" + std::to_string(index_) + " " + what); }

@@ -15,6 +15,7 @@ public:
         pane_.on_status_text_change = [this](const std::string& t) { report_status(t); };
         pane_.on_progress_change = [this](int p, int m) { report_progress(p, m); };
         pane_.on_find_result = [this](unsigned n) { report_find_result(n); };
+        pane_.on_history_change = [this] { report_history_change(); };
     }
     void navigate(std::string_view a) override { pane_.navigate(a); }
     void go_back() override { pane_.go_back(); }
@@ -30,6 +31,8 @@ public:
     void find_finish() override { pane_.find_finish(); }
     double zoom_level() const override { return pane_.zoom_level(); }
     void set_zoom_level(double level) override { pane_.set_zoom_level(level); }
+    bool can_go_back() const override { return pane_.can_go_back(); }
+    bool can_go_forward() const override { return pane_.can_go_forward(); }
     Gtk::Widget& widget() override { return label_; }
 
     RecordingPane& fake() { return pane_; }

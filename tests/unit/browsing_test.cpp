@@ -18,7 +18,11 @@ struct FakeWindow : WindowSurface {
     std::string status = "unchanged";
     int progress_shown = 0;
     std::optional<double> progress;
-    int current_page() const override { return page; }
+    mutable int page_reads = 0;
+    int current_page() const override {
+        ++page_reads;
+        return page;
+    }
     std::string address_text() const override { return address; }
     void set_address_text(const std::string& t) override { address = t; }
     void set_status_text(const std::string& t) override { status = t; }
@@ -26,6 +30,13 @@ struct FakeWindow : WindowSurface {
         ++progress_shown;
         progress = p;
     }
+    // Back and Forward, and the zoom sign.
+    std::string steps = "unset";
+    std::string zoom = "unset";
+    void show_history_steps(bool back, bool forward) override {
+        steps = std::string(back ? "back" : "-") + " " + (forward ? "forward" : "-");
+    }
+    void show_zoom(const std::optional<std::string>& sign) override { zoom = sign.value_or("hidden"); }
     // The find bar.
     bool bar_shown = false;
     int bar_shows = 0;
@@ -117,6 +128,8 @@ TEST_F(BrowsingTest, RegionButtonsNavigateTheFourSellerPanesInTheirOrderFromAnyP
     for (int page : {0, 2, 5, 8}) {
         SCOPED_TRACE(page);
         window.page = page;
+        window.page_reads = 0;
+        window.address = "http://typed/";
         log->clear();
         browsing->show_us_prices();
         EXPECT_EQ(*log, us);
@@ -126,8 +139,10 @@ TEST_F(BrowsingTest, RegionButtonsNavigateTheFourSellerPanesInTheirOrderFromAnyP
         CallLog twice = eu;
         twice.insert(twice.end(), eu.begin(), eu.end());
         EXPECT_EQ(*log, twice);
-        EXPECT_EQ(window.page, page);
+        EXPECT_EQ(window.page_reads, 0);  // the buttons address the panes by index alone
         EXPECT_EQ(window.status, "unchanged");
+        EXPECT_EQ(window.address, "http://typed/");
+        EXPECT_EQ(window.progress_shown, 0);
     }
 }
 
@@ -212,6 +227,10 @@ TEST_F(BrowsingTest, ProgressOfAnyPanePutsTheCurrentPanesAddressInTheBox) {
     EXPECT_EQ(window.address, "http://pane2/");
     EXPECT_EQ(window.progress, std::nullopt);  // no pane on this page
     EXPECT_EQ(window.progress_shown, 3);
+    pane(4).url = "";  // before its first load
+    window.page = 4;
+    pane(1).raise_progress();
+    EXPECT_EQ(window.address, "");  // the address as the pane gives it, empty too
 }
 
 TEST_F(BrowsingTest, ZoomStepsThePaneOfTheCurrentPageAndEachPaneKeepsItsOwnLevel) {
@@ -335,6 +354,85 @@ TEST_F(BrowsingTest, OneSearchRunsAtATimeAndPastTheLimitTheBarGivesNoPlace) {
     pane(2).raise_find_result(1);
     EXPECT_EQ(window.result, "More than 1000 matches");
     EXPECT_EQ(log->back(), "pane2 find_next");
+}
+
+TEST_F(BrowsingTest, BackAndForwardFollowTheHistoryOfTheCurrentPagesPane) {
+    EXPECT_EQ(window.steps, "- -");  // no pane has a history yet
+    window.page = 1;
+    pane(1).back = true;
+    pane(3).forward = true;
+    pane(1).raise_history_change();
+    EXPECT_EQ(window.steps, "back -");
+    pane(3).raise_history_change();  // a pane in the background: its history does not show
+    EXPECT_EQ(window.steps, "back -");
+    pane(1).forward = true;
+    pane(4).raise_progress();  // every load report looks afresh
+    EXPECT_EQ(window.steps, "back forward");
+    window.page = 3;
+    browsing->page_switched();
+    EXPECT_EQ(window.steps, "- forward");
+    window.page = 5;
+    browsing->page_switched();
+    EXPECT_EQ(window.steps, "- -");  // no pane, nothing that way
+    pane(3).back = true;
+    window.page = 3;
+    browsing->page_switched();
+    EXPECT_EQ(window.steps, "back forward");
+}
+
+TEST_F(BrowsingTest, TheZoomSignShowsTheCurrentPanesLevelAndHidesAt100) {
+    EXPECT_EQ(window.zoom, "hidden");
+    window.page = 2;
+    browsing->zoom_in();
+    browsing->zoom_in();
+    EXPECT_EQ(window.zoom, "125 %");
+    window.page = 1;
+    browsing->page_switched();
+    EXPECT_EQ(window.zoom, "hidden");  // pane 1 is at 100 %
+    browsing->zoom_out();
+    EXPECT_EQ(window.zoom, "90 %");
+    window.page = 2;
+    browsing->page_switched();
+    EXPECT_EQ(window.zoom, "125 %");
+    browsing->zoom_reset();
+    EXPECT_EQ(window.zoom, "hidden");
+    window.page = 1;
+    browsing->page_switched();
+    EXPECT_EQ(window.zoom, "90 %");
+    window.page = 5;
+    browsing->page_switched();
+    EXPECT_EQ(window.zoom, "hidden");
+    browsing->zoom_in();  // no pane: nothing zooms, nothing shows
+    EXPECT_EQ(window.zoom, "hidden");
+}
+
+// The engine counts up to 1,000 matches and reports 1,001 for more.
+TEST_F(BrowsingTest, AThousandMatchesAreCountedAndOneMoreIsMoreThanAThousand) {
+    struct Case {
+        unsigned reported;
+        const char* found;        // after the search
+        const char* stepped;      // after Next
+        const char* after_click;  // the count alone
+    };
+    const Case cases[] = {
+        {999, "1 of 999", "2 of 999", "999 matches"},
+        {1000, "1 of 1000", "2 of 1000", "1000 matches"},
+        {1001, "More than 1000 matches", "More than 1000 matches", "More than 1000 matches"},
+    };
+    window.page = 1;
+    browsing->open_find();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        window.bar_text = "g" + std::to_string(c.reported);  // as typed
+        browsing->page_find().text_changed();
+        pane(1).raise_find_result(c.reported);
+        EXPECT_EQ(window.result, c.found);
+        browsing->find_next();
+        pane(1).raise_find_result(1);
+        EXPECT_EQ(window.result, c.stepped);
+        browsing->page_find().pane_clicked(&pane(1));
+        EXPECT_EQ(window.result, c.after_click);
+    }
 }
 
 TEST_F(BrowsingTest, EscapeClosesTheBarAndASwitchOfPageClosesItAndChangesNothingElse) {

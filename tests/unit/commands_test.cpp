@@ -61,6 +61,20 @@ TEST(CommandKeys, EachKeyRunsItsCommandInItsScopeOnly) {
         {key::Return, ctrl, bar, std::nullopt},
         {key::Escape, none, bar, Command::find_close},
         {key::F3, none, bar, std::nullopt},  // the window's key, also in the bar
+        {'g', ctrl, window, Command::find_next},
+        {'G', ctrl | shift, window, Command::find_previous},  // Shift makes the letter a capital
+        {'g', ctrl | alt, window, std::nullopt},
+        {'g', none, window, std::nullopt},
+        // Pages: Shift+Tab comes as ISO_Left_Tab.
+        {key::Tab, ctrl, window, Command::next_page},
+        {key::Page_Down, ctrl, window, Command::next_page},
+        {key::ISO_Left_Tab, ctrl | shift, window, Command::previous_page},
+        {key::Tab, ctrl | shift, window, Command::previous_page},
+        {key::Page_Up, ctrl, window, Command::previous_page},
+        {key::Tab, none, window, std::nullopt},  // the focus moves on
+        {key::ISO_Left_Tab, shift, window, std::nullopt},
+        {key::Page_Down, none, window, std::nullopt},
+        {key::Tab, ctrl | alt, window, std::nullopt},
         // Zoom: '+' needs Shift on some keyboards and not on others.
         {key::plus, ctrl, window, Command::zoom_in},
         {key::plus, ctrl | shift, window, Command::zoom_in},
@@ -128,6 +142,21 @@ TEST(CommandKeys, LabelsAreWrittenAsMenusWriteThem) {
     EXPECT_EQ(key_label({'0', ctrl}), "Ctrl+0");
 }
 
+TEST(CommandPages, NextAndPreviousGoRoundPagesZeroToFiveOnly) {
+    struct Case {
+        int from, step, to;
+    };
+    const Case cases[] = {
+        {0, +1, 1},  {3, +1, 4}, {4, +1, 5}, {5, +1, 0},  // after Trade/Wish: Home, never page 6
+        {0, -1, 5},  {1, -1, 0}, {5, -1, 4},              // before Home: Trade/Wish, never page 8
+        {-1, +1, 0},                                      // no page selected: Home
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " " << c.step);
+        EXPECT_EQ(page_beside(c.from, c.step), c.to);
+    }
+}
+
 namespace {
 
 struct RecordingWindow : WindowCommands, WindowSurface {
@@ -141,6 +170,10 @@ struct RecordingWindow : WindowCommands, WindowSurface {
     void set_address_text(const std::string&) override {}
     void set_status_text(const std::string&) override {}
     void show_load_progress(std::optional<double>) override {}
+    void show_history_steps(bool, bool) override {}
+    void show_zoom(const std::optional<std::string>&) override {}
+    void next_page() override { calls.push_back("next page"); }
+    void previous_page() override { calls.push_back("previous page"); }
     void show_find_bar() override { calls.push_back("find bar"); }
     void hide_find_bar(bool) override { calls.push_back("find bar hidden"); }
     std::string find_text() const override { return "gold"; }
@@ -168,6 +201,8 @@ TEST(CommandActions, EachRowRunsItsOwnStep) {
         {Command::zoom_in, {}, {"pane0 zoom 110%"}},
         {Command::zoom_out, {}, {"pane0 zoom 90%"}},
         {Command::zoom_reset, {}, {"pane0 zoom 100%"}},
+        {Command::next_page, {"next page"}, {}},
+        {Command::previous_page, {"previous page"}, {}},
         {Command::help_page, {"help"}, {}},
         {Command::about, {"about"}, {}},
         {Command::close, {"close"}, {}},

@@ -20,6 +20,7 @@
 
 #include "lists/list_file.hpp"
 #include "support/bytes.hpp"
+#include "support/failing_reads.hpp"
 #include "support/temp_folder.hpp"
 
 namespace fs = std::filesystem;
@@ -28,6 +29,7 @@ using orvanta::ListKind;
 using orvanta::parse_list_file;
 using Entries = std::vector<std::string>;
 using orvanta::test::file_bytes;
+using orvanta::test::ReadsFailingAt;
 using orvanta::test::same_bytes;
 using orvanta::test::TempFolder;
 using orvanta::test::write_bytes;
@@ -194,7 +196,8 @@ TEST(ListFileRead, WhatIsNotARegularFileReadsAsAMissingFile) {
         SCOPED_TRACE(c.name);
         const fs::path path = dir.path() / c.name;
         // Read aside, so that a read that waits fails here instead of hanging.
-        auto reading = std::async(std::launch::async, [&] { return orvanta::read_list_file(path, ListKind::wish); });
+        auto reading =
+            std::async(std::launch::async, [&] { return orvanta::read_list_file(path, ListKind::wish).entries; });
         if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             ADD_FAILURE() << "reading waits";
             // Let it go: a writer that comes and goes ends a waiting open and read.
@@ -208,6 +211,67 @@ TEST(ListFileRead, WhatIsNotARegularFileReadsAsAMissingFile) {
     EXPECT_EQ(::read(writer, buf, sizeof buf), 17);
     ::close(writer);
     ::close(sock);
+}
+
+// A file that breaks off part way gives what was read before the break and
+// says why the rest is missing; the entries read keep their own marks.
+TEST(ListFileRead, AFileThatCannotBeReadWholeSaysWhy) {
+    TempFolder dir;
+    const fs::path file = dir / "file4.dtt";
+    // Lines start at bytes 0, 5, 19 and 27; 32 bytes in all.
+    write_bytes(file, "\"a\"\r\n\"say \"\"hi\"\"\"\r\n\"b, c\"\r\n\"d\"\r\n");
+    struct Case {
+        std::size_t at;
+        int error;
+        Entries entries;
+        const char* unread;  // nullptr: read whole
+    };
+    const Case cases[] = {
+        {0, EIO, {""}, "Input/output error after 0 of 32 bytes"},
+        {5, ENOMEM, {"a"}, "Cannot allocate memory after 5 of 32 bytes"},
+        {13, EIO, {"a", "say \"h"}, "Input/output error after 13 of 32 bytes"},
+        {23, EIO, {"a", "say \"hi\"", "b, "}, "Input/output error after 23 of 32 bytes"},
+        {31, ENOMEM, {"a", "say \"hi\"", "b, c", "d"}, "Cannot allocate memory after 31 of 32 bytes"},
+        {32, EIO, {"a", "say \"hi\"", "b, c", "d"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at byte " << c.at << ", " << std::strerror(c.error));
+        const auto read = orvanta::read_list_file(file, ListKind::wish, ReadsFailingAt(c.at, c.error));
+        EXPECT_EQ(read.entries, c.entries);
+        if (c.unread)
+            EXPECT_EQ(read.unread, std::optional<std::string>(c.unread));
+        else
+            EXPECT_EQ(read.unread, std::nullopt);
+    }
+    // Read without a fault, and a missing file, say nothing.
+    EXPECT_EQ(orvanta::read_list_file(file, ListKind::wish).unread, std::nullopt);
+    EXPECT_EQ(orvanta::read_list_file(dir / "missing.dtt", ListKind::wish).unread, std::nullopt);
+}
+
+// A file far larger than memory is not read at all, and says so. Only where
+// the file system keeps a sparse file small; root reads any file, so the
+// unreadable file is tried only for others.
+TEST(ListFileRead, AFileTooLargeToHoldOrNotToBeReadSaysWhy) {
+    TempFolder dir;
+    const fs::path huge = dir / "file3.dtt";
+    write_bytes(huge, "\"a\"\r\n");
+    ASSERT_EQ(::truncate(huge.c_str(), std::int64_t{64} << 30), 0) << std::strerror(errno);
+    struct stat st {};
+    ASSERT_EQ(::stat(huge.c_str(), &st), 0);
+    if (st.st_blocks * 512 > (std::int64_t{1} << 30)) {
+        GTEST_SKIP() << "the file system here keeps no sparse files";
+    }
+    const auto read = orvanta::read_list_file(huge, ListKind::trade);
+    EXPECT_EQ(read.entries, Entries{""});
+    EXPECT_EQ(read.unread, std::optional<std::string>("Cannot allocate memory: the file holds 68,719,476,736 bytes, "
+                                                      "more than a list can be read from"));
+    fs::remove(huge);
+    if (::geteuid() != 0) {
+        write_bytes(huge, "\"a\"\r\n");
+        fs::permissions(huge, fs::perms::none);
+        EXPECT_EQ(orvanta::read_list_file(huge, ListKind::trade).unread,
+                  std::optional<std::string>("Permission denied"));
+    }
 }
 
 // Any list the user can make comes back from its file as it was.
@@ -475,6 +539,88 @@ TEST(ListFileSave, RealFailuresOfTheSystem) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->reason, "Is a directory");
     EXPECT_TRUE(fs::exists(dir.path() / "file3.dtt" / "inside"));
+}
+
+// SAVE through a link writes the file it leads to, in that file's folder,
+// and leaves the link a link; what cannot be written there fails as usual.
+TEST(ListFileSave, ALinkIsSavedThroughToItsTarget) {
+    struct Case {
+        const char* what;
+        const char* link;    // the list file's link, relative to the program's folder
+        const char* target;  // the file written, relative to the temp folder
+        bool target_exists;
+        SaveOps ops;
+        const char* reason;  // nullptr: saved
+    };
+    const Case cases[] = {
+        {"a link beside it", "mine.dtt", "app/mine.dtt", true, {}, nullptr},
+        {"a link into another folder", "../shared/lists/file3.dtt", "shared/lists/file3.dtt", true, {}, nullptr},
+        {"a link to a link", "../shared/link.dtt", "shared/lists/file3.dtt", true, {}, nullptr},
+        {"a link to a file not there yet", "../shared/lists/new.dtt", "shared/lists/new.dtt", false, {}, nullptr},
+        {"the named way", "../shared/lists/file3.dtt", "shared/lists/file3.dtt", true, SaveOps().on(Way::named),
+         nullptr},
+        {"a target's folder that takes no file", "../shared/lists/file3.dtt", "shared/lists/file3.dtt", true,
+         SaveOps(SaveOps::open_step, EACCES), "Permission denied"},
+        // Written nowhere; the other files are left alone.
+        {"a link that leads to itself",
+         "file3.dtt",
+         "shared/lists/file3.dtt",
+         true,
+         {},
+         "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        fs::create_directories(dir / "app");
+        fs::create_directories(dir / "shared" / "lists");
+        const std::string old_bytes = "\"old\"\r\n";
+        write_bytes(dir / "shared" / "lists" / "file3.dtt", old_bytes);
+        write_bytes(dir / "app" / "mine.dtt", old_bytes);
+        fs::create_symlink("lists/file3.dtt", dir / "shared" / "link.dtt");
+        const fs::path list_file = dir / "app" / "file3.dtt";
+        fs::create_symlink(c.link, list_file);
+        const fs::path target = dir / c.target;
+        if (!c.target_exists) fs::remove(target);
+
+        const auto error = orvanta::save_list_file(list_file, {"a", "b"}, c.ops);
+        EXPECT_TRUE(fs::is_symlink(list_file));
+        EXPECT_EQ(fs::read_symlink(list_file), fs::path(c.link));
+        if (c.reason) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->reason, c.reason);
+            EXPECT_NE(error->message().find(c.reason), std::string::npos);
+            if (c.target_exists) {
+                EXPECT_TRUE(same_bytes(old_bytes, file_bytes(target)));
+            }
+        } else {
+            EXPECT_FALSE(error) << error->message();
+            EXPECT_TRUE(same_bytes("\"a\"\r\n\"b\"\r\n", file_bytes(target)));
+            EXPECT_FALSE(fs::is_symlink(target));
+        }
+        // Nothing left beside either end.
+        for (const fs::path& folder : {dir / "app", target.parent_path()})
+            for (const auto& e : fs::directory_iterator(folder))
+                EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+    }
+}
+
+// A link into a folder the user may not write: the usual failure, nothing
+// lost. Root writes anywhere, so only for others.
+TEST(ListFileSave, ALinkIntoAFolderThatCannotBeWrittenFailsAndLosesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    TempFolder dir;
+    fs::create_directories(dir / "shared");
+    write_bytes(dir / "shared" / "file4.dtt", "\"old\"\r\n");
+    fs::create_symlink(dir / "shared" / "file4.dtt", dir / "file4.dtt");
+    fs::permissions(dir / "shared", fs::perms::owner_read | fs::perms::owner_exec);
+    const auto error = orvanta::save_list_file(dir / "file4.dtt", {"new"});
+    fs::permissions(dir / "shared", fs::perms::owner_all);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->reason, "Permission denied");
+    EXPECT_EQ(error->file, dir / "shared" / "file4.dtt");
+    EXPECT_EQ(file_bytes(dir / "shared" / "file4.dtt"), "\"old\"\r\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "file4.dtt"));
 }
 
 // A file-size limit fails the write itself, even for root.

@@ -1,7 +1,11 @@
 // The order of the sorted list boxes.
 #include <gtest/gtest.h>
 
+#include <unicode/uloc.h>
+
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "lists/list_order.hpp"
 
@@ -23,23 +27,82 @@ Entries add_one_by_one(const Entries& texts) {
 }
 }  // namespace
 
-TEST(ListOrder, AlphabeticalIgnoringAsciiCase) {
+// The root order of the Unicode collation, case ignored, accents not.
+TEST(ListOrder, UnicodeCollationIgnoringCase) {
     struct Case {
         const char* a;
         const char* b;
         int order;
     };
     const Case cases[] = {
-        {"", "a", -1},           {"", " ", -1},          {"", "", 0},
-        {"apple", "Banana", -1}, {"Banana", "apple", 1}, {"abc", "ABC", 0},
-        {"ab", "abc", -1},       {"Z", "a", 1},          {"_", "a", -1},  // '_' before the letters, as folded
-        {"[", "B", -1},          {"10", "9", -1},        {"\xC3\x89", "\xC3\xA9", -1},  // É, é: not folded
-        {"\xC3\xA9", "z", 1},  // non-ASCII after ASCII, by byte
+        // The empty text first, by itself.
+        {"", "a", -1},
+        {"", " ", -1},
+        {"", "", 0},
+        {"", "\x01", -1},  // a text of a character the collation ignores is still not empty
+        // Case ignored.
+        {"apple", "Banana", -1},
+        {"Banana", "apple", 1},
+        {"abc", "ABC", 0},
+        {"Z", "a", 1},
+        {"\xC3\x89", "\xC3\xA9", 0},  // É, é
+        {"STRASSE", "strasse", 0},
+        // Accents: among their letters, after the plain letter.
+        {"\xC3\xA9lixir of Giants", "Frostweave Cloth x20", -1},  // élixir before Frostweave
+        {"\xC3\xA9", "z", -1},
+        {"e", "\xC3\xA9", -1},
+        {"\xC3\xA9lan", "elbow", -1},  // the letters count before the accents
+        {"resume", "r\xC3\xA9sum\xC3\xA9", -1},
+        {"\xC3\x85ngstr\xC3\xB6m", "Angstrom", 1},
+        {"e\xCC\x81", "\xC3\xA9", 0},  // é as e and a combining accent
+        // Digits before letters, one by one.
+        {"10", "9", -1},
+        {"x20", "x3", -1},
+        {"2 Gold", "Gold", -1},
+        // Spaces and punctuation before digits and letters.
+        {"ab", "abc", -1},
+        {" a", "a", -1},
+        {"a b", "ab", -1},
+        {"_", "a", -1},
+        {"[", "B", -1},
+        {"-5", "5", -1},
+        // Other scripts after Latin.
+        {"z", "\xCE\xB1", -1},        // α
+        {"\xCE\x91", "\xCE\xB1", 0},  // Α, α
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.a << "\" vs \"" << c.b << '"');
         EXPECT_EQ(sign(compare_list_texts(c.a, c.b)), c.order);
         EXPECT_EQ(sign(compare_list_texts(c.b, c.a)), -c.order);
+        // Sorting at once agrees, equal texts in the order given.
+        Entries two = {c.b, c.a};
+        orvanta::sort_list_entries(two);
+        EXPECT_EQ(two, c.order < 0 ? (Entries{c.a, c.b}) : (Entries{c.b, c.a}));
+    }
+}
+
+// Swedish puts Å and Ö after Z, Danish aa there too, Czech ch after h: the
+// lists keep the root order whatever the user's language. Each language in a
+// process of its own, started with it, so that nothing was collated before.
+TEST(ListOrder, TheSameInEveryLanguage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto in_root_order = [] {
+        return compare_list_texts("\xC3\x85ngstr\xC3\xB6m", "Beryl") < 0 &&
+               compare_list_texts("\xC3\xB6re", "pearl") < 0 && compare_list_texts("aa", "b") < 0 &&
+               compare_list_texts("chain", "dagger") < 0;
+    };
+    for (const char* language : {"sv_SE", "da_DK", "cs_CZ"}) {
+        SCOPED_TRACE(language);
+        EXPECT_EXIT(
+            {
+                const std::string name = std::string(language) + ".UTF-8";
+                ::setenv("LC_ALL", name.c_str(), 1);
+                ::setenv("LANG", name.c_str(), 1);
+                UErrorCode status = U_ZERO_ERROR;
+                uloc_setDefault(language, &status);
+                std::exit(in_root_order() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
     }
 }
 
@@ -53,6 +116,16 @@ TEST(ListOrder, AddedTextsGoToTheirPlaceAfterEqualOnes) {
         {{"x", "x"}, {"x", "x"}},
         {{"pear", "apple", ""}, {"", "apple", "pear"}},
         {{"a", "A", "a", "B", "b"}, {"a", "A", "a", "B", "b"}},  // equal but for case: in the order added
+        {{"\xC3\x89"
+          "clair",
+          "\xC3\xA9"
+          "clair",
+          "eclair"},
+         {"eclair",
+          "\xC3\x89"
+          "clair",
+          "\xC3\xA9"
+          "clair"}},
         {{"b", "", "", "a"}, {"", "", "a", "b"}},
     };
     for (const Case& c : cases) {
@@ -63,7 +136,25 @@ TEST(ListOrder, AddedTextsGoToTheirPlaceAfterEqualOnes) {
 
 // Loading sorts a whole file at once; it must agree with adding one by one.
 TEST(ListOrder, SortingAtOnceMatchesAddingOneByOne) {
-    const Entries words = {"", "a", "A", "ab", "Ab", "b", " a", "a ", "\xC3\xA9", "1", "_"};
+    // Long texts among them: collated at each comparison, not keyed.
+    const Entries words = {"",
+                           "a",
+                           "A",
+                           "ab",
+                           "Ab",
+                           "b",
+                           " a",
+                           "a ",
+                           "\xC3\xA9",
+                           "\xC3\x89",
+                           "e",
+                           "1",
+                           "10",
+                           "_",
+                           "\x01",
+                           std::string(5000, 'a'),
+                           std::string(4097, 'B') + "\xC3\xA9",
+                           std::string(4096, 'b')};
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
         Entries texts(random() % 40);

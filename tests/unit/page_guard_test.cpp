@@ -123,7 +123,8 @@ TEST(PageGuard, APageLoopingOnDialogsAnsweredAtOnceIsEndedAndThePendingCommandRe
         }
         EXPECT_EQ(v.action, Action::end_page);
         EXPECT_EQ(v.why, PageEnd::dialog_loop);
-        EXPECT_EQ(answered, PageGuard::dialog_loop - 1);
+        // 49 answered at once within a second are borne; the 50th ends the page.
+        EXPECT_EQ(answered, 49);
         EXPECT_EQ(v.redo, c.command ? std::optional<PaneCommand>(go) : std::nullopt);
     }
 }

@@ -19,6 +19,7 @@ const Time t0{};
 // the pane carries them out.
 std::string described(const PaneResult& r) {
     std::vector<std::string> parts;
+    if (r.refuse_navigation) parts.push_back("refuse navigation");
     if (r.close_dialog) parts.push_back(*r.close_dialog ? "close dialog as Leave" : "close dialog as Cancel");
     if (r.end_web_process) parts.push_back("end web process");
     if (r.dialog == PaneResult::Dialog::show) parts.push_back("show dialog");
@@ -47,6 +48,9 @@ std::string described(const PaneResult& r) {
             break;
         case Call::download:
             parts.push_back("download " + r.call.address);
+            break;
+        case Call::example_page:
+            parts.push_back("example page " + r.call.address);
             break;
     }
     switch (r.stand_in) {
@@ -80,8 +84,12 @@ Step load(LoadEvent e, std::string uri, double progress) {
 Step started(std::string uri) { return load(LoadEvent::started, uri, 0.1); }
 Step committed(std::string uri) { return load(LoadEvent::committed, uri, 0.5); }
 Step finished(std::string uri) { return load(LoadEvent::finished, uri, 1.0); }
-Step failed(std::string uri, LoadStatus::Failure f) {
-    return {"load failed " + uri, [=](PaneRules& r) { return described(r.load_failed(uri, f, "gone")); }};
+// The engine's own error domains and codes.
+const LoadError became_download{"WebKitPolicyError", 102, "Frame load was interrupted"};
+const LoadError cancelled{"WebKitNetworkError", 302, "Load request cancelled"};
+const LoadError refused{"g-io-error-quark", 39, "Could not connect: Connection refused"};
+Step failed(std::string uri, LoadError e) {
+    return {"load failed " + uri, [=](PaneRules& r) { return described(r.load_failed(uri, e)); }};
 }
 Step responsive(bool yes, std::chrono::milliseconds when) {
     return {yes ? "responds" : "does not respond",
@@ -117,6 +125,9 @@ Step new_window(std::string uri, bool gesture) {
 Step download_link(std::string uri) {
     return {"download link", [=](PaneRules& r) { return described(r.download_link(uri)); }};
 }
+Step asked(std::string uri) {
+    return {"navigation asked " + uri, [=](PaneRules& r) { return described(r.navigation_asked(uri)); }};
+}
 Step pointer(std::string link) {
     return {"pointer " + link, [=](PaneRules& r) { return described(r.pointer_over(link)); }};
 }
@@ -127,6 +138,10 @@ const PaneCommand stop{PaneCommand::Kind::stop, {}};
 const PaneCommand refresh{PaneCommand::Kind::refresh, {}};
 const PaneCommand back{PaneCommand::Kind::back, {}};
 const std::string ended_text = "status \"The page was not responding and was stopped\"; progress 100";
+const std::string ex = "http://www.swagvault.example.com/";
+const std::string example_text =
+    "status \"This copy was built with placeholder addresses: build it with the real ones (see the page), or try "
+    "make demo\"";
 
 struct Case {
     const char* name;
@@ -209,19 +224,55 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
           {started(a), loaded_a[0]},
           {download_starts(), "ask"},
           {download(DownloadEvent::asking, "x.sh"), "status \"Choose where to save x.sh\""},
-          {failed(a, LoadStatus::Failure::download), ""},
+          {failed(a, became_download), ""},
           {finished(a), "progress 100"}}},
         {"a load that turns into a download, the engine ending the load first: the download's text stays",
          {{started(a), loaded_a[0]},
-          {failed(a, LoadStatus::Failure::download), ""},
+          {failed(a, became_download), ""},
           {finished(a), "progress 100"},
           {download_starts(), "refuse"},
           {download(DownloadEvent::refused, "x.sh"),
            "status \"Download refused: x.sh (the page started it, not you)\""}}},
+        {"Stop during a load: Stopped, and no Done after it",
+         {{started(a), loaded_a[0]},
+          {command(stop, 1s), "stop"},
+          {failed(a, cancelled), "status \"Stopped\""},
+          {finished(a), "progress 100"}}},
+        {"a page that cannot be reached says why, and the engine's error page after it is quiet",
+         {{started(a), loaded_a[0]},
+          {failed(a, refused), "status \"Cannot open http://a.test/: Could not connect: Connection refused\""},
+          {finished(a), "progress 100"},
+          {started(a), "progress 10"},
+          {committed(a), "progress 50"},
+          {finished(a), "progress 100"}}},
         {"a new window opens in the pane; a click in it is the user's",
          {{new_window(b, true), "load http://b.test/"}, {download_starts(), "ask"}, {new_window("", true), ""}}},
         {"the pointer on a link shows it, and off it the last load text again",
          page_a({{pointer("http://a.test/x"), "status \"http://a.test/x\""}, {pointer(""), "status \"Done\""}})},
+        {"a command to an example name shows our page, and the engine's loading of it says nothing",
+         page_a({{command({PaneCommand::Kind::navigate, ex}, 1s), example_text + "; example page " + ex},
+                 {asked(ex), ""},
+                 {started(ex), "progress 10"},
+                 {committed(ex), "progress 50"},
+                 {finished(ex), "progress 100"},
+                 {pointer("http://www.example.com/x"), "status \"http://www.example.com/x\""},
+                 {pointer(""), example_text}})},
+        {"a link, a script or a redirect to an example name is refused before any lookup: our page instead",
+         page_a({{asked(b), ""},
+                 {asked("http://shop.example/"),
+                  "refuse navigation; " + example_text + "; example page http://shop.example/"},
+                 {started("http://shop.example/"), "progress 10"},
+                 {asked("http://shop.example/"),
+                  "refuse navigation; " + example_text + "; example page http://shop.example/"}})},
+        {"our page loads even where the engine does not ask about it; the next navigation there is refused",
+         page_a({{command({PaneCommand::Kind::navigate, ex}, 1s), example_text + "; example page " + ex},
+                 {started(ex), "progress 10"},
+                 {finished(ex), "progress 100"},
+                 {command(refresh, 2s), "reload"},
+                 {asked(ex), "refuse navigation; " + example_text + "; example page " + ex}})},
+        {"a new window on an example name shows our page in the pane",
+         {{new_window("http://track.example.net/click?aff=1", true),
+           example_text + "; example page http://track.example.net/click?aff=1"}}},
         {"Back with nothing behind asks the engine anyway and changes no text",
          page_a({{command(back, 1s, false), "back"}, {download_starts(), "refuse"}})},
     };
@@ -280,7 +331,7 @@ TEST(PaneRules, TheStartWatchLoadsAgainOnlyALoadTheEngineGaveNoSignOf) {
           {watch(1000ms), ""}}},
         {"a failure ends it",
          {{command(go_b, 0ms), go},
-          {failed(b, LoadStatus::Failure::error), "status \"Cannot open http://b.test/: gone\""},
+          {failed(b, refused), "status \"Cannot open http://b.test/: Could not connect: Connection refused\""},
           {watch(1000ms), ""}}},
         {"Stop ends it", {{command(go_b, 0ms), go}, {command(stop, 200ms), "stop"}, {watch(1000ms), ""}}},
         {"a crash ends it",

@@ -21,9 +21,9 @@ const std::string live_bus = "unix:path=/run/user/1000/bus";
 const std::string dead_bus = "unix:path=/tmp/gone/bus";
 const std::string a11y_bus = "unix:path=/run/user/1000/at-spi/bus";
 
-const StartFacts build_tree{"/src/orvanta/bin", true, true, "", "/home/ann"};
-const StartFacts installed{"/usr/bin", false, false, "", "/home/ann"};
-const StartFacts installed_no_home{"/usr/bin", false, false, "", ""};
+const StartFacts build_tree{"/src/orvanta/bin", true, true, "", "/home/ann", ""};
+const StartFacts installed{"/usr/bin", false, false, "", "/home/ann", ""};
+const StartFacts installed_no_home{"/usr/bin", false, false, "", "", ""};
 
 // "NAME=VALUE" for each setting; a kept value is marked "?=".
 std::vector<std::string> settings(const std::vector<EnvSetting>& env) {
@@ -142,4 +142,45 @@ TEST(StartPlan, TheSessionBusIsAskedForTheAccessibilityBusOnlyWhenNothingElseNam
     EXPECT_EQ(settings(plan.environment), std::vector<std::string>{"AT_SPI_BUS_ADDRESS=" + a11y_bus});
     EXPECT_EQ(plan.paths.list_folder, "/home/ann/.local/share/orvanta");
     EXPECT_EQ(plan.paths.instance_name, "org.example.orvanta");
+}
+
+TEST(StartPlan, AListFolderThatCannotBeMadeStillGetsTheWindow) {
+    using orvanta::judge_list_folder;
+    using orvanta::MadeFolder;
+    struct Case {
+        MadeFolder made;
+        const char* stop_line;  // "": the window starts
+        const char* line;
+        const char* notice;
+    };
+    const char* folder = "/home/ann/.local/share/orvanta";
+    const Case cases[] = {
+        {{MadeFolder::ready, ""}, "", "", ""},
+        {{MadeFolder::ready,
+          "orvanta: others can write into /x (mode 2775); they can change or replace what is kept there"},
+         "",
+         "orvanta: others can write into /x (mode 2775); they can change or replace what is kept there",
+         ""},
+        {{MadeFolder::no_base, "/nonexistent/home does not exist"},
+         "orvanta: no home folder to keep the lists in (/nonexistent/home does not exist)",
+         "",
+         ""},
+        {{MadeFolder::failed, "/home/ann/.local/share/orvanta belongs to another user"},
+         "orvanta: /home/ann/.local/share/orvanta belongs to another user",
+         "",
+         ""},
+        {{MadeFolder::not_made, "cannot create /home/ann/.local: Read-only file system"},
+         "",
+         "orvanta: cannot create /home/ann/.local: Read-only file system; the lists are kept only until the program "
+         "ends",
+         "The lists cannot be saved to /home/ann/.local/share/orvanta (cannot create /home/ann/.local: Read-only file "
+         "system).\nThey are kept only until the program ends."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made.text);
+        const auto verdict = judge_list_folder(c.made, folder);
+        EXPECT_EQ(verdict.stop_line.value_or(""), c.stop_line);
+        EXPECT_EQ(verdict.line, c.line);
+        EXPECT_EQ(verdict.notice, c.notice);
+    }
 }

@@ -54,3 +54,20 @@ TEST(Zoom, WheelNotchesAndSmoothScrollingAddUpToWholeSteps) {
         EXPECT_EQ(steps, c.steps);
     }
 }
+
+TEST(Zoom, TheSignShowsThePercentageAndNothingAt100) {
+    struct Case {
+        double level;
+        std::optional<std::string> sign;
+    };
+    const Case cases[] = {
+        {1.00, std::nullopt}, {0.9999, std::nullopt},  // as the engine may give 100 % back
+        {1.25, "125 %"},      {1.10, "110 %"},        {0.90, "90 %"},   {0.67, "67 %"}, {0.30, "30 %"},
+        {3.00, "300 %"},      {0.994, "99 %"},        {1.006, "101 %"},  // not 100 %: shown, as the user would want to
+                                                                         // know
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(zoom_sign(c.level), c.sign);
+    }
+}

@@ -23,6 +23,7 @@
 #include "lists/list_order.hpp"
 #include "lists/trade_wish_page.hpp"
 #include "support/bytes.hpp"
+#include "support/failing_reads.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/temp_folder.hpp"
 #include "support/ui_wait.hpp"
@@ -478,11 +479,13 @@ TEST_F(ListPage, DeleteRemovesExactlyTheSelectedEntry) {
     for (auto [list, del] : {std::pair{&p.List1, &p.Command15}, std::pair{&p.List2, &p.Command23}}) {
         del->clicked();  // nothing selected: nothing happens
         EXPECT_EQ(shown(*list), (Entries{"a", "b", "c", "d"}));
-        select_row(*list, 2);
+        // As a click on the row selects it: the view's cursor goes there too.
+        list->set_cursor(Gtk::TreePath("2"));
+        EXPECT_EQ(selected(*list), "c");
         del->clicked();
         EXPECT_EQ(shown(*list), (Entries{"a", "b", "d"}));
         EXPECT_EQ(selected(*list), "<none>");
-        del->clicked();
+        del->clicked();  // a double click deletes one entry
         EXPECT_EQ(shown(*list), (Entries{"a", "b", "d"}));
     }
     EXPECT_TRUE(messages.empty());
@@ -553,18 +556,187 @@ TEST_F(ListPage, AFailedSaveSaysWhichFileAndWhyAndKeepsTheList) {
     EXPECT_TRUE(fs::is_directory(trade_file() / "in the way"));
 }
 
-// Nothing a file holds is dropped, even past the limit; ADD stops there and says so.
+// Text selected in a page goes into a list as ADD would put it there, and
+// leaves the list's entry box alone.
+TEST_F(ListPage, TextFromAPageIsAddedAsAddWouldAddIt) {
+    write_bytes(trade_file(), "\"Frostweave Cloth x20\"\r\n\"Gold Ore\"\r\n");
+    const std::string trade_bytes = file_bytes(trade_file());
+    auto& p = start();
+    type_into(p.Text11, "typed, not added");
+    p.add_from_page(orvanta::ListKind::trade, "  \xC3\xA9lixir of\nGiants \n");
+    EXPECT_EQ(shown(p.List1), (Entries{"\xC3\xA9lixir of Giants", "Frostweave Cloth x20", "Gold Ore"}));
+    EXPECT_EQ(text_of(p.Text11), "typed, not added");
+    EXPECT_TRUE(p.Command25.get_style_context()->has_class("suggested-action"));
+    EXPECT_EQ(file_bytes(trade_file()), trade_bytes);  // only SAVE writes
+    p.add_from_page(orvanta::ListKind::wish, "Argent Dawn");
+    EXPECT_EQ(shown(p.List2), (Entries{"", "Argent Dawn"}));
+    EXPECT_TRUE(messages.empty());
+
+    p.add_from_page(orvanta::ListKind::wish, std::string(4001, 'x'));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("4,000 characters"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("wish list"), std::string::npos) << messages[0];
+    p.add_from_page(orvanta::ListKind::wish, " \n ");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].find("no text"), std::string::npos) << messages[1];
+    EXPECT_EQ(shown(p.List2), (Entries{"", "Argent Dawn"}));
+    p.add_from_page(orvanta::ListKind::wish, std::string(4000, 'x'));
+    EXPECT_EQ(p.wish_list().list(2), std::string(4000, 'x'));
+
+    p.Command25.clicked();
+    EXPECT_EQ(file_bytes(trade_file()), "\"\xC3\xA9lixir of Giants\"\r\n\"Frostweave Cloth x20\"\r\n\"Gold Ore\"\r\n");
+}
+
+// A button's face as drawn: its commonest colour.
+Rgb face_of(Gtk::Widget& button) {
+    const int w = button.get_allocated_width(), h = button.get_allocated_height();
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, w, h);
+    auto cr = Cairo::Context::create(surface);
+    gtk_widget_draw(GTK_WIDGET(button.gobj()), cr->cobj());
+    surface->flush();
+    std::map<std::tuple<int, int, int>, int> counts;
+    const unsigned char* data = surface->get_data();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto* p = data + y * surface->get_stride() + x * 4;  // B G R x
+            ++counts[{p[2], p[1], p[0]}];
+        }
+    if (counts.empty()) return {};
+    const auto common = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    return {std::get<0>(common->first), std::get<1>(common->first), std::get<2>(common->first)};
+}
+
+// While a list holds changes its SAVE has not written, that SAVE is drawn
+// as the suggested action with a tooltip saying so; after a save, and at
+// start, it is drawn as the other buttons are.
+TEST_F(ListPage, ASaveButtonShowsChangesNotSavedYet) {
+    write_bytes(trade_file(), "\"a\"\r\n\"b\"\r\n");
+    auto& p = start();
+    const auto looks_unsaved = [](Gtk::Button& save) {
+        return save.get_style_context()->has_class("suggested-action") &&
+               save.get_tooltip_text() == "Changes not saved yet";
+    };
+    const auto looks_saved = [](Gtk::Button& save) {
+        return !save.get_style_context()->has_class("suggested-action") && !save.get_has_tooltip();
+    };
+    // Drawn in the theme's accent colour (blue) rather than grey, once the
+    // theme's transition to it has run.
+    const auto accent = [](Gtk::Widget& b) {
+        const Rgb c = face_of(b);
+        return c.b - c.r > 40;
+    };
+    const auto drawn_accent = [&](Gtk::Widget& b) {
+        return orvanta::test::wait_until([&] { return accent(b); }, 2000);
+    };
+    const auto drawn_plain = [&](Gtk::Widget& b) {
+        return orvanta::test::wait_until([&] { return !accent(b); }, 2000);
+    };
+    ASSERT_TRUE(drawn_plain(p.Command26));  // PRINT, never marked
+    for (Gtk::Button* save : {&p.Command25, &p.Command28}) {
+        EXPECT_TRUE(looks_saved(*save));
+        EXPECT_TRUE(drawn_plain(*save));
+    }
+
+    p.Command15.clicked();  // nothing selected: no change
+    EXPECT_TRUE(looks_saved(p.Command25));
+    type_into(p.Text11, "c");
+    p.Command14.clicked();
+    EXPECT_TRUE(looks_unsaved(p.Command25));
+    EXPECT_TRUE(drawn_accent(p.Command25));
+    EXPECT_TRUE(looks_saved(p.Command28));  // the other list has no change
+    EXPECT_FALSE(accent(p.Command28));
+
+    p.Command25.clicked();
+    EXPECT_TRUE(looks_saved(p.Command25));
+    EXPECT_TRUE(drawn_plain(p.Command25));
+
+    select_row(p.List1, 0);
+    p.Command15.clicked();
+    EXPECT_TRUE(looks_unsaved(p.Command25));
+    // A save that fails leaves the changes unsaved.
+    fs::remove(trade_file());
+    fs::create_directories(trade_file() / "in the way");
+    p.Command25.clicked();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(looks_unsaved(p.Command25));
+    fs::remove_all(trade_file());
+    p.Command25.clicked();
+    EXPECT_TRUE(looks_saved(p.Command25));
+    EXPECT_EQ(file_bytes(trade_file()), "\"b\"\r\n\"c\"\r\n");
+    // The accessible name stays the button's own.
+    EXPECT_EQ(p.Command25.get_label(), "SAVE");
+}
+
+// A file read only in part is never replaced unasked: the user is told once
+// the window shows, the file is left as it is, and SAVE asks first.
+TEST_F(ListPage, AFileReadOnlyInPartIsNeverReplacedUnasked) {
+    const std::string file = "\"a\"\r\n\"b\"\r\n\"c\"\r\n";  // 15 bytes
+    write_bytes(trade_file(), file);
+    write_bytes(wish_file(), "\"w\"\r\n");
+    std::vector<std::string> questions;
+    bool replace = false;
+    window = std::make_unique<Gtk::Window>();
+    page = std::make_unique<TradeWishPage>(folder);
+    page->set_message_sink([this](const std::string& m) { messages.push_back(m); });
+    page->set_question_sink([&](const std::string& q) {
+        questions.push_back(q);
+        return replace;
+    });
+    page->set_list_file_reader([](const fs::path& path, orvanta::ListKind kind) {
+        if (path.filename() == "file3.dtt")
+            return orvanta::read_list_file(path, kind, orvanta::test::ReadsFailingAt(10, EIO));
+        return orvanta::read_list_file(path, kind);
+    });
+    page->load_lists();
+    window->add(*page);
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return !page->loading(); }));
+    orvanta::test::wait_until([] { return false; }, 200);
+    EXPECT_TRUE(messages.empty()) << "said before the window shows";
+    window->show_all();
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return !messages.empty(); }));
+    auto& p = *page;
+    EXPECT_NE(messages[0].find(trade_file().string()), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Input/output error after 10 of 15 bytes"), std::string::npos) << messages[0];
+    EXPECT_EQ(shown(p.List1), (Entries{"a", "b"}));
+    EXPECT_EQ(file_bytes(trade_file()), file);
+
+    type_into(p.Text11, "d");
+    p.Command14.clicked();
+    p.Command25.clicked();  // answered Cancel: nothing written
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("Replace the file with the 3 entries shown?"), std::string::npos) << questions[0];
+    EXPECT_NE(questions[0].find("Input/output error"), std::string::npos) << questions[0];
+    EXPECT_EQ(file_bytes(trade_file()), file);
+    type_into(p.Text12, "x");
+    p.Command20.clicked();
+    p.Command28.clicked();  // the wish list was read whole: saved unasked
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(file_bytes(wish_file()), "\"w\"\r\n\"x\"\r\n");
+
+    replace = true;
+    p.Command25.clicked();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(file_bytes(trade_file()), "\"a\"\r\n\"b\"\r\n\"d\"\r\n");
+    p.Command25.clicked();  // the file now holds what the list shows
+    EXPECT_EQ(questions.size(), 2u);
+    orvanta::test::wait_until([] { return false; }, 100);
+    EXPECT_EQ(messages.size(), 1u) << "told once";
+}
+
+// Nothing a file holds is dropped, even past the limit; ADD stops there and
+// says so. A list holds at most 32,767 entries: ADD works at 32,766 and is
+// refused at 32,767 and at 32,768.
 TEST_F(ListPage, AFullListKeepsEveryLoadedEntryAndRefusesAnother) {
-    const int loaded = orvanta::max_list_entries + 1;
     std::string file;
-    for (int i = 0; i < loaded; ++i) file += "\"item " + std::to_string(100000 + i) + "\"\r\n";
+    for (int i = 0; i < 32768; ++i) file += "\"item " + std::to_string(100000 + i) + "\"\r\n";
     write_bytes(wish_file(), file);
     auto& p = start();
-    EXPECT_EQ(p.wish_list().list_count(), loaded);
+    EXPECT_EQ(p.wish_list().list_count(), 32768);
 
     type_into(p.Text12, "one more");
-    p.Command20.clicked();
-    EXPECT_EQ(p.wish_list().list_count(), loaded);
+    p.Command20.clicked();  // at 32,768
+    EXPECT_EQ(p.wish_list().list_count(), 32768);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("wish list is full"), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("32,767"), std::string::npos);
@@ -573,13 +745,24 @@ TEST_F(ListPage, AFullListKeepsEveryLoadedEntryAndRefusesAnother) {
         select_row(p.List2, 0);
         p.Command23.clicked();
     }
-    p.Command20.clicked();  // room for exactly one
-    EXPECT_EQ(p.wish_list().list_count(), orvanta::max_list_entries);
-    EXPECT_EQ(p.wish_list().list(p.wish_list().list_count() - 1), "one more");
+    EXPECT_EQ(p.wish_list().list_count(), 32766);
+    p.Command20.clicked();  // at 32,766: room for exactly one
+    EXPECT_EQ(p.wish_list().list_count(), 32767);
+    EXPECT_EQ(p.wish_list().list(32766), "one more");
+    EXPECT_EQ(messages.size(), 1u);
+    type_into(p.Text12, "and another");
+    p.Command20.clicked();  // at 32,767: full
+    EXPECT_EQ(p.wish_list().list_count(), 32767);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].find("wish list is full"), std::string::npos) << messages[1];
+    p.add_from_page(orvanta::ListKind::wish, "from a page");  // the same limit
+    EXPECT_EQ(p.wish_list().list_count(), 32767);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_NE(messages[2].find("wish list is full"), std::string::npos) << messages[2];
 
     p.Command28.clicked();
-    EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(shown(start().List2).size(), static_cast<std::size_t>(orvanta::max_list_entries));
+    EXPECT_EQ(messages.size(), 3u);
+    EXPECT_EQ(shown(start().List2).size(), 32767u);
 }
 
 TEST_F(ListPage, PrintSendsTheHeadingAndEntriesAsOneDocumentPerPress) {

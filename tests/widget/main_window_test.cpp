@@ -393,3 +393,51 @@ TEST_F(MainWindow, ZoomKeysAndCtrlWheelZoomThePaneOfTheCurrentPage) {
     EXPECT_TRUE(scroll(pane4, GDK_SCROLL_DOWN, 0, ctrl));
     EXPECT_EQ(*log, (CallLog{"pane4 zoom 110%", "pane4 zoom 100%", "pane4 zoom 90%"}));
 }
+
+TEST_F(MainWindow, BackForwardAndTheZoomSignFollowTheCurrentPagesPane) {
+    EXPECT_FALSE(window->Command1.get_sensitive());
+    EXPECT_FALSE(window->Command16.get_sensitive());
+    EXPECT_FALSE(window->zoom_sign().get_visible());
+    select_page(2);
+    pane(2).back = true;
+    pane(2).raise_history_change();
+    EXPECT_TRUE(window->Command1.get_sensitive());
+    EXPECT_FALSE(window->Command16.get_sensitive());
+    send_key(window->Command5, GDK_KEY_plus, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+    EXPECT_TRUE(window->zoom_sign().get_visible());
+    EXPECT_EQ(window->zoom_sign().get_label(), "110 %");
+    pump_for(50);
+    EXPECT_EQ(window->StatusBar1.get_allocated_height(), 25);  // the sign fits the status bar
+    select_page(3);
+    EXPECT_FALSE(window->Command1.get_sensitive());
+    EXPECT_FALSE(window->zoom_sign().get_visible());
+    select_page(2);
+    EXPECT_TRUE(window->Command1.get_sensitive());
+    EXPECT_EQ(window->zoom_sign().get_label(), "110 %");
+    log->clear();
+    window->zoom_sign().clicked();
+    EXPECT_EQ(*log, CallLog{"pane2 zoom 100%"});
+    EXPECT_FALSE(window->zoom_sign().get_visible());
+}
+
+TEST_F(MainWindow, CtrlTabAndCtrlPageDownGoRoundHomeToTradeWish) {
+    struct Key {
+        guint key;
+        GdkModifierType mods;
+        int to;
+    };
+    const auto ctrl = GDK_CONTROL_MASK, ctrl_shift = GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+    const Key keys[] = {{GDK_KEY_ISO_Left_Tab, ctrl_shift, 5},
+                        {GDK_KEY_Tab, ctrl, 0},
+                        {GDK_KEY_Page_Up, ctrl, 5},
+                        {GDK_KEY_Page_Up, ctrl, 4},
+                        {GDK_KEY_Page_Down, ctrl, 5},
+                        {GDK_KEY_Page_Down, ctrl, 0},
+                        {GDK_KEY_Tab, ctrl, 1}};
+    select_page(0);
+    for (const Key& k : keys) {
+        SCOPED_TRACE(testing::Message() << "key " << k.key << " to page " << k.to);
+        send_key(window->Command5, k.key, k.mods);
+        EXPECT_EQ(window->current_page(), k.to);
+    }
+}

@@ -1,0 +1,121 @@
+#include "browse/example_names.hpp"
+
+#include <array>
+
+namespace orvanta {
+
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = lower(c);
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// The address as the engine reads it: no leading or trailing spaces or
+// control characters, and no tab or line break anywhere.
+std::string cleaned(std::string_view address) {
+    while (!address.empty() && static_cast<unsigned char>(address.front()) <= ' ') address.remove_prefix(1);
+    while (!address.empty() && static_cast<unsigned char>(address.back()) <= ' ') address.remove_suffix(1);
+    std::string out;
+    for (const char c : address)
+        if (c != '\t' && c != '\n' && c != '\r') out += c;
+    return out;
+}
+
+// The host of an http or https address, in lower case with %-escapes read;
+// empty for other addresses and for IPv6 literals.
+std::string host_of(std::string_view address) {
+    const auto colon = address.find(':');
+    if (colon == std::string_view::npos) return {};
+    std::string scheme;
+    for (const char c : address.substr(0, colon)) scheme += lower(c);
+    if (scheme != "http" && scheme != "https") return {};
+    std::string_view rest = address.substr(colon + 1);
+    while (!rest.empty() && (rest.front() == '/' || rest.front() == '\\')) rest.remove_prefix(1);
+    std::string_view authority = rest.substr(0, rest.find_first_of("/\\?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (!authority.empty() && authority.front() == '[') return {};
+    const std::string_view host = authority.substr(0, authority.find(':'));
+    std::string out;
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        if (host[i] == '%' && i + 2 < host.size() && hex_value(host[i + 1]) >= 0 && hex_value(host[i + 2]) >= 0) {
+            out += lower(static_cast<char>(hex_value(host[i + 1]) * 16 + hex_value(host[i + 2])));
+            i += 2;
+        } else {
+            out += lower(host[i]);
+        }
+    }
+    return out;
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+}  // namespace
+
+bool on_example_name(std::string_view address) {
+    std::string host = host_of(cleaned(address));
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    if (host == "example" || ends_with(host, ".example")) return true;
+    static constexpr std::array<std::string_view, 3> names = {"example.com", "example.net", "example.org"};
+    for (const std::string_view name : names) {
+        if (host == name) return true;
+        if (host.size() > name.size() && ends_with(host, name) && host[host.size() - name.size() - 1] == '.')
+            return true;
+    }
+    return false;
+}
+
+std::string example_name_page(std::string_view address) {
+    std::string page =
+        "<!doctype html><html><head><meta charset='utf-8'><title>Placeholder address</title></head>"
+        "<body style='font-family:sans-serif;margin:2em 3em;max-width:48em;line-height:1.4;background:#f4f6f8'>"
+        "<h2>This copy of Orvanta was built with placeholder addresses</h2><p><b>";
+    append_escaped(page, address);
+    page +=
+        "</b> is on a reserved example name, which belongs to no real site, so it was not looked up. "
+        "The copy you are running was built without the real addresses of the publisher and the sellers.</p>"
+        "<p>To build it with the real ones, give the six addresses to the build in its source folder, "
+        "for example:</p>"
+        "<pre style='background:#f0f0f0;padding:0.6em;white-space:pre-wrap'>"
+        "make run ORVANTA_HOME_PAGE=http://\xe2\x80\xa6 ORVANTA_SWAGVAULT_HOST=\xe2\x80\xa6 \xe2\x80\xa6\n"
+        "make deb ORVANTA_HOME_PAGE=http://\xe2\x80\xa6 ORVANTA_SWAGVAULT_HOST=\xe2\x80\xa6 \xe2\x80\xa6</pre>"
+        "<p>ORVANTA_HOME_PAGE and ORVANTA_TRACKING_LINK are whole addresses (the publisher's home page, and the "
+        "link that leads to MySuperSales); ORVANTA_SWAGVAULT_HOST, ORVANTA_EGRICH_HOST, ORVANTA_MYSUPERSALES_HOST "
+        "and ORVANTA_BROGAME_HOST are host names, with a port if need be. <code>make run</code> builds and starts "
+        "the program, <code>make deb</code> builds a Debian package of it into <code>dist/</code>.</p>"
+        "<p>To see the program working without them, run <code>make demo</code>: it shows the program on a demo "
+        "site served from this computer, offline.</p></body></html>";
+    return page;
+}
+
+}  // namespace orvanta

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# A pane sent to a reserved example name shows our page and the name is
+# never looked up. The script runs on a network and with a name server of
+# its own (network and mount namespaces: root only), where every lookup the
+# program tries reaches a logging name server on 127.0.0.1 and nothing can
+# leave the machine. A name that is not an example name is looked up, which
+# shows that the log sees the program's lookups.
+if [ "${ORVANTA_OWN_NETWORK:-}" != 1 ]; then
+    if [ "$(id -u)" != 0 ] || ! unshare -nm --propagation private true 2>/dev/null; then
+        echo "no network and mount namespaces here: the example-name test is left out"
+        exit 77
+    fi
+    exec env ORVANTA_OWN_NETWORK=1 unshare -nm --propagation private bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.bash"
+ip link set lo up || fail "no loopback in the new network"
+# An address besides loopback: with none, the resolver takes the machine for
+# offline and asks no name server at all.
+ip addr add 10.199.0.1/32 dev lo || fail "cannot give the new network an address"
+printf 'nameserver 127.0.0.1\noptions attempts:1 timeout:1\n' > "$APP_DIR/resolv.conf"
+mount --bind "$APP_DIR/resolv.conf" /etc/resolv.conf || fail "cannot put a name server of our own in place"
+DNS_LOG=$OUT/lookups.log
+: > "$DNS_LOG"
+/usr/bin/python3 "$(dirname "$0")/dns_log.py" "$DNS_LOG" &
+PIDS+=($!)
+sleep 0.3
+getent hosts lookup-check.orvanta-test.lan >/dev/null
+grep -qx lookup-check.orvanta-test.lan "$DNS_LOG" || fail "the name server of the test saw no lookup"
+: > "$DNS_LOG"
+
+start_site
+start_program
+W=$(window_id "Orvanta - (WOW)") || fail "main window did not appear"
+for p in "/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2" \
+         "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales" \
+         "/affiliate/idevaffiliate.php?id=175"; do
+    wait_request "$p"
+done
+xdotool windowsize --sync "$W" 895 720
+sleep 0.5
+
+# As a user: a tab, an address typed into the box, Enter.
+type_address() {
+    xdotool windowfocus --sync "$W"
+    click_at "$W" 300 37
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$1"
+    xdotool key Return
+}
+click_at "$W" 205 69                          # the EGRICH tab
+type_address "www.swagvault.example.com/index.php?ref=2530&cPath=145"
+sleep 2
+shot example-page
+xdotool key F5                                # Refresh: our page again, still no lookup
+sleep 1.5
+shot example-page-refreshed
+# Our page is on its own background, not the site's (#fff8e0) nor the engine's error page.
+for s in example-page example-page-refreshed; do
+    pixel=$(convert "$OUT/$s.png" -format '%[hex:p{860,640}]' info:)
+    [ "${pixel:0:6}" = F4F6F8 ] || fail "$s: no page of ours in the pane (pixel $pixel)"
+done
+
+# A name that is no example name is looked up, in the same way.
+click_at "$W" 280 69                          # the MySuperSales tab
+type_address "lookup-check.orvanta-test.lan/"
+for _ in $(seq 50); do grep -qx lookup-check.orvanta-test.lan "$DNS_LOG" && break; sleep 0.1; done
+grep -qx lookup-check.orvanta-test.lan "$DNS_LOG" || fail "the program's lookups do not reach the test's name server"
+sleep 1
+shot looked-up
+kill "$PROGRAM_PID"
+for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+
+# The shipped program, where it was built with the placeholder addresses: every
+# tab shows our page from the start, and nothing is looked up.
+if [ -n "${ORVANTA_SHIPPED_PROGRAM:-}" ] && [ -n "${ORVANTA_SHIPPED_HOME:-}" ] &&
+   printf '%s\n' "$ORVANTA_SHIPPED_HOME" | grep -Eq '^https?://([^/]*\.)?example(\.(com|net|org))?(:[0-9]+)?/'; then
+    SHIPPED=$APP_DIR/shipped
+    mkdir "$SHIPPED"
+    cp "$ORVANTA_SHIPPED_PROGRAM" "$(dirname "$ORVANTA_SHIPPED_PROGRAM")/orvanta-webkit.so" "$SHIPPED/"
+    "$SHIPPED/orvanta" >>"$OUT/shipped.log" 2>&1 &
+    PIDS+=($!)
+    W=$(window_id "Orvanta - (WOW)") || fail "the shipped program's window did not appear"
+    xdotool windowsize --sync "$W" 895 720
+    sleep 3
+    shot shipped-home
+    click_at "$W" 380 69                      # the BroGame tab
+    sleep 0.5
+    shot shipped-brogame
+    for s in shipped-home shipped-brogame; do
+        pixel=$(convert "$OUT/$s.png" -format '%[hex:p{860,640}]' info:)
+        [ "${pixel:0:6}" = F4F6F8 ] || fail "$s: no page of ours in the pane (pixel $pixel)"
+    done
+else
+    echo "the shipped program has real addresses: its start is left out"
+fi
+grep -qi example "$DNS_LOG" && fail "an example name was looked up: $(grep -i example "$DNS_LOG" | sort -u | tr '\n' ' ')"
+grep -qi example "$SITE_LOG" && fail "the site was asked for an example page"
+echo "example names black-box test passed"

@@ -119,6 +119,13 @@ PaneResult PaneRules::dialog_answered() {
 
 PaneResult PaneRules::web_process_ended() {
     PaneResult r;
+    // A load that never started still shows the page before it (at start, none):
+    // it is loaded again in a new process instead of a page saying what happened.
+    if (auto again = watch_.web_process_ended()) {
+        guard_.page_ended();
+        r.call = {PaneResult::Call::Kind::load, std::move(*again)};
+        return example_name_page_for_load(std::move(r));
+    }
     if (guard_.dialog_open()) r.close_dialog = false;
     guard_.page_ended();
     watch_.stop_watching();
@@ -148,7 +155,15 @@ PaneResult PaneRules::command(const PaneCommand& command, Time now, bool can_ste
 
 PaneResult PaneRules::watch_check(Time now) {
     PaneResult r;
-    if (auto again = watch_.due(now)) r.call = {PaneResult::Call::Kind::load, std::move(*again)};
+    auto again = watch_.due(now);
+    if (!again) return r;
+    if (again->end_web_process) {
+        // Our own end of the process: it says nothing, and the load follows at once.
+        if (guard_.dialog_open()) r.close_dialog = false;
+        guard_.page_ended();
+        r.end_web_process = true;
+    }
+    r.call = {PaneResult::Call::Kind::load, std::move(again->address)};
     return example_name_page_for_load(std::move(r));
 }
 

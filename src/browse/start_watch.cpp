@@ -12,9 +12,14 @@ void StartWatch::load_alive() { deadline_.reset(); }
 
 void StartWatch::stop_watching() { deadline_.reset(); }
 
+std::optional<std::string> StartWatch::web_process_ended() {
+    if (!deadline_) return std::nullopt;
+    return address_;
+}
+
 std::optional<StartWatch::Time> StartWatch::next_check() const { return deadline_; }
 
-std::optional<std::string> StartWatch::due(Time now) {
+std::optional<StartWatch::Again> StartWatch::due(Time now) {
     if (!deadline_ || now < *deadline_) return std::nullopt;
     if (loads_again_ >= most_loads_again) {
         deadline_.reset();
@@ -22,7 +27,7 @@ std::optional<std::string> StartWatch::due(Time now) {
     }
     ++loads_again_;
     deadline_ = now + first_wait * (1 << loads_again_);
-    return address_;
+    return Again{address_, loads_again_ > 1};
 }
 
 }  // namespace orvanta

@@ -13,12 +13,15 @@ using namespace std::chrono_literals;
 namespace {
 const StartWatch::Time t0{};
 const std::string page = "http://a.test/p1";
+const StartWatch::Again load_again{page, false};
+const StartWatch::Again end_and_load{page, true};
 
-enum class Step { issue, alive, stop, check };
+enum class Step { issue, alive, stop, ended, check };
 struct Event {
     Step step;
     std::chrono::milliseconds at;
-    std::optional<std::string> expect = std::nullopt;  // check: the load again it asks for
+    std::optional<StartWatch::Again> expect = std::nullopt;  // check: what it asks for
+    std::optional<std::string> reload = std::nullopt;        // ended: the load it asks for at once
 };
 }  // namespace
 
@@ -30,28 +33,38 @@ TEST(StartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
     const Case cases[] = {
         {"a sign before the wait ends: nothing more, ever",
          {{Step::issue, 0ms}, {Step::alive, 40ms}, {Step::check, 1000ms}, {Step::check, 60000ms}}},
-        {"the wait is not over at 999 ms", {{Step::issue, 0ms}, {Step::check, 999ms}, {Step::check, 1000ms, page}}},
-        {"loads again at 1 s, 2 s and 4 s later, then leaves it",
+        {"the wait is not over at 999 ms",
+         {{Step::issue, 0ms}, {Step::check, 999ms}, {Step::check, 1000ms, load_again}}},
+        {"loads again at 1 s, then ends the process first 2 s and 4 s later, then leaves it",
          {{Step::issue, 0ms},
-          {Step::check, 1000ms, page},
+          {Step::check, 1000ms, load_again},
           {Step::check, 2999ms},
-          {Step::check, 3000ms, page},
+          {Step::check, 3000ms, end_and_load},
           {Step::check, 6999ms},
-          {Step::check, 7000ms, page},
+          {Step::check, 7000ms, end_and_load},
           {Step::check, 15000ms},
           {Step::check, 60000ms}}},
         {"a sign after the first load again ends the watch",
-         {{Step::issue, 0ms}, {Step::check, 1000ms, page}, {Step::alive, 1200ms}, {Step::check, 3000ms}}},
+         {{Step::issue, 0ms}, {Step::check, 1000ms, load_again}, {Step::alive, 1200ms}, {Step::check, 3000ms}}},
         {"a late check loads again once, not once per missed wait",
-         {{Step::issue, 0ms}, {Step::check, 5000ms, page}, {Step::check, 5001ms}}},
+         {{Step::issue, 0ms}, {Step::check, 5000ms, load_again}, {Step::check, 5001ms}}},
+        {"the process ends before a sign: loaded again at once, still watched",
+         {{Step::issue, 0ms},
+          {Step::ended, 300ms, std::nullopt, page},
+          {Step::check, 1000ms, load_again},
+          {Step::ended, 1100ms, std::nullopt, page},
+          {Step::alive, 1200ms},
+          {Step::ended, 1300ms},
+          {Step::check, 3000ms}}},
         {"stopped: nothing to load again", {{Step::issue, 0ms}, {Step::stop, 500ms}, {Step::check, 1000ms}}},
         {"a new load is watched afresh, with its own waits",
          {{Step::issue, 0ms},
-          {Step::check, 1000ms, page},
+          {Step::check, 1000ms, load_again},
           {Step::issue, 1500ms},
           {Step::check, 2499ms},
-          {Step::check, 2500ms, page}}},
-        {"nothing issued, nothing due", {{Step::check, 1000ms}, {Step::alive, 1001ms}, {Step::check, 5000ms}}},
+          {Step::check, 2500ms, load_again}}},
+        {"nothing issued, nothing due",
+         {{Step::check, 1000ms}, {Step::alive, 1001ms}, {Step::ended, 1002ms}, {Step::check, 5000ms}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +80,9 @@ TEST(StartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
                     break;
                 case Step::stop:
                     watch.stop_watching();
+                    break;
+                case Step::ended:
+                    EXPECT_EQ(watch.web_process_ended(), e.reload);
                     break;
                 case Step::check:
                     EXPECT_EQ(watch.due(t0 + e.at), e.expect);
@@ -94,6 +110,7 @@ struct SwallowingEngine {
     int swallow;
     std::vector<StartWatch::Time> loads;
     std::optional<StartWatch::Time> question_at;
+    int ends = 0;
     void load(StartWatch::Time now) {
         loads.push_back(now);
         if (static_cast<int>(loads.size()) > swallow) question_at = now + 30ms;
@@ -101,7 +118,7 @@ struct SwallowingEngine {
 };
 // The pane's part: a load, then the watch's checks on time, for 30 s.
 SwallowingEngine run_pane(int swallow) {
-    SwallowingEngine engine{swallow, {}, {}};
+    SwallowingEngine engine{swallow, {}, {}, 0};
     StartWatch watch;
     watch.load_issued(page, t0);
     engine.load(t0);
@@ -111,7 +128,10 @@ SwallowingEngine run_pane(int swallow) {
             engine.question_at.reset();
         }
         if (const auto next = watch.next_check(); next && now >= *next)
-            if (watch.due(now)) engine.load(now);
+            if (const auto again = watch.due(now)) {
+                if (again->end_web_process) ++engine.ends;
+                engine.load(now);
+            }
     }
     return engine;
 }
@@ -121,13 +141,14 @@ TEST(StartWatch, AStuckStartIsLoadedAgainUntilTheEngineTakesIt) {
     struct Case {
         int swallowed;
         std::vector<std::chrono::milliseconds> loads;
+        int ends;  // of the web process, before a load
     };
     const Case cases[] = {
-        {0, {0ms}},
-        {1, {0ms, 1000ms}},
-        {2, {0ms, 1000ms, 3000ms}},
-        {3, {0ms, 1000ms, 3000ms, 7000ms}},
-        {4, {0ms, 1000ms, 3000ms, 7000ms}},  // given up: the engine keeps it
+        {0, {0ms}, 0},
+        {1, {0ms, 1000ms}, 0},
+        {2, {0ms, 1000ms, 3000ms}, 1},
+        {3, {0ms, 1000ms, 3000ms, 7000ms}, 2},
+        {4, {0ms, 1000ms, 3000ms, 7000ms}, 2},  // given up: the engine keeps it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.swallowed);
@@ -135,5 +156,6 @@ TEST(StartWatch, AStuckStartIsLoadedAgainUntilTheEngineTakesIt) {
         std::vector<std::chrono::milliseconds> at;
         for (auto t : engine.loads) at.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(t - t0));
         EXPECT_EQ(at, c.loads);
+        EXPECT_EQ(engine.ends, c.ends);
     }
 }

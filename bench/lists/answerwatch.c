@@ -28,13 +28,15 @@
 #include <string.h>
 #include <time.h>
 
+#include "../common/xwin.h"
+
 static double now(void) {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
 }
 
-static int title_matches(Display* dpy, Window w, const char* prefix) {
+static int net_wm_name_matches(Display* dpy, Window w, const char* prefix) {
     Atom net_wm_name = XInternAtom(dpy, "_NET_WM_NAME", False);
     Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
     Atom type;
@@ -62,7 +64,7 @@ static Window wait_for_map(Display* dpy, Window root, const char* prefix) {
         for (unsigned int i = 0; i < nk; ++i) {
             XWindowAttributes a;
             if (XGetWindowAttributes(dpy, kids[i], &a) && !a.override_redirect && a.map_state == IsViewable &&
-                title_matches(dpy, kids[i], prefix)) {
+                net_wm_name_matches(dpy, kids[i], prefix)) {
                 Window w = kids[i];
                 XFree(kids);
                 return w;
@@ -76,7 +78,7 @@ static Window wait_for_map(Display* dpy, Window root, const char* prefix) {
         while (XPending(dpy)) {
             XEvent ev;
             XNextEvent(dpy, &ev);
-            if (ev.type == MapNotify && !ev.xmap.override_redirect && title_matches(dpy, ev.xmap.window, prefix))
+            if (ev.type == MapNotify && !ev.xmap.override_redirect && net_wm_name_matches(dpy, ev.xmap.window, prefix))
                 return ev.xmap.window;
         }
         poll(&pfd, 1, 50);
@@ -92,18 +94,8 @@ static int watch_answers(Display* dpy, Window root, Window w, const char* name, 
     double first = -1, longest = 0, answering = 0;
     struct pollfd pfd = {ConnectionNumber(dpy), POLLIN, 0};
     while (now() - start < watch) {
-        XEvent ev;
-        memset(&ev, 0, sizeof ev);
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = w;
-        ev.xclient.message_type = protocols;
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = (long)ping;
-        ev.xclient.data.l[1] = ++serial;
-        ev.xclient.data.l[2] = (long)w;
         const double asked = now();
-        XSendEvent(dpy, w, False, NoEventMask, &ev);
-        XFlush(dpy);
+        send_ping(dpy, w, protocols, ping, ++serial);
         int answered = 0;
         while (!answered) {
             if (now() - asked > 300) {
@@ -111,6 +103,7 @@ static int watch_answers(Display* dpy, Window root, Window w, const char* name, 
                 return 1;
             }
             while (XPending(dpy)) {
+                XEvent ev;
                 XNextEvent(dpy, &ev);
                 if (ev.type == ClientMessage && ev.xclient.window == root && (Atom)ev.xclient.data.l[0] == ping &&
                     ev.xclient.data.l[1] == serial)

@@ -15,21 +15,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-static double now_epoch(void) {
-    struct timeval tv;
-    gettimeofday(&tv, NULL);
-    return (double)tv.tv_sec + (double)tv.tv_usec / 1e6;
-}
-
-static int title_matches(Display* dpy, Window w, const char* prefix) {
-    char* name = NULL;
-    int ok = 0;
-    if (XFetchName(dpy, w, &name) && name) {
-        ok = strncmp(name, prefix, strlen(prefix)) == 0;
-        XFree(name);
-    }
-    return ok;
-}
+#include "../common/xwin.h"
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -41,17 +27,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "click: cannot open display\n");
         return 1;
     }
-    Window root = DefaultRootWindow(dpy), r, p, *kids = NULL, target = 0;
-    unsigned int nk = 0;
-    if (XQueryTree(dpy, root, &r, &p, &kids, &nk)) {
-        for (unsigned int i = 0; i < nk && !target; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(dpy, kids[i], &a) && !a.override_redirect && a.map_state == IsViewable &&
-                title_matches(dpy, kids[i], argv[1]))
-                target = kids[i];
-        }
-        if (kids) XFree(kids);
-    }
+    Window root = DefaultRootWindow(dpy), target = find_mapped_window(dpy, argv[1]);
     if (!target) {
         printf("NOWINDOW\n");
         return 1;

@@ -56,6 +56,9 @@ const std::vector<CommandRow>& rows() {
                                                                               on_panes(&B::go_to_address)},
         {Command::find,          "Find in page",       "",                   {with_pane('f', control)},
                                                                               on_panes(&B::open_find)},
+        // From any tab: the shops are searched whatever page is shown.
+        {Command::find_in_shops, "Find in all four shops", "",               {anywhere('f', control | shift)},
+                                                                              on_panes(&B::open_shop_find)},
         {Command::find_next,     "Next match",         "",                   {with_pane(key::F3), with_pane('g', control),
                                                                                in_find_bar(key::Return),
                                                                                in_find_bar(key::KP_Enter),

@@ -23,6 +23,7 @@ enum class Command {
     print_page,
     focus_address,  // put the cursor into the address box, text selected
     find,           // open the find bar over the current page's pane
+    find_in_shops,  // the find bar, searching the four shops' pages at once
     find_next,
     find_previous,
     find_close,

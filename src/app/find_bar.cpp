@@ -5,7 +5,7 @@
 
 namespace orvanta {
 
-FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
+FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 3) {
     get_style_context()->add_class("find-bar");
     set_halign(Gtk::ALIGN_START);
     set_valign(Gtk::ALIGN_END);
@@ -14,13 +14,16 @@ FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
     text_.set_placeholder_text("Find in page");
     text_.get_style_context()->add_class("compact");
     set_accessible_name(text_, command_row(Command::find).name);
-    pack_start(text_, Gtk::PACK_SHRINK);
+    pack_start(first_row_, Gtk::PACK_SHRINK);
+    pack_start(shops_row_, Gtk::PACK_SHRINK);
+    shops_row_.set_no_show_all(true);
+    first_row_.pack_start(text_, Gtk::PACK_SHRINK);
 
     // Wide enough for "999 of 999" so the buttons do not move while stepping.
     result_.set_width_chars(12);
     result_.set_xalign(0);
     result_.get_style_context()->add_class("find-result");
-    pack_start(result_, Gtk::PACK_SHRINK);
+    first_row_.pack_start(result_, Gtk::PACK_SHRINK);
 
     struct Picture {
         Gtk::Button& button;
@@ -39,9 +42,40 @@ FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
         buttons[i].button.set_tooltip_text(std::string(row.name) + " (" + key_label(row.keys.front()) + ")");
         buttons[i].button.get_style_context()->add_class("compact");
         set_accessible_name(buttons[i].button, row.name);
-        pack_start(buttons[i].button, Gtk::PACK_SHRINK);
+        if (buttons[i].command == Command::find_close) {
+            all_shops_.set_tooltip_text(std::string(command_row(Command::find_in_shops).name) + " (" +
+                                        key_label(command_row(Command::find_in_shops).keys.front()) + ")");
+            all_shops_.get_style_context()->add_class("compact");
+            // Clicked, they leave the cursor in the text: Enter steps on from there.
+            all_shops_.set_focus_on_click(false);
+            first_row_.pack_start(all_shops_, Gtk::PACK_SHRINK);
+            for (Gtk::Button& shop : shops_) {
+                shop.get_style_context()->add_class("compact");
+                shop.get_style_context()->add_class("shop-count");
+                shop.set_focus_on_click(false);
+                shops_row_.pack_start(shop, Gtk::PACK_SHRINK);
+            }
+        }
+        first_row_.pack_start(buttons[i].button, Gtk::PACK_SHRINK);
     }
     show_all_children();
+    shops_row_.show_all_children();
+}
+
+void FindBar::show_shops(const std::vector<std::string>& texts) {
+    all_shops_.set_active(true);
+    for (std::size_t s = 0; s < shops_.size() && s < texts.size(); ++s) {
+        if (shops_[s].get_label() != texts[s]) {
+            shops_[s].set_label(texts[s]);
+            set_accessible_name(shops_[s], texts[s]);
+        }
+    }
+    shops_row_.show();
+}
+
+void FindBar::hide_shops() {
+    all_shops_.set_active(false);
+    shops_row_.hide();
 }
 
 void FindBar::show_result(const Glib::ustring& text, bool not_found) {
@@ -50,6 +84,17 @@ void FindBar::show_result(const Glib::ustring& text, bool not_found) {
         text_.get_style_context()->add_class("not-found");
     else
         text_.get_style_context()->remove_class("not-found");
+}
+
+}  // namespace orvanta
+
+namespace orvanta {
+
+void FindBar::name_shops(const std::array<std::string, 4>& captions) {
+    for (std::size_t s = 0; s < shops_.size(); ++s) {
+        shops_[s].set_label(captions[s]);
+        set_accessible_name(shops_[s], captions[s]);
+    }
 }
 
 }  // namespace orvanta

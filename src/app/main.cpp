@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -55,20 +57,28 @@ void quit_when_no_window_is_left() {
 // Answers every open dialog. A message box run with a loop of its own
 // (Gtk::Dialog::run: the list-full box, the SAVE failure box, the print
 // dialog) holds the program's loop until its own ends; an answer ends it.
-gboolean answer_open_dialogs(gpointer) {
+void answer_open_dialogs() {
     GList* windows = gtk_window_list_toplevels();
     for (GList* w = windows; w; w = w->next) g_object_ref(w->data);
     for (GList* w = windows; w; w = w->next)
         if (GTK_IS_DIALOG(w->data)) gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_DELETE_EVENT);
     g_list_free_full(windows, g_object_unref);
-    return G_SOURCE_CONTINUE;
 }
 
 gboolean end_from_outside(gpointer) {
     Gtk::Main::quit();
-    answer_open_dialogs(nullptr);
-    // A box that the code after the first one opens is answered as well.
-    g_timeout_add(50, &answer_open_dialogs, nullptr);
+    answer_open_dialogs();
+    // A box that the code after the first one opens is answered as well. A
+    // loop that no answer ends (a print job being spooled) does not keep the
+    // program: it ends anyway after a few seconds.
+    const auto since = std::chrono::steady_clock::now();
+    Glib::signal_timeout().connect(
+        [since] {
+            answer_open_dialogs();
+            if (std::chrono::steady_clock::now() - since > std::chrono::seconds(5)) std::_Exit(0);
+            return true;
+        },
+        50);
     return G_SOURCE_CONTINUE;
 }
 
@@ -98,6 +108,12 @@ orvanta::WebEngineFolders engine_folders(const orvanta::ProgramPaths& paths) {
     return {paths.engine_data, paths.engine_cache};
 }
 
+// A timer that ends with its owner.
+struct TimerOwner {
+    sigc::connection timer;
+    ~TimerOwner() { timer.disconnect(); }
+};
+
 // The window, until the program ends.
 void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_notice, orvanta::SandboxProbe& sandbox,
                 const Glib::RefPtr<Gio::Application>& instance) {
@@ -121,6 +137,19 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
         made.at(k) = pane.get();
         return pane;
     };
+    // A slow sandbox is no failing one: the panes wait for its answer,
+    // which is looked for without holding the window.
+    setup.defer_panes = [&sandbox, wait = std::make_shared<TimerOwner>()](std::function<void()> make_panes) {
+        if (sandbox.answer()) return false;
+        wait->timer = Glib::signal_timeout().connect(
+            [&sandbox, make_panes = std::move(make_panes)] {
+                if (!sandbox.answer()) return true;
+                make_panes();
+                return false;
+            },
+            5);
+        return true;
+    };
     setup.make_help_pane = [make_webkit_pane] { return make_webkit_pane(nullptr); };
     setup.add_toplevel = [](Gtk::Window& w) { w.signal_hide().connect(&quit_when_no_window_is_left); };
     setup.quit = [] { Gtk::Main::quit(); };
@@ -129,6 +158,13 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     instance->signal_activate().connect([&form1] { form1.present(); });
 
     form1.show();
+    // Where the engine's sandbox keeps a folder per web process (GLib's rule,
+    // which the engine follows): what earlier runs left goes a little after
+    // the start, out of the way of the first pages (thousands take a quarter
+    // of a second); this run's at its end (main).
+    Glib::signal_timeout().connect_once(
+        [] { orvanta::remove_sandbox_leftovers(g_get_user_runtime_dir(), -1, orvanta::process_runs); }, 2000,
+        Glib::PRIORITY_LOW);
     // Ended from outside (SIGTERM, Ctrl+C, the terminal gone): leave as File,
     // Close does, so that the panes end their web processes on the way out.
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, &end_from_outside, nullptr);
@@ -182,11 +218,6 @@ int main(int argc, char** argv) {
     // What saves killed part way left behind; only with the lock held can no
     // other program be writing one of them now.
     if (lock.guards_every_user()) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
-    // Where the engine's sandbox keeps a folder per web process (GLib's rule,
-    // which the engine follows): what earlier runs left there goes now, this
-    // run's at its end.
-    const std::filesystem::path sandbox_folders = g_get_user_runtime_dir();
-    orvanta::remove_sandbox_leftovers(sandbox_folders, ::getpid(), orvanta::process_runs);
     // Tried beside the window's start; the answer is read when the first pane is made.
     orvanta::SandboxProbe sandbox;
     for (const auto& line : plan.lines) std::cerr << line << "\n";
@@ -196,6 +227,6 @@ int main(int argc, char** argv) {
     // After GTK's start-up, which would capitalize it.
     gdk_set_program_class(orvanta::app_id.data());
     run_window(plan.paths, lists_notice, sandbox, instance);
-    orvanta::remove_sandbox_leftovers(sandbox_folders, ::getpid(), orvanta::process_runs);
+    orvanta::remove_sandbox_leftovers(g_get_user_runtime_dir(), ::getpid(), orvanta::process_runs);
     return 0;
 }

@@ -57,11 +57,14 @@ Form1::Form1(MainWindowSetup setup)
 // makes them report the end while the window is half gone.
 Form1::~Form1() {
     page_switch_.disconnect();
+    typing_switch_.disconnect();
     for (auto& p : panes_)
         if (p) {
             p->on_status_text_change = nullptr;
             p->on_progress_change = nullptr;
             p->on_find_result = nullptr;
+            p->on_load_state = nullptr;
+            p->on_history_change = nullptr;
         }
 }
 
@@ -175,13 +178,29 @@ void Form1::build_tabs() {
         pane_pages_[k].add(pane_places_[k]);
         pane_pages_[k].signal_get_child_position().connect(
             [this, k](Gtk::Widget* child, Gdk::Rectangle& where) { return place_find_bar(k, *child, where); }, false);
-        SSTab1.append_page(pane_pages_[k], tab_captions[k]);
+        // The caption, and beside it a spinner while the pane loads or a
+        // warning after it failed; the caption names the tab for screen readers.
+        TabLabel& tab = tab_labels_[k];
+        tab.caption.set_text(tab_captions[k]);
+        tab.spinner.set_size_request(12, 12);
+        tab.warning.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_MENU);
+        tab.spinner.set_no_show_all(true);
+        tab.warning.set_no_show_all(true);
+        tab.box.pack_start(tab.caption, Gtk::PACK_SHRINK);
+        tab.box.pack_start(tab.spinner, Gtk::PACK_SHRINK);
+        tab.box.pack_start(tab.warning, Gtk::PACK_SHRINK);
+        tab.box.show_all();
+        SSTab1.append_page(pane_pages_[k], tab.box);
     }
     // The Trade/Wish page asks the tab control for no size of its own, so the
     // tab control takes the size the resize rule gives it and cuts the page
-    // off where that is smaller.
+    // off where that is smaller. Its overlay holds the find bar of the four
+    // shops, which can be opened from any page.
     trade_wish_clip_.put(trade_wish_page, 0, 0);
-    SSTab1.append_page(trade_wish_clip_, tab_captions[5]);
+    trade_wish_overlay_.add(trade_wish_clip_);
+    trade_wish_overlay_.signal_get_child_position().connect(
+        [this](Gtk::Widget* child, Gdk::Rectangle& where) { return place_find_bar(5, *child, where); }, false);
+    SSTab1.append_page(trade_wish_overlay_, tab_captions[5]);
     for (int i = 0; i < 3; ++i) {
         unused_pages_[i].set_no_show_all(true);
         SSTab1.append_page(unused_pages_[i], tab_captions[6 + i]);
@@ -195,13 +214,33 @@ void Form1::build_tabs() {
     page_switch_ = SSTab1.signal_switch_page().connect(
         [this](Gtk::Widget*, guint) {
             if (browsing_) browsing_->page_switched();
+            typing_at_switch_.reset();
+            switching_pages_ = false;
         },
         true);
+    // The notebook moves the focus out of the old page, find bar and all: a
+    // bar that goes along with the switch takes the cursor where it was, and
+    // takes none when it did not have it.
+    typing_switch_ = SSTab1.signal_switch_page().connect(
+        [this](Gtk::Widget*, guint) {
+            switching_pages_ = true;
+            if (find_bar_.get_visible() && find_bar_.text().has_focus())
+                typing_at_switch_ = find_bar_.text().get_position();
+        },
+        false);
 
     find_bar_.set_no_show_all(true);
     find_bar_.text().signal_changed().connect([this] {
-        if (browsing_) browsing_->page_find().text_changed();
+        if (browsing_) browsing_->find_text_changed();
     });
+    find_bar_.name_shops({tab_captions[1], tab_captions[2], tab_captions[3], tab_captions[4]});
+    find_bar_.all_shops().signal_toggled().connect([this] {
+        if (browsing_ && !showing_shops_) browsing_->set_all_shops(find_bar_.all_shops().get_active());
+    });
+    for (int shop = 0; shop < shop_count; ++shop)
+        find_bar_.shop(shop).signal_clicked().connect([this, shop] {
+            if (browsing_) browsing_->show_shop(shop);
+        });
     find_bar_.previous().signal_clicked().connect([this] { run(Command::find_previous); });
     find_bar_.next().signal_clicked().connect([this] { run(Command::find_next); });
     find_bar_.close().signal_clicked().connect([this] { run(Command::find_close); });
@@ -258,7 +297,7 @@ void Form1::build_status_bar() {
 }
 
 void Form1::form_load() {
-    SSTab1.set_tab_label_text(*SSTab1.get_nth_page(0), "Home");
+    tab_labels_[0].caption.set_text("Home");
     for (int page = 6; page <= 8; ++page) SSTab1.get_nth_page(page)->hide();  // switched off for good
     // The panes and the loads they start come once the window is on screen:
     // starting the web engine first would keep the window from showing for
@@ -275,7 +314,13 @@ void Form1::form_load() {
 }
 
 void Form1::finish_start_up() {
-    create_panes();  // and sends them to their start pages
+    const auto start_panes = [this] {
+        create_panes();  // and sends them to their start pages
+    };
+    if (setup_.defer_panes && setup_.defer_panes(start_panes))
+        status_panel1_.set_text("Waiting for the web sandbox to start\u2026");
+    else
+        start_panes();
     trade_wish_page.load_lists();
     if (!setup_.start_notice.empty()) show_start_notice();
 }
@@ -309,6 +354,12 @@ void Form1::show_load_progress(std::optional<double> progress) {
     }
 }
 
+std::string Form1::tab_caption(int page) const {
+    if (page >= 0 && page < pane_count) return tab_labels_[page].caption.get_text();
+    auto& tabs = const_cast<Gtk::Notebook&>(SSTab1);
+    return page >= 0 && page < tabs.get_n_pages() ? tabs.get_tab_label_text(*tabs.get_nth_page(page)) : "";
+}
+
 void Form1::show_history_steps(bool back, bool forward) {
     Command1.set_sensitive(back);
     Command16.set_sensitive(forward);
@@ -330,15 +381,24 @@ void Form1::previous_page() { SSTab1.set_current_page(page_beside(current_page()
 
 void Form1::show_find_bar() {
     const int page = current_page();
-    if (page < 0 || page >= pane_count) return;
-    Gtk::Overlay& overlay = pane_pages_[page];
+    if (page < 0 || page > pane_count) return;
+    Gtk::Overlay& overlay = page < pane_count ? pane_pages_[page] : trade_wish_overlay_;
+    // Moved along with a tab switch while the user types or steps: the
+    // cursor stays where it was instead of selecting the text.
+    const bool moved_while_typing =
+        typing_at_switch_.has_value() || (find_bar_.get_parent() != &overlay && find_bar_.text().has_focus());
+    const int cursor = typing_at_switch_.value_or(find_bar_.text().get_position());
     if (find_bar_.get_parent() != &overlay) {
         if (auto* old = find_bar_.get_parent()) old->remove(find_bar_);
         overlay.add_overlay(find_bar_);
     }
     find_bar_.show();
+    if (switching_pages_ && !moved_while_typing) return;  // a tab chosen by hand keeps the keys
     find_bar_.text().grab_focus();
-    find_bar_.text().select_region(0, -1);
+    if (moved_while_typing)
+        find_bar_.text().set_position(cursor);
+    else
+        find_bar_.text().select_region(0, -1);
 }
 
 void Form1::hide_find_bar(bool focus_page) {
@@ -352,11 +412,54 @@ std::string Form1::find_text() const { return find_bar_.text().get_text(); }
 
 void Form1::show_find_result(const std::string& text, bool not_found) { find_bar_.show_result(text, not_found); }
 
+void Form1::show_shop_buttons(const std::vector<std::string>& texts) {
+    showing_shops_ = true;
+    find_bar_.show_shops(texts);
+    showing_shops_ = false;
+}
+
+void Form1::hide_shop_buttons() {
+    showing_shops_ = true;
+    find_bar_.hide_shops();
+    showing_shops_ = false;
+}
+
+void Form1::select_page(int page) { SSTab1.set_current_page(page); }
+
+void Form1::show_tab_sign(int page, const TabSign& sign) {
+    if (page < 0 || page >= pane_count) return;
+    TabLabel& tab = tab_labels_[page];
+    if (sign.kind == TabSign::Kind::loading) {
+        tab.spinner.show();
+        tab.spinner.start();
+    } else {
+        tab.spinner.stop();
+        tab.spinner.hide();
+    }
+    tab.warning.set_visible(sign.kind == TabSign::Kind::warning);
+    if (sign.kind == TabSign::Kind::warning)
+        tab.warning.set_tooltip_text(sign.tooltip);
+    else
+        tab.warning.set_has_tooltip(false);
+}
+
 // The bar lies over the bottom of the pane, at its left edge. The window can
 // cut the pane off at the bottom (the sizes follow the outer size, frame
 // included): the bar then sits on the bottom edge that shows.
 bool Form1::place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
-    if (&child != &find_bar_ || !panes_[page]) return false;
+    if (&child != &find_bar_) return false;
+    if (page == pane_count) {  // the Trade/Wish page: along its bottom edge that shows
+        int page_x = 0, page_y = 0, min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
+        int bottom = trade_wish_overlay_.get_allocated_height();
+        if (trade_wish_overlay_.translate_coordinates(client_, 0, 0, page_x, page_y))
+            bottom = std::min(bottom, client_.get_allocated_height() - page_y);
+        find_bar_.get_preferred_width(min_w, nat_w);
+        find_bar_.get_preferred_height(min_h, nat_h);
+        where = Gdk::Rectangle(0, std::max(0, bottom - nat_h),
+                               std::max(min_w, std::min(nat_w, trade_wish_overlay_.get_allocated_width())), nat_h);
+        return true;
+    }
+    if (!panes_[page]) return false;
     Gtk::Widget& pane = panes_[page]->widget();
     int x = 0, y = 0, page_x = 0, page_y = 0;
     if (!pane.translate_coordinates(pane_pages_[page], 0, 0, x, y)) return false;
@@ -486,7 +589,11 @@ bool Form1::on_key_press_event(GdkEventKey* e) {
         }
     // The window's shortcuts come before the focus widget's own keys.
     if (const auto match = command_for_key(e->keyval, e->state, KeyScope::window)) {
-        const bool pass_on = match->shortcut.only_with_pane && !(browsing_ && browsing_->pane_of_current_page());
+        // F3 steps through the four shops from the Trade/Wish page too while they are searched.
+        const bool shops_step = browsing_ && browsing_->shop_find().is_open() &&
+                                (match->command == Command::find_next || match->command == Command::find_previous);
+        const bool pass_on =
+            match->shortcut.only_with_pane && !shops_step && !(browsing_ && browsing_->pane_of_current_page());
         if (!pass_on) {
             run(match->command);
             return true;

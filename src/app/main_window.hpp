@@ -15,12 +15,14 @@
 #include <gtkmm/notebook.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/progressbar.h>
+#include <gtkmm/spinner.h>
 #include <gtkmm/window.h>
 
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/commands.hpp"
@@ -46,6 +48,10 @@ struct MainWindowSetup {
     std::function<void(Gtk::Window&)> add_toplevel = [](Gtk::Window&) {};
     std::function<void()> quit;  // File, Close: end the program at once
     std::string start_notice;    // shown in a message box once the window is up; empty: none
+    // Given what makes the panes once the window is up: runs it at once and
+    // gives false, or keeps it for later and gives true (the web sandbox has
+    // not answered yet); the status bar says so meanwhile.
+    std::function<bool(std::function<void()> make_panes)> defer_panes;
 };
 
 class Form1 : public Gtk::Window, private WindowSurface, private WindowCommands {
@@ -61,6 +67,16 @@ public:
     std::string status_text() const { return status_panel1_.get_text(); }
     Form2* help_window() const { return help_window_.get(); }
     frmAbout* about_box() const { return about_box_.get(); }
+    // The caption on page's tab, without the sign beside it.
+    std::string tab_caption(int page) const;
+    // What the tab of page 0..4 shows beside its caption.
+    struct TabLabel {
+        Gtk::Box box{Gtk::ORIENTATION_HORIZONTAL, 4};
+        Gtk::Label caption;
+        Gtk::Spinner spinner;
+        Gtk::Image warning;
+    };
+    const TabLabel& tab_label(int page) const { return tab_labels_.at(page); }
 
     // Menu bar.
     Gtk::MenuBar menu_bar;
@@ -136,6 +152,11 @@ private:
     void hide_find_bar(bool focus_page) override;
     std::string find_text() const override;
     void show_find_result(const std::string& text, bool not_found) override;
+    void show_shop_buttons(const std::vector<std::string>& texts) override;
+    void hide_shop_buttons() override;
+    void select_page(int page) override;
+    void show_tab_sign(int page, const TabSign& sign) override;
+    std::string page_caption(int page) const override { return tab_caption(page); }
 
     Gtk::Box outer_box_{Gtk::ORIENTATION_VERTICAL};
     // The client area below the menu bar: places children like a Fixed but
@@ -148,7 +169,9 @@ private:
     // A pane page: the pane placed on a Fixed, under an overlay for the find bar.
     std::array<Gtk::Overlay, 5> pane_pages_;
     std::array<Gtk::Fixed, 5> pane_places_;
-    Gtk::Layout trade_wish_clip_;  // page 5: holds the Trade/Wish page
+    std::array<TabLabel, 5> tab_labels_;
+    Gtk::Overlay trade_wish_overlay_;  // page 5, with room for the find bar of the four shops
+    Gtk::Layout trade_wish_clip_;      // holds the Trade/Wish page
     std::array<Gtk::Box, 3> unused_pages_;
     Gtk::Label status_panel1_;
     Gtk::ProgressBar status_panel2_;
@@ -165,8 +188,11 @@ private:
     Size tab_frame_px_{0, 0};  // the tab control's strip and borders, once it has been allocated
     bool refit_pending_ = false;
     WheelZoom wheel_zoom_;
-    sigc::connection page_switch_;
+    sigc::connection page_switch_, typing_switch_;
+    std::optional<int> typing_at_switch_;  // where the cursor was in the find bar before a tab switch
+    bool switching_pages_ = false;         // between the notebook's switch and its end
     bool start_up_pending_ = false;
+    bool showing_shops_ = false;  // the toggle is being set to what ShopFind shows
 };
 
 }  // namespace orvanta

@@ -8,6 +8,15 @@
 
 namespace orvanta {
 
+// The two lists that the page menu sends selected text to.
+enum class ListTarget { trade, wish };
+
+// Where a pane's own loads are, for the signs on its tab. A failed load, a
+// page that stopped working and one stopped as not responding are failed,
+// with the status text that says so, until the pane's next load starts.
+// The pane's own stand-in and error pages are no loads of their own.
+enum class LoadState { started, finished, failed };
+
 class BrowserPane {
 public:
     virtual ~BrowserPane() = default;
@@ -53,8 +62,14 @@ public:
     // After find(): how many matches the page holds, 0 for none. After a
     // step: 0 when the text is no longer found, 1 otherwise.
     std::function<void(unsigned matches)> on_find_result;
+    // A load started, finished (also when stopped) or failed; `text` says
+    // why it failed, empty otherwise.
+    std::function<void(LoadState state, const std::string& text)> on_load_state;
     // The history has changed: can_go_back() or can_go_forward() may answer anew.
     std::function<void()> on_history_change;
+    // The page menu's "Add to ITEMS to Trade" or "Add to My Wish List": the
+    // text selected in the page, as the page has it ("" for none).
+    std::function<void(ListTarget list, const std::string& text)> on_add_to_list;
 
 protected:
     void report_status(const std::string& text) {
@@ -66,8 +81,14 @@ protected:
     void report_find_result(unsigned matches) {
         if (on_find_result) on_find_result(matches);
     }
+    void report_load_state(LoadState state, const std::string& text) {
+        if (on_load_state) on_load_state(state, text);
+    }
     void report_history_change() {
         if (on_history_change) on_history_change();
+    }
+    void report_add_to_list(ListTarget list, const std::string& text) {
+        if (on_add_to_list) on_add_to_list(list, text);
     }
 };
 

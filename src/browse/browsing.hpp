@@ -10,11 +10,23 @@
 #include "browse/browser_pane.hpp"
 #include "browse/page_find.hpp"
 #include "browse/seller_sites.hpp"
+#include "browse/shop_find.hpp"
 
 namespace orvanta {
 
 inline constexpr int pane_count = 5;  // pages 0..4 hold panes 0..4
 inline constexpr int page_count = 9;  // pages 5..8 hold none
+
+// The sign beside a pane's tab caption: a spinner while it loads, a warning
+// with the status text as its tooltip after a failed load or an ended page,
+// until the pane's next load starts. The caption itself never changes.
+struct TabSign {
+    enum class Kind { none, loading, warning };
+    Kind kind = Kind::none;
+    std::string tooltip;
+    bool operator==(const TabSign&) const = default;
+};
+TabSign tab_sign_for(LoadState state, const std::string& text);
 
 // The parts of the main window that browsing reads and writes.
 class WindowSurface : public FindBarSurface {
@@ -26,6 +38,8 @@ public:
     // After every progress report: how far the current page's pane has
     // loaded, nothing when it is idle or the page has no pane.
     virtual void show_load_progress(std::optional<double> progress) = 0;
+    virtual void show_tab_sign(int page, const TabSign& sign) = 0;  // pages 0..4
+    virtual std::string page_caption(int page) const = 0;
     // Back and Forward can be pressed only where the current page's pane has
     // a page that way.
     virtual void show_history_steps(bool back, bool forward) = 0;
@@ -56,15 +70,24 @@ public:
     void go_to_address();  // Go button and Enter in the address box
     void print_page();     // Print button and File, Print
 
-    // Find in page and zoom, on the pane of the current page.
-    void open_find() { find_.open(pane_of_current_page()); }
-    void find_next() { find_.next(pane_of_current_page()); }
-    void find_previous() { find_.previous(pane_of_current_page()); }
-    void close_find() { find_.close(); }
-    PageFind& page_find() { return find_; }
-    // The user has switched pages: the find bar closes, and Back, Forward
-    // and the zoom show the new page's pane.
+    // Find in page, on the pane of the current page, or in all four shops.
+    // One bar serves both: its toggle goes from one to the other, and the
+    // commands act on the one that is open.
+    void open_find();
+    void open_shop_find();
+    void set_all_shops(bool on);  // the bar's toggle
+    void find_next();
+    void find_previous();
+    void close_find();
+    void find_text_changed();
+    // The user has switched pages: the one-page find bar closes (the one of
+    // the four shops goes along), and Back, Forward and the zoom show the new
+    // page's pane.
     void page_switched();
+    void pane_clicked(const BrowserPane* pane);
+    void show_shop(int shop) { shops_find_.show_shop(shop); }
+    PageFind& page_find() { return find_; }
+    ShopFind& shop_find() { return shops_find_; }
     void zoom_in();
     void zoom_out();
     void zoom_reset();
@@ -76,7 +99,7 @@ public:
     BrowserPane* pane_of_current_page() const;
 
 private:
-    void connect(BrowserPane* pane);
+    void connect(int k);
     const std::string& start_page(int pane) const;
     void show_history_steps();
     void show_zoom();
@@ -85,6 +108,8 @@ private:
     std::array<BrowserPane*, pane_count> panes_;
     SiteCatalogue catalogue_;
     PageFind find_;
+    ShopFind shops_find_;
+    std::array<TabSign, pane_count> signs_{};
 };
 
 }  // namespace orvanta

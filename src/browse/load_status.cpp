@@ -45,6 +45,7 @@ std::optional<std::string> LoadStatus::started(std::string_view uri) {
     if (error_page_ == ErrorPage::failed) error_page_ = ErrorPage::showing;
     if (was_quiet) return std::nullopt;
     stopped_ = false;
+    state_ = {LoadState::started, {}};
     return show(with_uri("Connecting to ", uri));
 }
 
@@ -67,6 +68,7 @@ std::optional<std::string> LoadStatus::finished() {
         if (crashed_) ended_.reset();
         return std::nullopt;
     }
+    state_ = {LoadState::finished, {}};
     if (stopped_) return std::nullopt;
     if (const auto why = std::exchange(ended_, std::nullopt)) {
         return show(joined("Done (the page before ", ended_text(*why), ")"));
@@ -76,6 +78,7 @@ std::optional<std::string> LoadStatus::finished() {
 
 std::optional<std::string> LoadStatus::failed(std::string_view uri, Failure failure, std::string_view reason) {
     ended_.reset();
+    if (failure != Failure::error) state_ = {LoadState::finished, {}};
     if (failure == Failure::cancelled) {
         stopped_ = true;
         return show("Stopped");
@@ -85,7 +88,9 @@ std::optional<std::string> LoadStatus::failed(std::string_view uri, Failure fail
         return std::nullopt;
     }
     error_page_ = ErrorPage::failed;
-    return show(joined("Cannot open ", uri, joined(": ", reason)));
+    show(joined("Cannot open ", uri, joined(": ", reason)));
+    state_ = {LoadState::failed, text_};
+    return text_;
 }
 
 std::optional<std::string> LoadStatus::web_process_ended() {
@@ -93,7 +98,9 @@ std::optional<std::string> LoadStatus::web_process_ended() {
     error_page_ = ErrorPage::none;
     ended_.reset();
     progress_.reset();  // the engine sends no FINISHED after a crash
-    return show("The page stopped working");
+    show("The page stopped working");
+    state_ = {LoadState::failed, text_};
+    return text_;
 }
 
 void LoadStatus::loading_changed(bool loading, double fraction) {
@@ -128,7 +135,9 @@ std::optional<std::string> LoadStatus::page_ended(PageEnd why) {
     error_page_ = ErrorPage::none;
     ended_ = why;
     progress_.reset();
-    return show(joined("The page ", ended_text(why)));
+    show(joined("The page ", ended_text(why)));
+    state_ = {LoadState::failed, text_};
+    return text_;
 }
 
 std::optional<std::string> LoadStatus::dialogs_muted() {
@@ -136,6 +145,7 @@ std::optional<std::string> LoadStatus::dialogs_muted() {
 }
 
 std::optional<std::string> LoadStatus::download(DownloadEvent event, std::string_view what) {
+    stopped_ = true;  // a page that downloads as it loads: its "Done" would hide what became of them
     switch (event) {
         case DownloadEvent::refused:
             return show(joined("Download refused: ", what, " (the page started it, not you)"));
@@ -153,6 +163,11 @@ std::optional<std::string> LoadStatus::download(DownloadEvent event, std::string
     return std::nullopt;
 }
 
+std::optional<std::string> LoadStatus::refused(std::string_view uri, std::string_view reason) {
+    stopped_ = true;
+    return show(joined("Cannot open ", uri, joined(": ", reason)));
+}
+
 std::optional<std::string> LoadStatus::example_name() {
     ended_.reset();
     stopped_ = false;
@@ -164,7 +179,8 @@ std::optional<std::string> LoadStatus::example_name() {
 
 std::optional<std::string> LoadStatus::opened_in_default_browser(std::string_view uri, std::string_view error) {
     if (!error.empty()) return show(joined("Cannot open the default browser: ", error));
-    return show(joined("Opened ", uri, " in the default browser"));
+    // The desktop only says it started a handler, never that the page opened.
+    return show(joined("Asked the default browser to open ", uri));
 }
 
 }  // namespace orvanta

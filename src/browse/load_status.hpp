@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "browse/browser_pane.hpp"
+
 namespace orvanta {
 
 // Why the pane ended a page's web process itself.
@@ -69,8 +71,12 @@ public:
     // Further script dialogs of this page are answered without showing them.
     std::optional<std::string> dialogs_muted();
     // `what` is the file name (refused, cancelled), the destination path
-    // (saving, saved) or the reason (failed).
+    // (saving, saved) or the reason (failed). The text stays through the end
+    // of the load it came in: no "Done" replaces it.
     std::optional<std::string> download(DownloadEvent event, std::string_view what);
+    // The pane refused an address, or the engine ended a load without a page
+    // and without an error page of its own.
+    std::optional<std::string> refused(std::string_view uri, std::string_view reason);
     // A page of our own is shown for an address on a reserved example name:
     // the engine's load of it says nothing, as its error page would not.
     std::optional<std::string> example_name();
@@ -86,12 +92,22 @@ public:
     // The page the crash page stands in for: reloaded by Refresh.
     const std::string& last_committed() const { return last_committed_; }
 
+    // Where the user's loads are, for the pane's load-state event: quiet
+    // loads (error and stand-in pages) change nothing.
+    struct State {
+        LoadState state = LoadState::finished;
+        std::string text;  // why it failed
+        bool operator==(const State&) const = default;
+    };
+    const State& load_state() const { return state_; }
+
 private:
     enum class ErrorPage { none, failed, showing };
     bool quiet() const { return crashed_ || error_page_ != ErrorPage::none; }
     std::optional<std::string> show(std::string text);
 
     std::string text_;
+    State state_;
     std::string before_warning_;  // the text the not-responding warning replaced
     std::string last_committed_;
     std::optional<double> progress_;

@@ -37,6 +37,28 @@ PageDialog::PageDialog() {
     entry_.signal_activate().connect([this] { finish(true); });
 }
 
+// The pane may sit with a margin on its page: the margin is dimmed with it,
+// so that no strip of the window beside the pane looks untouched.
+void PageDialog::dim_around() {
+    Gtk::Widget* frame = get_parent();
+    Gtk::Widget* around = frame ? frame->get_parent() : nullptr;
+    if (!around || dynamic_cast<Gtk::Window*>(around)) return;
+    if (around != dimmed_) {
+        dim_draw_.disconnect();
+        dimmed_ = around;
+        dim_draw_ = around->signal_draw().connect(
+            [this](const Cairo::RefPtr<Cairo::Context>& cr) {
+                if (is_open()) {
+                    cr->set_source_rgba(0, 0, 0, 0.4);  // as the backdrop over the pane
+                    cr->paint();
+                }
+                return false;
+            },
+            false);
+    }
+    around->queue_draw();
+}
+
 bool PageDialog::on_window_key(GdkEventKey* e) {
     // Before the window's own shortcuts: Esc in the dialog is its Cancel, not the window's Stop.
     if (e->keyval != GDK_KEY_Escape) return false;
@@ -62,6 +84,7 @@ void PageDialog::open(Kind kind, const std::string& origin, const std::string& m
     cancel_.set_use_underline(true);
     if (!get_child()) add(card_);
     show();
+    dim_around();
     // Take the keys only where the user was already working in this pane.
     if (auto* top = dynamic_cast<Gtk::Window*>(get_toplevel())) {
         window_keys_ =
@@ -88,6 +111,7 @@ void PageDialog::finish(bool confirmed) {
     window_keys_.disconnect();
     hide();
     if (get_child()) remove();
+    if (dimmed_) dimmed_->queue_draw();
     if (had_focus && get_parent()) get_parent()->grab_focus();
     if (auto answer = std::exchange(answer_, nullptr)) answer(confirmed, entry_.get_text());
 }

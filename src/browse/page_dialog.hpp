@@ -25,7 +25,10 @@ public:
     using Answer = std::function<void(bool confirmed, const std::string& text)>;
 
     PageDialog();
-    ~PageDialog() override { window_keys_.disconnect(); }
+    ~PageDialog() override {
+        window_keys_.disconnect();
+        dim_draw_.disconnect();
+    }
 
     void open(Kind kind, const std::string& origin, const std::string& message, const std::string& default_text,
               Answer answer);
@@ -41,6 +44,7 @@ public:
 private:
     void finish(bool confirmed);
     bool on_window_key(GdkEventKey* e);
+    void dim_around();
 
     Gtk::Box card_{Gtk::ORIENTATION_VERTICAL, 8};
     Gtk::Label title_, message_;
@@ -49,6 +53,8 @@ private:
     Gtk::Button cancel_, ok_;
     Answer answer_;
     sigc::connection window_keys_;  // the window's keys while open
+    sigc::connection dim_draw_;     // dims what lies around the pane, on its page
+    Gtk::Widget* dimmed_ = nullptr;
 };
 
 }  // namespace orvanta

@@ -15,6 +15,7 @@
 // runs at a time: what is typed meanwhile is searched when it has answered,
 // and the steps wait for the count.
 #include <string>
+#include <vector>
 
 #include "browse/browser_pane.hpp"
 
@@ -30,6 +31,11 @@ public:
     virtual void hide_find_bar(bool focus_page) = 0;
     virtual std::string find_text() const = 0;
     virtual void show_find_result(const std::string& text, bool not_found) = 0;
+    // Finding in all four shops: one button per shop, in tab order, with
+    // its count ("SwagVault 3"); hiding them is the one-page find again.
+    virtual void show_shop_buttons(const std::vector<std::string>& texts) = 0;
+    virtual void hide_shop_buttons() = 0;
+    virtual void select_page(int page) = 0;  // as a click on its tab
 };
 
 // "3 of 12", "12 matches" while the match shown is not known (index 0),

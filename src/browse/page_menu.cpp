@@ -54,6 +54,10 @@ std::string_view menu_item_name(MenuItem item) {
             return "forward";
         case MenuItem::reload:
             return "reload";
+        case MenuItem::add_to_trade_list:
+            return "add_to_trade_list";
+        case MenuItem::add_to_wish_list:
+            return "add_to_wish_list";
     }
     return "?";
 }
@@ -109,6 +113,10 @@ std::vector<MenuEntry> arrange_page_menu(const std::vector<MenuItem>& offered, c
         const auto open = std::find(menu.begin(), menu.end(), MenuEntry{MenuItem::open_link});
         if (open != menu.end()) menu.insert(open + 1, {MenuItem::open_link_in_default_browser});
     }
+
+    // Selected text can go into either list, last, where the menu ends.
+    if (context.selection)
+        menu.insert(menu.end(), {{MenuItem::separator}, {MenuItem::add_to_trade_list}, {MenuItem::add_to_wish_list}});
 
     // No separator first, last, or next to another.
     std::vector<MenuEntry> tidy;

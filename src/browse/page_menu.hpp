@@ -38,6 +38,8 @@ enum class MenuItem {
     back,  // the pane's own commands, as the toolbar runs them
     forward,
     reload,
+    add_to_trade_list,  // the text selected, as an entry of that list
+    add_to_wish_list,
 };
 
 std::string_view menu_item_name(MenuItem item);

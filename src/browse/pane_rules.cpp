@@ -1,5 +1,6 @@
 #include "browse/pane_rules.hpp"
 
+#include <cctype>
 #include <utility>
 
 #include "browse/example_names.hpp"
@@ -7,6 +8,23 @@
 namespace orvanta {
 
 namespace {
+bool is_web_address(std::string_view uri) {
+    const auto colon = uri.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string scheme(uri.substr(0, colon));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "http" || scheme == "https";
+}
+
+// A page's address in a status text: a data: address can be megabytes long.
+std::string shown_address(std::string_view uri) {
+    constexpr std::size_t longest = 200;
+    if (uri.size() <= longest) return std::string(uri);
+    std::size_t cut = longest;
+    while (cut > 0 && (static_cast<unsigned char>(uri[cut]) & 0xc0) == 0x80) --cut;
+    return std::string(uri.substr(0, cut)) + "\u2026";
+}
+
 int hundredths(double fraction) { return static_cast<int>(fraction * 100); }
 
 PaneResult::StandIn stand_in_for(PageEnd why) {
@@ -21,6 +39,8 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
     if (event == LoadEvent::started) example_page_asked_ = false;
     switch (event) {
         case LoadEvent::started:
+            interrupted_.reset();
+            download_in_load_ = false;
             r.status = status_.started(uri);
             break;
         case LoadEvent::redirected:
@@ -28,6 +48,7 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
             r.status = status_.redirected(uri);
             break;
         case LoadEvent::committed:
+            awaiting_.reset();
             // A new page: its dialogs count afresh, and what it downloads is its own.
             watch_.load_alive();
             guard_.page_committed();
@@ -36,12 +57,13 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
             break;
         case LoadEvent::finished:
             watch_.load_alive();
+            awaiting_.reset();
             r.status = status_.finished();
             break;
     }
     status_.progress(progress);
     r.progress = hundredths(progress);
-    return r;
+    return held_while_dialog(std::move(r));
 }
 
 PaneResult PaneRules::load_failed(std::string_view uri, const LoadError& error) {
@@ -53,8 +75,29 @@ PaneResult PaneRules::load_failed(std::string_view uri, const LoadError& error) 
     PaneResult r;
     guard_.load_event();
     watch_.load_alive();
+    awaiting_.reset();
     r.status = status_.failed(uri, failure, error.message);
-    return r;
+    if (failure == LoadStatus::Failure::download && !download_in_load_) {
+        // The engine reports the download itself just after; a navigation it
+        // blocked ends the same way and is followed by nothing.
+        interrupted_ = error;
+        interrupted_uri_ = uri;
+        r.settle_soon = true;
+    }
+    return held_while_dialog(std::move(r));
+}
+
+bool PaneRules::download_started() {
+    interrupted_.reset();
+    download_in_load_ = true;
+    return gate_.download_started();
+}
+
+PaneResult PaneRules::settle() {
+    PaneResult r;
+    if (const auto blocked = std::exchange(interrupted_, std::nullopt))
+        r.status = status_.refused(interrupted_uri_, blocked->message);
+    return held_while_dialog(std::move(r));
 }
 
 PaneResult PaneRules::progress(double fraction) {
@@ -71,7 +114,7 @@ PaneResult PaneRules::responsiveness_changed(bool responsive, Time now) {
 PaneResult PaneRules::pointer_over(std::string_view link) {
     PaneResult r;
     r.status = link.empty() ? status_.text() : std::string(link);
-    return r;
+    return held_while_dialog(std::move(r));
 }
 
 PaneResult PaneRules::navigation_asked(std::string_view uri) {
@@ -87,19 +130,27 @@ PaneResult PaneRules::navigation_asked(std::string_view uri) {
 PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
     PaneResult r;
     if (uri.empty()) return r;
+    // The engine hands over whatever a page asks for here, also addresses it
+    // would never let a link open (file:, data:): only the web's own are loaded.
+    if (!is_web_address(uri)) {
+        r.status = status_.refused(shown_address(uri), "The URL can\u2019t be shown");
+        return r;
+    }
     if (user_gesture) gate_.user_acted();
     watch_.load_alive();  // the page acts: its process lives
     r.call = {PaneResult::Call::Kind::load, std::string(uri)};
     return example_name_page_for_load(std::move(r));
 }
 
-PaneResult PaneRules::dialog_opened(DialogKind kind, Time now) {
+PaneResult PaneRules::dialog_opened(DialogKind kind, Time now, std::string_view host) {
     const auto verdict = guard_.dialog_opened(now);
     PaneResult r;
     switch (verdict.action) {
         case PageGuard::Action::show_dialog:
             shown_dialog_ = kind;
             r.dialog = PaneResult::Dialog::show;
+            r.status = "Message from " + (host.empty() ? std::string("the page") : std::string(host)) +
+                       ": answer it in the box over the page";
             return r;
         case PageGuard::Action::answer_dialog_at_once:
             // As Cancel, and "leave this page?" lets a command of ours go ahead.
@@ -114,7 +165,15 @@ PaneResult PaneRules::dialog_opened(DialogKind kind, Time now) {
 
 PaneResult PaneRules::dialog_answered() {
     guard_.dialog_closed();
-    return {};
+    PaneResult r;
+    r.status = status_.text();  // what the loads said meanwhile
+    return r;
+}
+
+PaneResult PaneRules::held_while_dialog(PaneResult r) const {
+    // The dialog's line stays while it is open; the loads' texts come after.
+    if (guard_.dialog_open()) r.status.reset();
+    return r;
 }
 
 PaneResult PaneRules::web_process_ended() {
@@ -123,12 +182,14 @@ PaneResult PaneRules::web_process_ended() {
     // it is loaded again in a new process instead of a page saying what happened.
     if (auto again = watch_.web_process_ended()) {
         guard_.page_ended();
+        page_gone(r);
         r.call = {PaneResult::Call::Kind::load, std::move(*again)};
         return example_name_page_for_load(std::move(r));
     }
     if (guard_.dialog_open()) r.close_dialog = false;
     guard_.page_ended();
     watch_.stop_watching();
+    page_gone(r);
     r.status = status_.web_process_ended();
     // The engine sends no FINISHED after a crash: the busy state ends here.
     r.progress = 100;
@@ -145,7 +206,7 @@ PaneResult PaneRules::download(DownloadEvent event, std::string_view what) {
 PaneResult PaneRules::command(const PaneCommand& command, Time now, bool can_step) {
     const auto before = guard_.before_command();
     PaneResult r;
-    if (before.end_page) r = end_page(PageEnd::not_responding);
+    if (before.end_page || hung_) r = end_page(PageEnd::not_responding);
     if (before.close_dialog)
         r.close_dialog = command.kind != PaneCommand::Kind::stop && shown_dialog_ == DialogKind::leave_page;
     r.call = carry_out(command, now, can_step);
@@ -161,6 +222,7 @@ PaneResult PaneRules::watch_check(Time now) {
         // Our own end of the process: it says nothing, and the load follows at once.
         if (guard_.dialog_open()) r.close_dialog = false;
         guard_.page_ended();
+        page_gone(r);
         r.end_web_process = true;
     }
     r.call = {PaneResult::Call::Kind::load, std::move(again->address)};
@@ -180,10 +242,59 @@ PaneResult PaneRules::handed_to_default_browser(std::string_view uri, std::strin
     return r;
 }
 
+void PaneRules::page_gone(PaneResult& r) {
+    ping_sent_.reset();
+    hung_ = waited_ = false;
+    if (std::exchange(bar_shown_, false)) r.hang_bar = false;
+    awaiting_.reset();
+}
+
+PaneResult PaneRules::tick(Time now, bool on_screen) {
+    PaneResult r;
+    if (status_.crashed() || !(on_screen || awaiting_)) return r;
+    if (!ping_sent_) {
+        ping_sent_ = now;
+        r.ping = ++last_ping_;
+        return r;
+    }
+    if (now - *ping_sent_ < hang_after) return r;
+    hung_ = true;
+    if (awaiting_) {
+        // The page holds up our command, in an unload handler or a script that never ends.
+        const PaneCommand command = awaiting_->command;
+        r = end_page(PageEnd::not_responding);
+        r.call = carry_out(command, now, true);
+        if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;
+        return example_name_page_for_load(std::move(r));
+    }
+    if (on_screen && !bar_shown_ && !waited_) {
+        bar_shown_ = true;
+        r.hang_bar = true;
+    }
+    return r;
+}
+
+PaneResult PaneRules::ping_answered(unsigned ping) {
+    PaneResult r;
+    if (ping != last_ping_ || !ping_sent_) return r;  // one asked before the page was ended
+    ping_sent_.reset();
+    hung_ = waited_ = false;
+    if (std::exchange(bar_shown_, false)) r.hang_bar = false;
+    return r;
+}
+
+PaneResult PaneRules::wait_for_page() {
+    PaneResult r;
+    waited_ = true;
+    if (std::exchange(bar_shown_, false)) r.hang_bar = false;
+    return r;
+}
+
 PaneResult PaneRules::end_page(PageEnd why) {
     PaneResult r;
     if (guard_.dialog_open()) r.close_dialog = false;
     guard_.page_ended();
+    page_gone(r);
     r.end_web_process = true;
     watch_.stop_watching();
     r.status = status_.page_ended(why);
@@ -225,6 +336,11 @@ PaneResult::Call PaneRules::carry_out(const PaneCommand& command, Time now, bool
         }
     }
     guard_.command_sent(command, now);
+    const bool steps = command.kind == PaneCommand::Kind::back || command.kind == PaneCommand::Kind::forward;
+    if (command.kind == PaneCommand::Kind::stop)
+        awaiting_.reset();
+    else if (!steps || can_step)
+        awaiting_ = Awaiting{command, now};
     return call;
 }
 

@@ -5,6 +5,7 @@
 // each command of the user comes in once and gives one Result, which the
 // WebKit pane carries out; how the three rules meet is decided here, where
 // a test can drive it as a sequence of events. Plain C++.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +51,11 @@ struct PaneResult {
     std::optional<std::string> status;  // the status text to report
     std::optional<int> progress;        // a progress report, in hundredths
     Call call;                          // then this
+    bool settle_soon = false;           // call settle() in a moment: a download may still start
     StandIn stand_in = StandIn::none;   // shown from an idle callback unless a load comes first
+    // Ask the web process something cheap, and call ping_answered() with this number when it answers.
+    std::optional<unsigned> ping;
+    std::optional<bool> hang_bar;  // show (true) or hide the "not responding" bar over the pane
 
     bool operator==(const PaneResult&) const = default;
 };
@@ -75,7 +80,10 @@ public:
     PaneResult navigation_asked(std::string_view uri);
     // The page asked for a new window (target=_blank, window.open).
     PaneResult new_window(std::string_view uri, bool user_gesture);
-    PaneResult dialog_opened(DialogKind kind, Time now);
+    // `host`: the asking page's host, "" when it has none. While its dialog
+    // shows, the status bar names the host: program chrome outside the page,
+    // where no page can write, so that a dialog a page draws itself lacks it.
+    PaneResult dialog_opened(DialogKind kind, Time now, std::string_view host = {});
     PaneResult dialog_answered();
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();
@@ -87,7 +95,25 @@ public:
     // A load the engine has given no sign of by `now` is loaded again.
     PaneResult watch_check(Time now);
     // A download of this pane started: true when the user asked for it.
-    bool download_started() { return gate_.download_started(); }
+    bool download_started();
+    // A moment after a result asked for it.
+    PaneResult settle();
+
+    // The page's web process is asked something cheap every `tick_every`
+    // while the pane is on screen, or while a command of ours waits for the
+    // page to let go; it is hung when a question goes unanswered for
+    // `hang_after`. Then a command that waits is carried out after ending the
+    // process (a page that loops in its unload handlers would hold it up for
+    // good), and a pane on screen shows the bar until the page answers again
+    // or the user chooses Wait. A healthy page answers within milliseconds;
+    // the engine itself gives up on its web process after 3 s.
+    static constexpr auto tick_every = std::chrono::milliseconds(500);
+    static constexpr auto hang_after = std::chrono::seconds(3);
+    PaneResult tick(Time now, bool on_screen);
+    PaneResult ping_answered(unsigned ping);
+    PaneResult wait_for_page();  // the bar's Wait: no bar for this hang
+    // Whether ticks are needed while the pane is off screen.
+    bool watching() const { return awaiting_.has_value(); }
     PaneResult download(DownloadEvent event, std::string_view what);
 
     // Commands of the user. `can_step`: the history has a page that way (back, forward).
@@ -101,9 +127,13 @@ public:
     bool showing_stand_in() const { return status_.crashed(); }
     // The page the stand-in page stands for: what the address box shows.
     const std::string& last_committed() const { return status_.last_committed(); }
+    // Where the user's loads are, for the tab's sign: after each result the
+    // pane reports it when it has changed.
+    const LoadStatus::State& load_state() const { return status_.load_state(); }
 
 private:
     PaneResult end_page(PageEnd why);
+    PaneResult held_while_dialog(PaneResult r) const;
     PaneResult::Call carry_out(const PaneCommand& command, Time now, bool can_step);
     PaneResult apply(const PageGuard::Verdict& verdict, Time now);
     // A load of an address on a reserved example name becomes our page.
@@ -114,7 +144,22 @@ private:
     DownloadGate gate_;
     StartWatch watch_;
     DialogKind shown_dialog_ = DialogKind::alert;  // the kind of the dialog on screen
-    bool example_page_asked_ = false;              // the next navigation to an example name is our page's
+    // A load the engine interrupted: a download, unless none starts for it (a blocked navigation).
+    std::optional<LoadError> interrupted_;
+    std::string interrupted_uri_;
+    bool download_in_load_ = false;  // a download started since the load did
+    std::optional<Time> ping_sent_;  // the question the web process has not answered yet
+    unsigned last_ping_ = 0;
+    bool hung_ = false;  // it went unanswered too long
+    bool bar_shown_ = false;
+    bool waited_ = false;  // the user chose Wait for this hang
+    struct Awaiting {
+        PaneCommand command;
+        Time at;
+    };
+    std::optional<Awaiting> awaiting_;  // a load of ours the page has not yet let go to
+    void page_gone(PaneResult& r);
+    bool example_page_asked_ = false;  // the next navigation to an example name is our page's
 };
 
 }  // namespace orvanta

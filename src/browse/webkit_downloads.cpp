@@ -50,7 +50,26 @@ struct PaneDownloads::Download {
     void ask() {
         GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(owner->view_));
         chooser = std::make_unique<Gtk::FileChooserDialog>("Save File", Gtk::FILE_CHOOSER_ACTION_SAVE);
-        if (GTK_IS_WINDOW(top)) chooser->set_transient_for(*Glib::wrap(GTK_WINDOW(top)));
+        if (GTK_IS_WINDOW(top)) {
+            Gtk::Window* main = Glib::wrap(GTK_WINDOW(top));
+            chooser->set_transient_for(*main);
+            chooser->set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
+            // The chooser's own size (about 1090 x 840) is more than the main
+            // window, and more than a 1366 x 768 screen holds: it opens inside the window.
+            int width = 0, height = 0;
+            main->get_size(width, height);
+            const int w = std::max(std::min(width, 320), width - 48), h = std::max(std::min(height, 240), height - 48);
+            chooser->set_default_size(w, h);
+            // The chooser sets its own size as it maps: ours goes after it, placed over the window.
+            chooser->signal_map().connect(
+                [c = chooser.get(), main, width, height, w, h] {
+                    c->resize(w, h);
+                    int x = 0, y = 0;
+                    main->get_position(x, y);
+                    c->move(x + (width - w) / 2, y + (height - h) / 2);
+                },
+                true);
+        }
         chooser->set_modal(true);
         chooser->add_button("_Cancel", Gtk::RESPONSE_CANCEL);
         chooser->add_button("_Save", Gtk::RESPONSE_ACCEPT);

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <vector>
 
 namespace orvanta {
@@ -90,7 +91,57 @@ constexpr OwnItem own_items[] = {
     {MenuItem::reload, "_Reload"},
     {MenuItem::copy, "_Copy"},
     {MenuItem::select_all, "Select _All"},
+    {MenuItem::add_to_trade_list, "Add to ITEMS to Trade"},
+    {MenuItem::add_to_wish_list, "Add to My Wish List"},
 };
+
+// The selection as the user sees it: of a text box when one has the focus,
+// of the frame that has the focus when it is of the same site, else of the
+// page. Trimmed here only when too long to send whole.
+constexpr const char* selection_script = R"js((() => {
+    const cap = 65536;
+    let doc = document;
+    for (let i = 0; i < 8; ++i) {
+        const e = doc.activeElement;
+        if (e && (e.tagName === 'IFRAME' || e.tagName === 'FRAME')) {
+            try { if (e.contentDocument) { doc = e.contentDocument; continue; } } catch (x) {}
+        }
+        break;
+    }
+    const e = doc.activeElement;
+    let text = '';
+    if (e && (e.tagName === 'TEXTAREA' || e.tagName === 'INPUT') && typeof e.selectionStart === 'number')
+        text = String(e.value).substring(e.selectionStart, e.selectionEnd);
+    if (!text) text = String(doc.getSelection ? doc.getSelection() : '');
+    if (text.length > cap) text = text.trim();
+    return text.length > cap ? text.slice(0, cap) : text;
+})())js";
+
+// A script world of the pane's own: the page's scripts do not share its
+// globals, so they cannot replace getSelection for it.
+constexpr const char* selection_world = "orvanta-selection";
+
+struct SelectionRead {
+    std::function<void(const std::string&)> done;
+    GCancellable* cancellable;
+};
+
+void selection_read(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<SelectionRead> read(static_cast<SelectionRead*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    const bool cancelled = g_cancellable_is_cancelled(read->cancellable);
+    std::string text;
+    if (value && jsc_value_is_string(value)) {
+        gchar* s = jsc_value_to_string(value);
+        text = s ? s : "";
+        g_free(s);
+    }
+    if (value) g_object_unref(value);
+    if (error) g_error_free(error);
+    g_object_unref(read->cancellable);
+    if (!cancelled) read->done(text);  // the pane and its actions are still there
+}
 
 void activate(GSimpleAction* action, GVariant* parameter, gpointer data) {
     const auto& actions = *static_cast<const PageMenuActions*>(data);
@@ -116,6 +167,19 @@ WebKitContextMenuItem* own_item(MenuItem item, const std::string& uri, const Pag
 std::string text_or_empty(const char* s) { return s ? s : ""; }
 
 }  // namespace
+
+PageMenuActions::PageMenuActions() : reads_(g_cancellable_new()) {}
+
+PageMenuActions::~PageMenuActions() {
+    g_cancellable_cancel(reads_);
+    g_object_unref(reads_);
+}
+
+void PageMenuActions::read_selection(WebKitWebView* view, std::function<void(const std::string& text)> done) {
+    auto read = std::make_unique<SelectionRead>(SelectionRead{std::move(done), G_CANCELLABLE(g_object_ref(reads_))});
+    webkit_web_view_evaluate_javascript(view, selection_script, -1, selection_world, nullptr, reads_, selection_read,
+                                        read.release());
+}
 
 void arrange_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit, const PageMenuActions& actions) {
     std::vector<WebKitContextMenuItem*> engine_items;

@@ -4,7 +4,9 @@
 #include <glib.h>
 #include <gtk/gtk.h>
 #include <gtkmm/overlay.h>
+
 #include <webkit2/webkit2.h>
+#include <chrono>
 
 #include <algorithm>
 #include <chrono>
@@ -207,7 +209,8 @@ struct WebKitPane::Signals {
     static gboolean script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
         auto& self = pane(data);
         const DialogKind kind = kind_of(dialog);
-        const PaneResult result = self.rules_.dialog_opened(kind, now());
+        const PaneResult result =
+            self.rules_.dialog_opened(kind, now(), origin_of(text_or_empty(webkit_web_view_get_uri(self.view_))));
         if (result.dialog == PaneResult::Dialog::show) self.show_script_dialog(dialog, kind);
         if (result.dialog == PaneResult::Dialog::answer_at_once &&
             (kind == DialogKind::confirm || kind == DialogKind::leave_page))
@@ -241,6 +244,22 @@ WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
     frame_ = std::make_unique<Frame>(*view_widget_);
     frame_->add(*view_widget_);
     frame_->add_overlay(dialog_);
+    // Over the top of the pane, as the engine's own page cannot be.
+    hang_bar_.get_style_context()->add_class("hang-bar");
+    hang_bar_.set_valign(Gtk::ALIGN_START);
+    hang_bar_.set_halign(Gtk::ALIGN_FILL);
+    hang_text_.set_xalign(0);
+    hang_bar_.pack_start(hang_text_, Gtk::PACK_EXPAND_WIDGET);
+    hang_bar_.pack_start(stop_page_, Gtk::PACK_SHRINK);
+    hang_bar_.pack_start(wait_, Gtk::PACK_SHRINK);
+    hang_bar_.show_all();
+    // In the pane only while shown: hidden buttons would still be listed to
+    // screen readers, five panes' worth of them.
+    stop_page_.signal_clicked().connect([this] { stop(); });
+    wait_.signal_clicked().connect([this] { carry_out(rules_.wait_for_page()); });
+    // While the pane is on screen its web process is watched.
+    frame_->signal_map().connect([this] { watch(); });
+    pings_ = g_cancellable_new();
     view_widget_->show();
     frame_->show();
     g_signal_connect(view_, "load-changed", G_CALLBACK(Signals::load_changed), this);
@@ -271,6 +290,10 @@ WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
 WebKitPane::~WebKitPane() {
     if (stand_in_source_) g_source_remove(stand_in_source_);
     if (watch_source_) g_source_remove(watch_source_);
+    if (settle_source_) g_source_remove(settle_source_);
+    if (tick_source_) g_source_remove(tick_source_);
+    g_cancellable_cancel(pings_);
+    g_object_unref(pings_);
     downloads_.reset();
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
@@ -298,6 +321,43 @@ void WebKitPane::refresh() { run_command({PaneCommand::Kind::refresh, {}}); }
 
 void WebKitPane::run_command(const PaneCommand& command, bool can_step) {
     carry_out(rules_.command(command, now(), can_step));
+    watch();
+}
+
+void WebKitPane::watch() {
+    if (tick_source_) return;
+    tick_source_ = g_timeout_add(
+        std::chrono::duration_cast<std::chrono::milliseconds>(PaneRules::tick_every).count(),
+        [](gpointer data) -> gboolean {
+            auto* pane = static_cast<WebKitPane*>(data);
+            const bool on_screen = pane->frame_->get_mapped();
+            pane->carry_out(pane->rules_.tick(now(), on_screen));
+            if (on_screen || pane->rules_.watching()) return G_SOURCE_CONTINUE;
+            pane->tick_source_ = 0;
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void WebKitPane::ask_web_process(unsigned ping) {
+    struct Question {
+        WebKitPane* pane;
+        unsigned ping;
+    };
+    // Any answer will do, an error too: only one that never comes counts.
+    // Its own script world: the page can neither see nor answer it.
+    webkit_web_view_evaluate_javascript(
+        view_, "0", -1, "orvanta-watch", nullptr, pings_,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Question> q(static_cast<Question*>(data));
+            GError* error = nullptr;
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
+                g_object_unref(value);
+            const bool cut_off = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            g_clear_error(&error);
+            if (!cut_off) q->pane->carry_out(q->pane->rules_.ping_answered(q->ping));
+        },
+        new Question{this, ping});
 }
 
 void WebKitPane::carry_out(const PaneResult& r) {
@@ -309,6 +369,10 @@ void WebKitPane::carry_out(const PaneResult& r) {
         ending_web_process_ = false;
     }
     if (r.status) report_status(*r.status);
+    if (rules_.load_state() != reported_state_) {
+        reported_state_ = rules_.load_state();
+        report_load_state(reported_state_.state, reported_state_.text);
+    }
     if (r.progress) report_progress(*r.progress, 100);
     using Call = PaneResult::Call::Kind;
     switch (r.call.kind) {
@@ -339,7 +403,41 @@ void WebKitPane::carry_out(const PaneResult& r) {
             break;
     }
     if (const char* html = stand_in_page(r.stand_in)) show_stand_in_page(html);
+    if (r.ping) ask_web_process(*r.ping);
+    if (r.hang_bar && *r.hang_bar != (hang_bar_.get_parent() != nullptr)) {
+        if (*r.hang_bar)
+            frame_->add_overlay(hang_bar_);
+        else
+            static_cast<Gtk::Container&>(*frame_).remove(hang_bar_);
+    }
+    if (r.settle_soon && settle_source_ == 0) {
+        // The engine starts a download within a few milliseconds of ending its load.
+        settle_source_ = g_timeout_add(
+            300,
+            [](gpointer data) -> gboolean {
+                auto* pane = static_cast<WebKitPane*>(data);
+                pane->settle_source_ = 0;
+                pane->carry_out(pane->rules_.settle());
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
     schedule_start_watch();
+}
+
+void WebKitPane::show_stand_in_page(const char* html) {
+    stand_in_html_ = html;
+    if (stand_in_source_ != 0) return;
+    // A command that follows at once loads its own page instead.
+    stand_in_source_ = g_idle_add(
+        [](gpointer data) -> gboolean {
+            auto* pane = static_cast<WebKitPane*>(data);
+            pane->stand_in_source_ = 0;
+            if (pane->rules_.showing_stand_in())
+                webkit_web_view_load_alternate_html(pane->view_, pane->stand_in_html_, "about:blank", nullptr);
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 // One pending check, at the end of the start watch's current wait.
@@ -355,21 +453,6 @@ void WebKitPane::schedule_start_watch() {
             auto* pane = static_cast<WebKitPane*>(data);
             pane->watch_source_ = 0;
             pane->carry_out(pane->rules_.watch_check(now()));
-            return G_SOURCE_REMOVE;
-        },
-        this);
-}
-
-void WebKitPane::show_stand_in_page(const char* html) {
-    stand_in_html_ = html;
-    if (stand_in_source_ != 0) return;
-    // A command that follows at once loads its own page instead.
-    stand_in_source_ = g_idle_add(
-        [](gpointer data) -> gboolean {
-            auto* pane = static_cast<WebKitPane*>(data);
-            pane->stand_in_source_ = 0;
-            if (pane->rules_.showing_stand_in())
-                webkit_web_view_load_alternate_html(pane->view_, pane->stand_in_html_, "about:blank", nullptr);
             return G_SOURCE_REMOVE;
         },
         this);
@@ -430,6 +513,13 @@ void WebKitPane::run_menu_item(MenuItem item, const std::string& uri) {
         case MenuItem::select_all:
             webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_SELECT_ALL);
             return;
+        case MenuItem::add_to_trade_list:
+        case MenuItem::add_to_wish_list: {
+            const auto list = item == MenuItem::add_to_trade_list ? ListTarget::trade : ListTarget::wish;
+            menu_actions_.read_selection(view_,
+                                         [this, list](const std::string& text) { report_add_to_list(list, text); });
+            return;
+        }
         default:
             return;
     }

@@ -2,6 +2,10 @@
 // The WebKitGTK browser pane. It turns the engine's signals into events for
 // the pane's rules (pane_rules) and carries out what they answer with engine
 // calls; the engine's set-up is webkit_engine, downloads webkit_downloads.
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +21,7 @@ typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitFindController WebKitFindController;
 typedef struct _WebKitScriptDialog WebKitScriptDialog;
 typedef struct _GtkPrintSettings GtkPrintSettings;
+typedef struct _GCancellable GCancellable;
 
 namespace orvanta {
 
@@ -68,6 +73,10 @@ public:
     void* engine_view() override { return view_; }
     bool showing_crash_page() const { return rules_.showing_stand_in(); }
     PageDialog& page_dialog() { return dialog_; }
+    // The bar over the pane while its page does not answer: in the pane only then.
+    bool hang_bar_shown() const { return hang_bar_.get_parent() != nullptr; }
+    Gtk::Button& stop_page_button() { return stop_page_; }
+    Gtk::Button& wait_button() { return wait_; }
 
 private:
     struct Signals;
@@ -79,13 +88,19 @@ private:
     void answer_script_dialog(bool confirmed, const std::string& text);
     void run_menu_item(MenuItem item, const std::string& uri);
     void schedule_start_watch();
+    void watch();  // ticks run while the rules need them
+    void ask_web_process(unsigned ping);
 
     PaneDesktop desktop_;
     WebKitWebView* view_ = nullptr;
     Gtk::Widget* view_widget_ = nullptr;
     std::unique_ptr<Frame> frame_;  // the view with room for a page's dialog over it
     PageDialog dialog_;
+    Gtk::Box hang_bar_{Gtk::ORIENTATION_HORIZONTAL, 8};
+    Gtk::Label hang_text_{"This page is not responding."};
+    Gtk::Button stop_page_{"Stop page"}, wait_{"Wait"};
     PaneRules rules_;
+    LoadStatus::State reported_state_;  // what on_load_state last said
     std::unique_ptr<PaneDownloads> downloads_;
     PageMenuActions menu_actions_;
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown
@@ -94,6 +109,9 @@ private:
     bool ending_web_process_ = false;              // the rules' end of the web process is under way
     unsigned watch_source_ = 0;                    // pending check of the load the rules watch...
     PaneRules::Time watch_at_{};                   // ...due then
+    unsigned settle_source_ = 0;                   // pending timeout that settles an interrupted load
+    unsigned tick_source_ = 0;                     // the watch on the web process
+    GCancellable* pings_ = nullptr;                // questions to the web process, cut off with the pane
     const char* stand_in_html_ = nullptr;
 
     // The find controller's signals, connected on the first find and cut

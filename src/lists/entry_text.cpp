@@ -35,7 +35,7 @@ bool is_cut(std::string_view text, std::size_t max_chars) {
 
 namespace {
 
-// The code point of the valid sequence `s[i..i+n)`.
+// The code point of the valid sequence `s[i..i+n)`, n >= 1.
 char32_t code_point(std::string_view s, std::size_t i, std::size_t n) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
     if (n == 1) return b(0);
@@ -58,14 +58,14 @@ bool is_white_space(char32_t c) {
 
 std::optional<std::string> entry_from_page_text(std::string_view selected) {
     struct Char {
-        std::size_t at, size;
+        std::size_t at, size;  // size 0: a byte that is not UTF-8
         char32_t c;
     };
     std::vector<Char> chars;
     for (std::size_t i = 0; i < selected.size();) {
-        const std::size_t n = std::max<std::size_t>(utf8_sequence_length(selected, i), 1);
-        chars.push_back({i, n, n == 1 ? static_cast<unsigned char>(selected[i]) : code_point(selected, i, n)});
-        i += n;
+        const std::size_t n = utf8_sequence_length(selected, i);
+        chars.push_back({i, n, n == 0 ? char32_t{0xFFFD} : code_point(selected, i, n)});
+        i += std::max<std::size_t>(n, 1);
     }
     std::size_t first = 0, last = chars.size();
     while (first < last && is_white_space(chars[first].c)) ++first;
@@ -78,6 +78,8 @@ std::optional<std::string> entry_from_page_text(std::string_view selected) {
         if (++count > max_page_text_chars) return std::nullopt;
         if (is_line_break(ch.c))
             entry += ' ';
+        else if (ch.size == 0)
+            entry += "\xEF\xBF\xBD";  // U+FFFD: a list holds only UTF-8
         else
             entry.append(selected, ch.at, ch.size);
     }

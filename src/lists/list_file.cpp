@@ -233,16 +233,6 @@ bool is_save_file_name(std::string_view name) {
 // Valid UTF-8 without a NUL: an entry as it can stand.
 bool is_entry_text(std::string_view s) { return is_valid_utf8(s) && s.find('\0') == std::string_view::npos; }
 
-// 1234567 as "1,234,567".
-std::string grouped(std::uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 struct FileBytes {
     std::string bytes;
     std::optional<std::string> unread;  // why not all of the file is in `bytes`
@@ -272,7 +262,7 @@ FileBytes regular_file_bytes(const std::filesystem::path& path, const ReadFileOp
             if (size > max_list_file_bytes) throw std::bad_alloc();
             bytes.resize(static_cast<std::size_t>(size));
         } catch (const std::bad_alloc&) {
-            out.unread = system_reason(ENOMEM) + ": the file holds " + grouped(size) +
+            out.unread = system_reason(ENOMEM) + ": the file holds " + grouped_digits(size) +
                          " bytes, more than a list can be read from";
         }
         std::size_t done = 0;
@@ -280,7 +270,8 @@ FileBytes regular_file_bytes(const std::filesystem::path& path, const ReadFileOp
             const ssize_t n = ops.read(fd, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0)
-                out.unread = system_reason(errno) + " after " + grouped(done) + " of " + grouped(size) + " bytes";
+                out.unread =
+                    system_reason(errno) + " after " + grouped_digits(done) + " of " + grouped_digits(size) + " bytes";
             if (n <= 0) break;  // shrunk since, or the read error above
             done += static_cast<std::size_t>(n);
         }
@@ -464,6 +455,15 @@ std::optional<SaveError> save_list_file(const std::filesystem::path& list_file, 
         return failed(err);
     }
     return commit(fd);
+}
+
+std::string grouped_digits(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 void remove_abandoned_save_files(const std::filesystem::path& folder) {

@@ -144,6 +144,9 @@ std::optional<SaveError> save_list_file(const std::filesystem::path& path, const
 // exactly as save_list_file names its new files, for either list file, and
 // nothing else. Only for a folder no other running program saves into (the
 // caller holds the folder's lock). Failures are ignored.
+// 1234567 as "1,234,567", as the messages write counts.
+std::string grouped_digits(std::uint64_t n);
+
 void remove_abandoned_save_files(const std::filesystem::path& folder);
 
 }  // namespace orvanta

@@ -20,16 +20,6 @@ namespace {
 // strip takes its top 480 twips.
 constexpr int tab_strip = 480;
 
-// 32767 as "32,767".
-std::string grouped(std::uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 // For screen readers the heading names its list, entry box and buttons:
 // "ADD, ITEMS to Trade" and "ADD, My Wish List" can be told apart.
 void name_by_heading(Gtk::Label& heading, Gtk::Widget& list, Gtk::Widget& entry_box,
@@ -226,7 +216,7 @@ void TradeWishPage::save_list(HandKeptList& list) {
         if (!ask_("The " + std::string(list.name) + " file " + list.file.string() +
                   " could not be read whole when the program started (" + *list.unread +
                   "), so the list shows only part of it, and what it did not read would be lost.\n" +
-                  "Replace the file with the " + grouped(static_cast<std::uint64_t>(count)) +
+                  "Replace the file with the " + grouped_digits(static_cast<std::uint64_t>(count)) +
                   (count == 1 ? " entry shown?" : " entries shown?")))
             return;
     }

@@ -60,10 +60,12 @@ FolderLock::FolderLock(const fs::path& folder, const fs::path& runtime_folder, c
         ::close(dir);
     }
 
-    // A lock file in it: never through a link, never a FIFO or device.
+    // A lock file in it: never through a link, and a FIFO or device is not
+    // even opened.
     const fs::path file = folder / lock_file_name;
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     struct stat st {};
+    const bool not_a_file = ::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    const int fd = not_a_file ? -1 : ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     std::string file_why;
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         if (try_lock(fd)) return;
@@ -84,8 +86,10 @@ FolderLock::FolderLock(const fs::path& folder, const fs::path& runtime_folder, c
         const int rfd =
             ::open((runtime_folder / name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (rfd >= 0 && ::fstat(rfd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
-            line_ += "; only this user's other programs are kept off them";
-            if (try_lock(rfd)) return;
+            if (try_lock(rfd)) {
+                line_ += "; only this user's other programs are kept off them";
+                return;
+            }
         } else if (rfd >= 0) {
             ::close(rfd);
         }

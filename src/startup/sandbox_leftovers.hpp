@@ -13,7 +13,8 @@
 namespace orvanta {
 
 // Removes the folders .flatpak/webkit-<pid>-<n> in `runtime_folder` whose
-// pid is `this_program` or one that `running` says is gone. Only folders of
+// pid is `this_program` (at its end; -1 while the engine may still be making
+// them) or one that `running` says is gone. Only folders of
 // this user, never through a link, and inside them only what is not a
 // folder. Gives the number of folders removed.
 int remove_sandbox_leftovers(const std::filesystem::path& runtime_folder, pid_t this_program,

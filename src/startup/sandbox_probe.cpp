@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -34,19 +35,9 @@ std::string first_line(const std::string& text) {
     return line;
 }
 
-std::string duration_text(std::chrono::milliseconds d) {
-    return d.count() % 1000 == 0 ? std::to_string(d.count() / 1000) + " s" : std::to_string(d.count()) + " ms";
-}
-
-int milliseconds_until(std::chrono::steady_clock::time_point t) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t - std::chrono::steady_clock::now());
-    return static_cast<int>(std::max<long long>(0, left.count()));
-}
-
 }  // namespace
 
-SandboxProbe::SandboxProbe(SandboxTools tools, std::chrono::milliseconds limit)
-    : tools_(std::move(tools)), limit_(limit), deadline_(std::chrono::steady_clock::now() + limit) {
+SandboxProbe::SandboxProbe(SandboxTools tools) : tools_(std::move(tools)) {
     for (const auto* path : {&tools_.bwrap, &tools_.dbus_proxy}) {
         if (auto why = not_runnable(*path)) {
             verdict_ = SandboxVerdict{false, *why};
@@ -119,43 +110,48 @@ SandboxProbe::~SandboxProbe() {
     if (stderr_fd_ >= 0) ::close(stderr_fd_);
 }
 
+const SandboxVerdict* SandboxProbe::answer() {
+    if (!verdict_) {
+        read_what_bwrap_said();
+        int status = 0;
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == 0) return nullptr;  // still at work
+        judge(done, status);
+    }
+    return &*verdict_;
+}
+
 const SandboxVerdict& SandboxProbe::verdict() {
-    if (!verdict_) finish();
+    while (!answer()) {
+        pollfd p{stderr_fd_, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));  // its end closed: the exit is near
+    }
     return *verdict_;
 }
 
-void SandboxProbe::finish() {
-    // What bwrap says, until it closes its end or time is up.
-    for (bool open = true; open;) {
-        char buf[1024];
-        const ssize_t n = ::read(stderr_fd_, buf, sizeof buf);
-        if (n > 0) {
-            if (stderr_text_.size() < 4096) stderr_text_.append(buf, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            open = false;
-        } else if (errno == EAGAIN || errno == EINTR) {
-            pollfd p{stderr_fd_, POLLIN, 0};
-            const int wait_ms = milliseconds_until(deadline_);
-            if (wait_ms == 0 || ::poll(&p, 1, wait_ms) == 0) open = false;
-        } else {
-            open = false;
-        }
+// What bwrap wrote so far, without waiting; the pipe never fills.
+void SandboxProbe::read_what_bwrap_said() {
+    if (stderr_fd_ < 0) return;
+    char buf[1024];
+    ssize_t n;
+    while ((n = ::read(stderr_fd_, buf, sizeof buf)) > 0)
+        if (stderr_text_.size() < 4096) stderr_text_.append(buf, static_cast<std::size_t>(n));
+    if (n == 0) {
+        ::close(stderr_fd_);
+        stderr_fd_ = -1;
     }
-    ::close(stderr_fd_);
-    stderr_fd_ = -1;
+}
 
-    int status = 0;
-    pid_t done = 0;
-    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && milliseconds_until(deadline_) > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (done == 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        verdict_ = SandboxVerdict{false, tools_.bwrap + " did not finish within " + duration_text(limit_)};
-        return;
-    }
+void SandboxProbe::judge(pid_t done, int status) {
     pid_ = -1;
+    // bwrap has ended; the last of what it wrote may still be on its way.
+    if (stderr_fd_ >= 0) {
+        pollfd p{stderr_fd_, POLLIN, 0};
+        for (int i = 0; i < 10 && stderr_fd_ >= 0 && ::poll(&p, 1, 10) > 0; ++i) read_what_bwrap_said();
+        if (stderr_fd_ >= 0) ::close(stderr_fd_);
+        stderr_fd_ = -1;
+    }
     if (done < 0) {
         // Reaped by someone else (SIGCHLD ignored): what it wrote is all there is.
         verdict_ = stderr_text_.empty()

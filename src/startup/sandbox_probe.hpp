@@ -6,7 +6,6 @@
 // of the same kind first and runs the panes without one when it fails.
 #include <sys/types.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 
@@ -25,25 +24,27 @@ struct SandboxVerdict {
 
 // Starts the trial at once (bwrap runs the D-Bus proxy's --version in new
 // namespaces, as the engine would run it) and reads its outcome later, so
-// that it runs beside the window's start. RAII: a trial still running when
-// the probe goes is ended.
+// that it runs beside the window's start. A slow trial is not a failed one:
+// there is no time limit, the sandbox is off only when bwrap fails. RAII: a
+// trial still running when the probe goes is ended.
 class SandboxProbe {
 public:
-    explicit SandboxProbe(SandboxTools tools = {}, std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+    explicit SandboxProbe(SandboxTools tools = {});
     ~SandboxProbe();
     SandboxProbe(const SandboxProbe&) = delete;
     SandboxProbe& operator=(const SandboxProbe&) = delete;
 
-    // Waits for the trial (never longer than the limit from its start) once;
-    // later calls give the same answer.
+    // The answer once the trial has ended, without waiting; null while it runs.
+    const SandboxVerdict* answer();
+    // Waits for the trial to end, however long it takes; later calls give
+    // the same answer.
     const SandboxVerdict& verdict();
 
 private:
-    void finish();
+    void read_what_bwrap_said();
+    void judge(pid_t done, int status);
 
     SandboxTools tools_;
-    std::chrono::milliseconds limit_;
-    std::chrono::steady_clock::time_point deadline_;
     pid_t pid_ = -1;
     int stderr_fd_ = -1;
     std::string stderr_text_;

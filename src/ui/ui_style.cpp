@@ -50,6 +50,8 @@ separator.about-line { background: rgb(128, 128, 128); min-height: 1px; }
 .page-dialog-backdrop { background-color: rgba(0, 0, 0, 0.4); }
 .page-dialog { background-color: @theme_bg_color; border: 1px solid rgba(0, 0, 0, 0.4); border-radius: 4px; padding: 12px; }
 label.page-dialog-title { font-weight: bold; }
+/* Over a pane whose page does not answer. */
+.hang-bar { background-color: rgb(252, 233, 79); border-bottom: 1px solid rgba(0, 0, 0, 0.4); padding: 4px 8px; }
 )css";
 }  // namespace
 

@@ -163,4 +163,36 @@ run_case dbus-proxy-missing off "${AS_ROOT[@]}" \
     -- unshare -m --propagation private sh -c '
         mount -t overlay overlay -o "lowerdir=/usr/bin,upperdir=$1/up,workdir=$1/work" /usr/bin && shift &&
         exec dbus-run-session -- "$@"' _ "$OVERLAY" env HOME="$(new_home)" "$APP_DIR/orvanta"
+# A slow but working bwrap (6 s for the trial, twice the 3 s it once had): the sandbox stays on, and the panes wait for it with the wait in the
+# status bar, the window already up.
+mkdir "$APP_DIR/real"
+cp /usr/bin/bwrap "$APP_DIR/real/bwrap"
+SLOW_BWRAP=$APP_DIR/slow-bwrap
+printf '#!/bin/sh\nfor last; do :; done\n[ "$last" = --version ] && sleep 6\nexec %q "$@"\n' "$APP_DIR/real/bwrap" \
+    > "$SLOW_BWRAP"
+chmod +x "$SLOW_BWRAP"
+: > "$SITE_LOG"
+unshare -m --propagation private sh -c 'mount --bind "$1" /usr/bin/bwrap && shift && exec "$@"' _ "$SLOW_BWRAP" \
+    env HOME="$(new_home)" "$APP_DIR/orvanta" > "$OUT/slow-bwrap.log" 2>&1 &
+launcher=$!
+PIDS+=("$launcher")
+started=$(date +%s%N)
+W=$(window_id "Orvanta - (WOW)") || fail "slow bwrap: no window: $(cat "$OUT/slow-bwrap.log")"
+sleep 1
+shot slow-bwrap
+# Only while the trial surely still runs can an early request be told.
+if [ $(( ($(date +%s%N) - started) / 1000000 )) -lt 5000 ] && [ -s "$SITE_LOG" ]; then
+    fail "slow bwrap: pages were requested before the sandbox answered: $(cat "$SITE_LOG")"
+fi
+for p in "${START_PAGES[@]}"; do wait_request "$p"; done
+pid=$(program_pid) || fail "slow bwrap: the program is not running"
+sleep 0.5
+got=$(grep -v -e '^$' "$OUT/slow-bwrap.log")
+want=$(printf '%s\n' ${AS_ROOT[@]+"${AS_ROOT[@]}"})
+[ "$got" = "$want" ] || fail "slow bwrap: standard error was:
+$got"
+[ "$(pgrep -c -P "$pid" -x bwrap)" -gt 0 ] || fail "slow bwrap: the pages run without the sandbox"
+kill "$pid"
+wait "$launcher" 2>/dev/null
+echo "slow-bwrap: passed"
 echo "hostile start black-box test passed"

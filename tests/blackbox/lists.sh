@@ -9,6 +9,7 @@ TEXT11="209 581"      # 240, 7800 twips; 5535 x 375
 COMMAND14="85 613"    # ADD, 600, 8280
 COMMAND15="165 613"   # DELETE, 1800, 8280
 COMMAND25="245 613"   # SAVE, 3000, 8280
+COMMAND28="693 613"   # the wish list's SAVE, 9720, 8280
 LIST1_ROW1="63 171"   # the second row of List1 (240, 1200)
 
 open_lists_page() {
@@ -151,4 +152,38 @@ else
     kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
     rm -f "$APP_DIR/file3.dtt"
 fi
+
+# Text selected in a page goes into a list from the page's menu: a double
+# click selects a word of the home page's heading ("home" for the trade
+# list, "page" for the wish list), and the menu's last two items are "Add to
+# ITEMS to Trade" and "Add to My Wish List".
+rm -f "$APP_DIR/file3.dtt" "$APP_DIR/file4.dtt"
+: > "$SITE_LOG"
+start_program
+W=$(window_id "Orvanta - (WOW)") || fail "no main window for the page's text"
+xdotool windowsize --sync "$W" 895 720
+wait_request /home
+sleep 1
+HOME_WORD="185 128"   # "home" in "page /home", the heading of the home page
+PAGE_WORD="69 128"    # "page" in it
+xdotool mousemove --window "$W" $HOME_WORD click --repeat 2 --delay 80 1
+sleep 0.3
+xdotool mousemove --window "$W" $HOME_WORD click 3
+sleep 0.5
+shot lists_page_menu
+xdotool key Up Up Return
+sleep 0.3
+xdotool mousemove --window "$W" $PAGE_WORD click --repeat 2 --delay 80 1
+sleep 0.3
+xdotool mousemove --window "$W" $PAGE_WORD click 3
+sleep 0.5
+xdotool key Up Return
+sleep 0.3
+open_lists_page "$W"
+shot lists_page_text_added
+click_at "$W" $COMMAND25
+wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"home"\r\n'
+click_at "$W" $COMMAND28
+wait_for_bytes "$APP_DIR/file4.dtt" '""\r\n"page"\r\n'
+kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 echo "PASS"

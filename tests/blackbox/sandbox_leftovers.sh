@@ -31,6 +31,8 @@ run_once() {
     for _ in $(seq 100); do compgen -G "$flatpak/webkit-$PROGRAM_PID-*" >/dev/null && break; sleep 0.1; done
     compgen -G "$flatpak/webkit-$PROGRAM_PID-*" >/dev/null ||
         fail "no sandbox folders of this run in $flatpak: $(ls -A "$flatpak")"
+    # Removed a little after the start, out of the way of the first pages.
+    for _ in $(seq 50); do [ -e "$flatpak/webkit-$GONE-1" ] || break; sleep 0.1; done
     [ -e "$flatpak/webkit-$GONE-1" ] && fail "the folder of a run that is gone was kept"
     [ -e "$flatpak/webkit-$LIVE-1/bwrapinfo.json" ] || fail "the folder of a running program was removed"
     # File > Close.

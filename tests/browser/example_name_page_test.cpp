@@ -1,5 +1,5 @@
 // A pane sent to a reserved example name, however it gets there, shows our
-// page at that address and says so in the status bar; Refresh keeps it.
+// page at that address and says so in the status bar; Back and Refresh keep it.
 // Real WebKit panes in the real main window against a loopback server.
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
@@ -78,6 +78,15 @@ TEST(ExampleNamePage, APaneSentToAnExampleNameShowsOurPageAtThatAddress) {
         EXPECT_EQ(window->status_text(), example_status);
         EXPECT_EQ(window->address_entry().get_text(), c.shown);
     }
+
+    // Back to our page from a page of the site: the engine's step is refused, our page comes again.
+    window->SSTab1.set_current_page(1);
+    window->address_entry().set_text(server.url("/after"));
+    window->Command22.clicked();
+    ASSERT_TRUE(wait_until([&] { return !pane(1).load_progress() && title(1) == "page /after"; }, 10000));
+    window->Command1.clicked();  // Back
+    ASSERT_TRUE(wait_until([&] { return shows_our_page(1, "http://www.egrich.example.com/typed"); }, 10000));
+    EXPECT_EQ(window->status_text(), example_status);
 
     // Refresh on our page: the engine's reload is refused too, and our page comes back.
     server.clear_requests();

@@ -7,9 +7,12 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "app/main_window.hpp"
@@ -38,6 +41,12 @@ HttpServer::Response hostile(const std::string& path) {
     HttpServer::Response r;
     if (path == "/loop") {
         r.body = page("loop", "<p>looping</p><script>for(;;){}</script>");
+    } else if (path == "/hang") {
+        r.body = page("hang", "<p style='font-size:40px'>a page that hangs</p>" + after_load("for(;;){}"));
+    } else if (path == "/unload-loop") {
+        r.body = page("unload", "<p>leaving is hard</p><script>onbeforeunload=function(){for(;;){}}</script>");
+    } else if (path == "/pagehide-loop") {
+        r.body = page("pagehide", "<p>hiding is hard</p><script>onpagehide=function(){for(;;){}}</script>");
     } else if (path == "/alerts") {
         r.body = page("alerts", after_load("for(;;){alert('again')}"));
     } else if (path == "/questions") {
@@ -86,6 +95,8 @@ protected:
             if (w->get_visible() && (GTK_IS_FILE_CHOOSER_DIALOG(w->gobj()) || GTK_IS_MESSAGE_DIALOG(w->gobj())))
                 gtk_dialog_response(GTK_DIALOG(w->gobj()), GTK_RESPONSE_CANCEL);
         window.reset();
+        std::error_code ec;
+        if (!short_root.empty()) fs::remove_all(short_root, ec);
     }
 
     WebKitPane& pane(int k) { return dynamic_cast<WebKitPane&>(window->WebBrowser1(k)); }
@@ -111,7 +122,13 @@ protected:
 
     HttpServer server{&hostile};
     TempFolder folder;
-    fs::path downloads = folder / "Downloads";
+    // A download folder with a short path, as a user's is: the chooser's
+    // path bar is as wide as the longest folder name it shows.
+    fs::path short_root = [] {
+        std::string pattern = (fs::temp_directory_path() / "orvanta-XXXXXX").string();
+        return fs::path(::mkdtemp(pattern.data()) ? pattern : std::string());
+    }();
+    fs::path downloads = short_root / "Downloads";
     fs::path documents = folder / "Documents";
     std::vector<std::string> handed_to_browser;
     std::unique_ptr<Form1> window;
@@ -190,6 +207,28 @@ void choose(GtkMenu* menu, const std::string& wanted) {
     gtk_menu_popdown(menu);
 }
 
+// The colour on screen at x, y of the widget (which may lie outside it), from the window's drawing.
+std::array<int, 3> pixel_at(Gtk::Widget& w, int x, int y) {
+    int wx = 0, wy = 0;
+    Gtk::Widget* top = w.get_toplevel();
+    w.translate_coordinates(*top, x, y, wx, wy);
+    std::array<int, 3> rgb{-1, -1, -1};
+    if (GdkPixbuf* p = gdk_pixbuf_get_from_window(top->get_window()->gobj(), wx, wy, 1, 1)) {
+        const guchar* px = gdk_pixbuf_get_pixels(p);
+        rgb = {px[0], px[1], px[2]};
+        g_object_unref(p);
+    }
+    return rgb;
+}
+
+// With ORVANTA_SHOT set to a folder, a screenshot of the display there, for a person to look at.
+void take_shot(const std::string& name) {
+    if (const char* folder = std::getenv("ORVANTA_SHOT")) {
+        const std::string command = "import -window root '" + std::string(folder) + "/" + name + ".png'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+}
+
 std::string file_text(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -226,6 +265,67 @@ TEST_F(HostilePages, GoEndsAPageThatNeverGivesItsWebProcessBackAndLeavesTheOther
     ASSERT_TRUE(wait_until([&] { return looping(); }, 10000));
     window.reset();
     EXPECT_TRUE(wait_until([] { return web_processes().empty(); }, 2000)) << web_processes().size();
+}
+
+TEST_F(HostilePages, APageThatStopsAnsweringGetsABarOverItsPaneWithStopPageAndWait) {
+    window->SSTab1.set_current_page(2);
+    go("/hang");
+    ASSERT_TRUE(wait_until([&] { return title(2) == "hang" && !pane(2).load_progress(); }, 10000));
+    const auto hung = std::chrono::steady_clock::now();  // the script's endless loop starts about now
+    ASSERT_TRUE(wait_until([&] { return pane(2).hang_bar_shown(); }, 8000));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - hung).count();
+    std::cout << "[ measured ] the bar showed " << took << " s after the page stopped answering\n";
+    EXPECT_LT(took, 5.5);
+    for (int k : {0, 1, 3, 4}) EXPECT_FALSE(pane(k).hang_bar_shown()) << k;  // only its own pane
+    pump_for(300);
+    take_shot("hang-bar");
+
+    // Wait: no bar for this hang.
+    pane(2).wait_button().clicked();
+    EXPECT_FALSE(pane(2).hang_bar_shown());
+    pump_for(4000);
+    EXPECT_FALSE(pane(2).hang_bar_shown());
+
+    // Refresh ends the hung page and loads it again: a new hang. Off screen
+    // its pane is not watched; on screen again the bar comes back.
+    window->Command18.clicked();
+    ASSERT_TRUE(wait_until([&] { return title(2) == "hang" && !pane(2).load_progress(); }, 10000));
+    window->SSTab1.set_current_page(3);
+    pump_for(5000);
+    EXPECT_FALSE(pane(2).hang_bar_shown());
+    window->SSTab1.set_current_page(2);
+    ASSERT_TRUE(wait_until([&] { return pane(2).hang_bar_shown(); }, 6000));
+
+    // Stop page ends the page's web process, as Stop does on a hung page.
+    pane(2).stop_page_button().clicked();
+    EXPECT_FALSE(pane(2).hang_bar_shown());
+    ASSERT_TRUE(wait_until([&] { return pane(2).showing_crash_page() && title(2) == "Page stopped"; }, 10000));
+    EXPECT_EQ(window->status_text(), "The page was not responding and was stopped");
+    pump_for(4000);
+    EXPECT_FALSE(pane(2).hang_bar_shown());  // the stand-in page answers
+}
+
+TEST_F(HostilePages, APageThatLoopsInItsUnloadHandlersDoesNotSwallowGo) {
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {{"beforeunload", "/unload-loop", "unload"}, {"pagehide", "/pagehide-loop", "pagehide"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->SSTab1.set_current_page(1);
+        go(c.path);
+        ASSERT_TRUE(wait_until([&] { return title(1) == c.shown && !pane(1).load_progress(); }, 10000));
+        const auto asked = std::chrono::steady_clock::now();
+        go("/after");
+        ASSERT_TRUE(wait_until([&] { return shows(1, "/after"); }, 10000)) << window->status_text();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        std::cout << "[ measured ] " << c.name << " loop: Go carried out after " << took << " s\n";
+        EXPECT_LT(took, 6.0);
+        EXPECT_EQ(window->status_text(), "Done (the page before was not responding and was stopped)");
+        EXPECT_FALSE(pane(1).hang_bar_shown());
+    }
 }
 
 TEST_F(HostilePages, StopOnALoopingPageShowsWhatHappenedAndRefreshLoadsItAgain) {
@@ -267,7 +367,17 @@ TEST_F(HostilePages, ThreeDialogsAreShownAndAnsweredTheRestOfThePageLoadIsAnswer
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(wait_until([&] { return dialog.is_open(); }, 10000)) << i;
         EXPECT_EQ(dialog.message_label().get_text(), expected[i]);
+        // The program's own line, outside the page, names who asks: a box a page draws has none.
+        EXPECT_EQ(window->status_text(), "Message from 127.0.0.1: answer it in the box over the page");
         if (i == 0) {
+            pump_for(200);
+            take_shot("page-dialog");
+            // The page's margin beside the pane is dimmed as the pane is.
+            const auto strip = pixel_at(pane(4).widget(), -4, 200), over_page = pixel_at(pane(4).widget(), 10, 200);
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_LT(strip[c], 180) << c;
+                EXPECT_NEAR(strip[c], over_page[c], 24) << c;
+            }
             EXPECT_EQ(dialog.entry().get_text(), "d");
             dialog.entry().set_text("typed");
         }
@@ -322,6 +432,24 @@ TEST_F(HostilePages, ADownloadThePageStartsItselfIsRefusedAndOneTheUserAsksForAs
     ASSERT_EQ(gtk_window_get_transient_for(c), GTK_WINDOW(window->gobj()));
     ASSERT_TRUE(gtk_window_get_modal(c));
     ASSERT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(c)), GTK_FILE_CHOOSER_ACTION_SAVE);
+    // It fits inside the main window, as the main window fits a 1366 x 768 screen.
+    int width = 0, height = 0, main_width = 0, main_height = 0;
+    ASSERT_TRUE(wait_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(c)); }, 5000));
+    pump_for(200);
+    gtk_window_get_size(c, &width, &height);
+    window->get_size(main_width, main_height);
+    std::cout << "[ measured ] save chooser " << width << " x " << height << " over a main window of " << main_width
+              << " x " << main_height << "\n";
+    EXPECT_LE(width, main_width);
+    EXPECT_LE(height, main_height);
+    int x = 0, y = 0, main_x = 0, main_y = 0;
+    gtk_window_get_position(c, &x, &y);
+    window->get_position(main_x, main_y);
+    EXPECT_GE(x, main_x);
+    EXPECT_GE(y, main_y);
+    EXPECT_LE(x + width, main_x + main_width);
+    EXPECT_LE(y + height, main_y + main_height);
+    take_shot("save-chooser");
     gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(c));
     const std::string proposed = name ? name : "";
     g_free(name);
@@ -414,7 +542,7 @@ TEST_F(HostilePages, TheContextMenuOffersOnlyItemsThatDoWhatTheySay) {
                                                            "Download Linked File", "Copy Link Location"}));
     choose(menu, "Open Link in Default Browser");
     EXPECT_EQ(handed_to_browser, std::vector<std::string>{link});
-    EXPECT_EQ(window->status_text(), "Opened " + link + " in the default browser");
+    EXPECT_EQ(window->status_text(), "Asked the default browser to open " + link);
     pump_for(300);
     EXPECT_EQ(pane(1).location_url(), server.url("/links"));  // this pane stays
 

@@ -177,6 +177,36 @@ TEST_F(RealPanes, NewWindowRequestsOpenInTheSamePane) {
     EXPECT_EQ(shown, 1);  // no new window
 }
 
+TEST_F(RealPanes, NewWindowRequestsForAnythingButAWebAddressAreRefused) {
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    const std::string home = server.url("/home");
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string refused;
+    };
+    const Case cases[] = {
+        {"window.open to a local file", "window.open('file:///etc/hostname')", "file:///etc/hostname"},
+        {"a target=_blank link to a data: page",
+         "var a = document.createElement('a'); a.href = 'data:text/html,<title>shop login</title>';"
+         "a.target = '_blank'; document.body.appendChild(a); a.click();",
+         "data:text/html,<title>shop login</title>"},
+        {"window.open to the root folder", "window.open('file:///root/')", "file:///root/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        webkit_web_view_evaluate_javascript(pane(0).view(), c.script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr);
+        const std::string said = "Cannot open " + c.refused + ": The URL can\u2019t be shown";
+        EXPECT_TRUE(wait_until([&] { return window->status_text() == said; }, 5000)) << window->status_text();
+        pump_for(300);
+        EXPECT_EQ(pane(0).location_url(), home);
+        EXPECT_FALSE(pane(0).load_progress());
+        const char* title = webkit_web_view_get_title(pane(0).view());
+        EXPECT_STREQ(title, "page /home");
+    }
+}
+
 TEST_F(RealPanes, AKilledWebProcessShowsAPageAndRefreshBringsItBack) {
     ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
     const std::set<int> before = web_processes();

@@ -195,7 +195,8 @@ for sig in TERM HUP INT; do
         shot read_only_save
     fi
     kill -$sig "$PROGRAM_PID"
-    for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+    # Within 3 s: sooner than the program's last resort for loops nothing ends.
+    for _ in $(seq 30); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$PROGRAM_PID" 2>/dev/null && fail "SIG$sig did not end the program while the SAVE failure box was open"
     wait "$PROGRAM_PID"
     rc=$?

@@ -40,6 +40,7 @@ public:
     void raise_status(const std::string& text) { report_status(text); }
     void raise_progress(int progress = 50, int max = 100) { report_progress(progress, max); }
     void raise_find_result(unsigned matches) { report_find_result(matches); }
+    void raise_load_state(LoadState state, const std::string& text = {}) { report_load_state(state, text); }
     void raise_history_change() { report_history_change(); }
 
     std::string url;

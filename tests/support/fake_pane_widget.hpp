@@ -16,6 +16,7 @@ public:
         pane_.on_progress_change = [this](int p, int m) { report_progress(p, m); };
         pane_.on_find_result = [this](unsigned n) { report_find_result(n); };
         pane_.on_history_change = [this] { report_history_change(); };
+        pane_.on_load_state = [this](LoadState state, const std::string& t) { report_load_state(state, t); };
     }
     void navigate(std::string_view a) override { pane_.navigate(a); }
     void go_back() override { pane_.go_back(); }

@@ -57,6 +57,18 @@ struct FakeWindow : WindowSurface {
         result = text;
         not_found = nothing;
     }
+    // All four shops.
+    std::vector<std::string> shop_buttons;  // empty while hidden
+    void show_shop_buttons(const std::vector<std::string>& texts) override { shop_buttons = texts; }
+    void hide_shop_buttons() override { shop_buttons.clear(); }
+    void select_page(int p) override { page = p; }
+    // The tabs' signs.
+    std::array<TabSign, pane_count> signs{};
+    void show_tab_sign(int p, const TabSign& sign) override { signs.at(p) = sign; }
+    std::string page_caption(int p) const override {
+        static const char* captions[] = {"Home", "SwagVault", "EGRICH", "MySuperSales", "BroGame", "Trade/Wish"};
+        return p >= 0 && p < 6 ? captions[p] : "";
+    }
 };
 
 class BrowsingTest : public ::testing::Test {
@@ -507,4 +519,60 @@ TEST_F(BrowsingTest, AfterAClickInThePageTheBarGivesTheCountAloneAndALoadSearche
     EXPECT_EQ(*log, CallLog{"pane2 find realm"});
     pane(2).raise_find_result(3);
     EXPECT_EQ(window.result, "1 of 3");
+}
+
+TEST_F(BrowsingTest, EachPanesTabShowsItsOwnLoadSign) {
+    pane(3).raise_load_state(LoadState::started);
+    pane(0).raise_load_state(LoadState::started);
+    EXPECT_EQ(window.signs[3].kind, TabSign::Kind::loading);
+    EXPECT_EQ(window.signs[0].kind, TabSign::Kind::loading);
+    EXPECT_EQ(window.signs[1].kind, TabSign::Kind::none);
+    pane(3).raise_load_state(LoadState::failed, "Cannot open http://x/: gone");
+    EXPECT_EQ(window.signs[3], (TabSign{TabSign::Kind::warning, "Cannot open http://x/: gone"}));
+    pane(0).raise_load_state(LoadState::finished);
+    EXPECT_EQ(window.signs[0].kind, TabSign::Kind::none);
+    EXPECT_EQ(window.signs[3].kind, TabSign::Kind::warning);  // until its next load starts
+    pane(3).raise_load_state(LoadState::started);
+    EXPECT_EQ(window.signs[3].kind, TabSign::Kind::loading);
+    EXPECT_EQ(window.signs[3].tooltip, "");
+}
+
+TEST_F(BrowsingTest, TheBarsToggleGoesBetweenOnePageAndAllFourShops) {
+    window.page = 2;
+    window.bar_text = "argent";
+    browsing->open_find();
+    EXPECT_EQ(*log, (CallLog{"pane2 find argent"}));
+    log->clear();
+    browsing->set_all_shops(true);
+    EXPECT_EQ(*log, (CallLog{"pane2 find_finish", "pane1 find argent", "pane2 find argent", "pane3 find argent",
+                             "pane4 find argent"}));
+    EXPECT_TRUE(window.bar_shown);
+    EXPECT_EQ(window.shop_buttons.size(), 4u);
+    pane(2).raise_find_result(3);
+    EXPECT_EQ(window.shop_buttons[1], "EGRICH 3");
+    log->clear();
+    browsing->set_all_shops(false);  // the same text on this page alone
+    EXPECT_EQ(*log, (CallLog{"pane1 find_finish", "pane2 find_finish", "pane3 find_finish", "pane4 find_finish",
+                             "pane2 find argent"}));
+    EXPECT_TRUE(window.shop_buttons.empty());
+    EXPECT_TRUE(window.bar_shown);
+    // From the Trade/Wish page: the shops are searched, and Esc closes.
+    window.page = 5;
+    browsing->page_switched();
+    log->clear();
+    browsing->open_shop_find();
+    EXPECT_EQ(log->size(), 4u);
+    EXPECT_TRUE(window.bar_shown);
+    browsing->close_find();
+    EXPECT_FALSE(window.bar_shown);
+    EXPECT_TRUE(window.shop_buttons.empty());
+}
+
+TEST_F(BrowsingTest, RegionPricesWhileFindingInTheShopsCountAfresh) {
+    window.bar_text = "argent";
+    browsing->open_shop_find();
+    for (int p = 1; p <= 4; ++p) pane(p).raise_find_result(2);
+    browsing->show_us_prices();
+    EXPECT_EQ(window.shop_buttons,
+              (std::vector<std::string>{"SwagVault \u2026", "EGRICH \u2026", "MySuperSales \u2026", "BroGame \u2026"}));
 }

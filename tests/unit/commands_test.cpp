@@ -53,6 +53,9 @@ TEST(CommandKeys, EachKeyRunsItsCommandInItsScopeOnly) {
         {'f', ctrl, window, Command::find},
         {'F', ctrl, window, Command::find},
         {'f', none, window, std::nullopt},
+        {'F', ctrl | shift, window, Command::find_in_shops},
+        {'f', ctrl | shift, window, Command::find_in_shops},
+        {'F', ctrl | shift | alt, window, std::nullopt},
         {key::F3, none, window, Command::find_next},
         {key::F3, shift, window, Command::find_previous},
         {key::Return, none, bar, Command::find_next},
@@ -178,6 +181,11 @@ struct RecordingWindow : WindowCommands, WindowSurface {
     void hide_find_bar(bool) override { calls.push_back("find bar hidden"); }
     std::string find_text() const override { return "gold"; }
     void show_find_result(const std::string&, bool) override {}
+    void show_shop_buttons(const std::vector<std::string>&) override {}
+    void hide_shop_buttons() override {}
+    void select_page(int) override {}
+    void show_tab_sign(int, const TabSign&) override {}
+    std::string page_caption(int) const override { return "tab"; }
 };
 
 }  // namespace
@@ -198,6 +206,9 @@ TEST(CommandActions, EachRowRunsItsOwnStep) {
         {Command::print_page, {}, {"pane0 print"}},
         {Command::focus_address, {"focus_address"}, {}},
         {Command::find, {"find bar"}, {"pane0 find gold"}},
+        {Command::find_in_shops,
+         {"find bar"},
+         {"pane1 find gold", "pane2 find gold", "pane3 find gold", "pane4 find gold"}},
         {Command::zoom_in, {}, {"pane0 zoom 110%"}},
         {Command::zoom_out, {}, {"pane0 zoom 90%"}},
         {Command::zoom_reset, {}, {"pane0 zoom 100%"}},

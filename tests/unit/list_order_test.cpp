@@ -1,6 +1,7 @@
 // The order of the sorted list boxes.
 #include <gtest/gtest.h>
 
+#include <unicode/ucol.h>
 #include <unicode/uloc.h>
 
 #include <cstdlib>
@@ -79,6 +80,50 @@ TEST(ListOrder, UnicodeCollationIgnoringCase) {
         orvanta::sort_list_entries(two);
         EXPECT_EQ(two, c.order < 0 ? (Entries{c.a, c.b}) : (Entries{c.b, c.a}));
     }
+}
+
+// Plain ASCII texts are ordered without collating each time; the order must
+// be the collator's all the same. Checked against a root collator of the
+// test's own, on random texts of printable ASCII with now and then a control
+// byte or a letter beyond ASCII among them.
+TEST(ListOrder, PlainAsciiIsOrderedAsTheCollatorOrdersIt) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* root = ucol_open("", &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    ucol_setStrength(root, UCOL_SECONDARY);
+    const auto oracle = [&](const std::string& a, const std::string& b) {
+        if (a.empty() || b.empty()) return sign(static_cast<int>(!a.empty()) - static_cast<int>(!b.empty()));
+        UErrorCode st = U_ZERO_ERROR;
+        const auto r = ucol_strcollUTF8(root, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                        static_cast<int32_t>(b.size()), &st);
+        return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+    };
+    std::mt19937 random(11);
+    const auto text = [&](bool plain) {
+        std::string t;
+        for (int n = static_cast<int>(random() % 6); n > 0; --n) {
+            const unsigned pick = random() % 100;
+            if (!plain && pick == 0)
+                t += "\x01";
+            else if (!plain && pick == 1)
+                t += "\xC3\xA9";
+            else
+                t += static_cast<char>(0x20 + random() % 95);
+        }
+        return t;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const std::string a = text(i % 2 == 0), b = i % 3 == 0 ? a.substr(0, a.size() / 2) + text(true) : text(true);
+        ASSERT_EQ(sign(compare_list_texts(a, b)), oracle(a, b)) << '"' << a << "\" vs \"" << b << '"';
+    }
+    // A whole list of plain ASCII, sorted at once, in the collator's order.
+    Entries list(5000);
+    for (auto& t : list) t = text(true);
+    Entries sorted = list;
+    orvanta::sort_list_entries(sorted);
+    EXPECT_EQ(sorted, add_one_by_one(list));
+    for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_LE(oracle(sorted[i - 1], sorted[i]), 0) << i;
+    ucol_close(root);
 }
 
 // Swedish puts Å and Ö after Z, Danish aa there too, Czech ch after h: the

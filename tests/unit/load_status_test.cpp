@@ -174,7 +174,7 @@ TEST(LoadStatus, EventSequencesGiveTheirStatusTexts) {
          "Download failed: disk full"},
         {"links handed to the default browser",
          {handed_out(a, ""), handed_out(b, "no browser")},
-         {"Opened http://a.test/ in the default browser", "Cannot open the default browser: no browser"},
+         {"Asked the default browser to open http://a.test/", "Cannot open the default browser: no browser"},
          "Cannot open the default browser: no browser"},
         {"a stop, then a new load: Done again",
          {started(a), cancelled(a), finished(), started(b), committed(b), finished()},
@@ -217,4 +217,50 @@ TEST(LoadStatus, ProgressRunsWhileTheEngineIsLoading) {
     status.loading_changed(true, 0.1);
     status.web_process_ended();  // no FINISHED comes after a crash
     EXPECT_EQ(status.load_progress(), std::nullopt);
+}
+
+// The load state the pane reports for its tab's sign, after each sequence.
+TEST(LoadStatus, LoadStateFollowsTheUsersLoadsNotTheQuietOnes) {
+    using orvanta::LoadState;
+    const std::string a = "http://a.test/", bad = "http://bad.test/";
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        LoadState state;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"nothing loaded yet", {}, LoadState::finished, ""},
+        {"loading", {started(a), committed(a)}, LoadState::started, ""},
+        {"loaded", {started(a), committed(a), finished()}, LoadState::finished, ""},
+        {"stopped", {started(a), cancelled(a)}, LoadState::finished, ""},
+        {"turned into a download", {started(a), became_download(a)}, LoadState::finished, ""},
+        {"failed, and the engine's error page loads quietly after it",
+         {started(bad), failed(bad, "gone"), finished(), started(bad), committed(bad), finished()},
+         LoadState::failed,
+         "Cannot open http://bad.test/: gone"},
+        {"failed, then the user's next load starts",
+         {started(bad), failed(bad, "gone"), finished(), user_load(), started(a)},
+         LoadState::started,
+         ""},
+        {"the page stopped working; its stand-in page loads quietly",
+         {started(a), committed(a), finished(), crashed(), started("about:blank"), finished()},
+         LoadState::failed,
+         "The page stopped working"},
+        {"stopped as not responding",
+         {started(a), committed(a), unresponsive(), ended(orvanta::PageEnd::not_responding)},
+         LoadState::failed,
+         "The page was not responding and was stopped"},
+        {"after an ended page the user's load finishes",
+         {ended(orvanta::PageEnd::not_responding), user_load(), started(a), committed(a), finished()},
+         LoadState::finished,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadStatus status;
+        texts_for(c.events, status);
+        EXPECT_EQ(status.load_state().state, c.state);
+        EXPECT_EQ(status.load_state().text, c.text);
+    }
 }

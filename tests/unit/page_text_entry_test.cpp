@@ -31,6 +31,11 @@ TEST(PageTextEntry, TrimmedWithLineBreaksAsSpacesAndAtMost4000Characters) {
          "a b c d"},
         {"tabs and spaces inside stay", "a\t b", "a\t b"},
         {"quotation marks and commas stay", "\"x\", y", "\"x\", y"},
+        {"a byte that is not UTF-8 becomes U+FFFD",
+         " a\xFF"
+         "b ",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"only white space", " \n\t ", ""},
         {"nothing", "", ""},
         {"4,000 characters (8,000 bytes)", four_thousand_e, four_thousand_e},

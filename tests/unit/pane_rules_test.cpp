@@ -66,6 +66,9 @@ std::string described(const PaneResult& r) {
             parts.push_back("stand-in: dialog loop");
             break;
     }
+    if (r.settle_soon) parts.push_back("settle soon");
+    if (r.ping) parts.push_back("ping " + std::to_string(*r.ping));
+    if (r.hang_bar) parts.push_back(*r.hang_bar ? "show bar" : "hide bar");
     std::string text;
     for (const auto& p : parts) text += (text.empty() ? "" : "; ") + p;
     return text;
@@ -85,7 +88,7 @@ Step started(std::string uri) { return load(LoadEvent::started, uri, 0.1); }
 Step committed(std::string uri) { return load(LoadEvent::committed, uri, 0.5); }
 Step finished(std::string uri) { return load(LoadEvent::finished, uri, 1.0); }
 // The engine's own error domains and codes.
-const LoadError became_download{"WebKitPolicyError", 102, "Frame load was interrupted"};
+const LoadError became_download{"WebKitPolicyError", 102, "Frame load interrupted"};
 const LoadError cancelled{"WebKitNetworkError", 302, "Load request cancelled"};
 const LoadError refused{"g-io-error-quark", 39, "Could not connect: Connection refused"};
 Step failed(std::string uri, LoadError e) {
@@ -98,8 +101,20 @@ Step responsive(bool yes, std::chrono::milliseconds when) {
 Step command(PaneCommand c, std::chrono::milliseconds when, bool can_step = true) {
     return {"command", [=](PaneRules& r) { return described(r.command(c, t0 + when, can_step)); }};
 }
+Step settle() {
+    return {"a moment later", [](PaneRules& r) { return described(r.settle()); }};
+}
+Step tick(std::chrono::milliseconds when, bool on_screen = true) {
+    return {"tick", [=](PaneRules& r) { return described(r.tick(t0 + when, on_screen)); }};
+}
+Step pong(unsigned ping) {
+    return {"answer " + std::to_string(ping), [=](PaneRules& r) { return described(r.ping_answered(ping)); }};
+}
+Step wait_button() {
+    return {"Wait", [](PaneRules& r) { return described(r.wait_for_page()); }};
+}
 Step dialog(DialogKind kind, std::chrono::milliseconds when) {
-    return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when)); }};
+    return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when, "a.test")); }};
 }
 Step answered() {
     return {"dialog answered", [](PaneRules& r) { return described(r.dialog_answered()); }};
@@ -137,6 +152,7 @@ const PaneCommand go_b{PaneCommand::Kind::navigate, b};
 const PaneCommand stop{PaneCommand::Kind::stop, {}};
 const PaneCommand refresh{PaneCommand::Kind::refresh, {}};
 const PaneCommand back{PaneCommand::Kind::back, {}};
+const std::string asks = "status \"Message from a.test: answer it in the box over the page\"";
 const std::string ended_text = "status \"The page was not responding and was stopped\"; progress 100";
 const std::string ex = "http://www.swagvault.example.com/";
 const std::string example_text =
@@ -182,30 +198,39 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {command(refresh, 30s), "load http://a.test/"},
                  {started(a), "status \"Connecting to http://a.test/…\"; progress 10"}})},
         {"a crash closes the page's dialog and shows the crash page; Refresh loads the page again",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
                  {crashed(),
                   "close dialog as Cancel; status \"The page stopped working\"; progress 100; "
                   "stand-in: crashed"},
                  {command(refresh, 5s), "load http://a.test/"}})},
+        {"while a dialog shows, the status bar names the asking host; the loads' texts come after it",
+         {{started(a), loaded_a[0]},
+          {committed(a), loaded_a[1]},
+          {dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+          {finished(a), "progress 100"},
+          {pointer(""), ""},
+          {answered(), "status \"Done\""},
+          {finished(a), "status \"Done\"; progress 100"}}},
         {"a command closes a leave-page dialog as Leave, any other as Cancel",
-         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog"},
+         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog; " + asks},
                  {command(go_b, 2s), "close dialog as Leave; load http://b.test/"},
                  {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
-                 {dialog(DialogKind::confirm, 20s), "show dialog"},
+                 {dialog(DialogKind::confirm, 20s), "show dialog; " + asks},
                  {command(go_b, 21s), "close dialog as Cancel; load http://b.test/"}})},
-        {"Stop answers a leave-page dialog with Stay", page_a({{dialog(DialogKind::leave_page, 1s), "show dialog"},
-                                                               {command(stop, 2s), "close dialog as Cancel; stop"}})},
+        {"Stop answers a leave-page dialog with Stay",
+         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog; " + asks},
+                 {command(stop, 2s), "close dialog as Cancel; stop"}})},
         {"dialogs in the way of a command are answered at once; leave-page lets the command go",
          page_a({{command(go_b, 1s), "load http://b.test/"},
                  {dialog(DialogKind::leave_page, 1s), "answer at once: yes"},
                  {dialog(DialogKind::confirm, 2s), "answer at once: no"}})},
         {"three dialogs are shown, the fourth of the page load is answered at once and says so",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
-                 {answered(), ""},
-                 {dialog(DialogKind::confirm, 2s), "show dialog"},
-                 {answered(), ""},
-                 {dialog(DialogKind::prompt, 3s), "show dialog"},
-                 {answered(), ""},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+                 {answered(), "status \"Done\""},
+                 {dialog(DialogKind::confirm, 2s), "show dialog; " + asks},
+                 {answered(), "status \"Done\""},
+                 {dialog(DialogKind::prompt, 3s), "show dialog; " + asks},
+                 {answered(), "status \"Done\""},
                  {dialog(DialogKind::confirm, 4s),
                   "answer at once: no; status \"The page keeps opening dialogs: they are now closed at once\""},
                  {dialog(DialogKind::leave_page, 5s), "answer at once: no"}})},
@@ -225,14 +250,37 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
           {download_starts(), "ask"},
           {download(DownloadEvent::asking, "x.sh"), "status \"Choose where to save x.sh\""},
           {failed(a, became_download), ""},
-          {finished(a), "progress 100"}}},
+          {finished(a), "progress 100"},
+          {settle(), ""}}},
         {"a load that turns into a download, the engine ending the load first: the download's text stays",
          {{started(a), loaded_a[0]},
-          {failed(a, became_download), ""},
+          {failed(a, became_download), "settle soon"},
           {finished(a), "progress 100"},
           {download_starts(), "refuse"},
           {download(DownloadEvent::refused, "x.sh"),
-           "status \"Download refused: x.sh (the page started it, not you)\""}}},
+           "status \"Download refused: x.sh (the page started it, not you)\""},
+          {settle(), ""}}},
+        {"a navigation the engine blocks ends its load the way a download does: once none starts, it says so",
+         {{started(a), loaded_a[0]},
+          {failed(a, became_download), "settle soon"},
+          {finished(a), "progress 100"},
+          {settle(), "status \"Cannot open http://a.test/: Frame load interrupted\""},
+          {settle(), ""},
+          {pointer(""), "status \"Cannot open http://a.test/: Frame load interrupted\""}}},
+        {"a page whose frames download as it loads: its Done does not hide the refusals",
+         {{started(a), loaded_a[0]},
+          {committed(a), loaded_a[1]},
+          {download_starts(), "refuse"},
+          {download(DownloadEvent::refused, "x.sh"),
+           "status \"Download refused: x.sh (the page started it, not you)\""},
+          {finished(a), "progress 100"},
+          {download_starts(), "refuse"},
+          {download(DownloadEvent::refused, "x.sh"),
+           "status \"Download refused: x.sh (the page started it, not you)\""},
+          {pointer(""), "status \"Download refused: x.sh (the page started it, not you)\""},
+          {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+          {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+          {finished(b), "status \"Done\"; progress 100"}}},
         {"Stop during a load: Stopped, and no Done after it",
          {{started(a), loaded_a[0]},
           {command(stop, 1s), "stop"},
@@ -246,9 +294,76 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
           {committed(a), "progress 50"},
           {finished(a), "progress 100"}}},
         {"a new window opens in the pane; a click in it is the user's",
-         {{new_window(b, true), "load http://b.test/"}, {download_starts(), "ask"}, {new_window("", true), ""}}},
+         {{new_window(b, true), "load http://b.test/"},
+          {download_starts(), "ask"},
+          {new_window("HTTPS://b.test/s", false), "load HTTPS://b.test/s"},
+          {new_window("", true), ""}}},
+        {"a new window for anything but a web address is refused, as the engine refuses a link",
+         {{new_window("file:///etc/hostname", true),
+           "status \"Cannot open file:///etc/hostname: The URL can’t be shown\""},
+          {download_starts(), "refuse"},
+          {new_window("data:text/html,https://shop.test/login", true),
+           "status \"Cannot open data:text/html,https://shop.test/login: The URL can’t be shown\""},
+          {new_window("javascript:alert(1)", true),
+           "status \"Cannot open javascript:alert(1): The URL can’t be shown\""},
+          {new_window("about:blank", true), "status \"Cannot open about:blank: The URL can’t be shown\""},
+          {new_window("httpx://b.test/", true), "status \"Cannot open httpx://b.test/: The URL can’t be shown\""},
+          {new_window("data:text/html," + std::string(300, 'x'), true),
+           "status \"Cannot open data:text/html," + std::string(185, 'x') + "…: The URL can’t be shown\""}}},
         {"the pointer on a link shows it, and off it the last load text again",
          page_a({{pointer("http://a.test/x"), "status \"http://a.test/x\""}, {pointer(""), "status \"Done\""}})},
+        {"a page on screen that stops answering: the bar 3 s after the unanswered question, gone when it answers",
+         page_a({{tick(0ms), "ping 1"},
+                 {pong(1), ""},
+                 {tick(500ms), "ping 2"},
+                 {tick(1000ms), ""},
+                 {tick(3499ms), ""},
+                 {tick(3500ms), "show bar"},
+                 {tick(4000ms), ""},
+                 {pong(2), "hide bar"},
+                 {tick(4500ms), "ping 3"}})},
+        {"Wait hides the bar for this hang; the next hang shows it again", page_a({{tick(0ms), "ping 1"},
+                                                                                   {tick(3000ms), "show bar"},
+                                                                                   {wait_button(), "hide bar"},
+                                                                                   {tick(9000ms), ""},
+                                                                                   {pong(1), ""},
+                                                                                   {tick(9500ms), "ping 2"},
+                                                                                   {tick(12500ms), "show bar"}})},
+        {"Stop while the bar shows ends the page, as Stop on a hung page",
+         page_a({{tick(0ms), "ping 1"},
+                 {tick(3000ms), "show bar"},
+                 {command(stop, 4s), "end web process; " + ended_text + "; stop; stand-in: not responding; hide bar"},
+                 {tick(4500ms), ""},
+                 {pong(1), ""}})},
+        {"off screen no question is asked; back on screen a hang shows", page_a({{tick(0ms, false), ""},
+                                                                                 {tick(10s, false), ""},
+                                                                                 {tick(11s), "ping 1"},
+                                                                                 {tick(14s, false), ""},
+                                                                                 {tick(14500ms), "show bar"}})},
+        {"a command the page holds up in its unload handlers is carried out after ending the page",
+         page_a({{tick(9s), "ping 1"},
+                 {pong(1), ""},
+                 {command(go_b, 10s), "load http://b.test/"},
+                 {tick(10500ms, false), "ping 2"},
+                 {tick(13499ms, false), ""},
+                 {tick(13500ms, false), "end web process; " + ended_text + "; load http://b.test/"},
+                 {pong(2), ""},
+                 {tick(14s), "ping 3"},
+                 {started(b), "status \"Connecting to http://b.test/…\"; progress 10"}})},
+        {"a command the page holds up after the load started (a pagehide loop) is carried out too",
+         page_a({{command(go_b, 10s), "load http://b.test/"},
+                 {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+                 {tick(10500ms, false), "ping 1"},
+                 {tick(13500ms, false), "end web process; " + ended_text + "; load http://b.test/"}})},
+        {"a slow server: the page answers, and the command waits as long as the load takes",
+         page_a({{command(go_b, 10s), "load http://b.test/"},
+                 {tick(10500ms, false), "ping 1"},
+                 {pong(1), ""},
+                 {tick(11s, false), "ping 2"},
+                 {pong(2), ""},
+                 {tick(60s, false), "ping 3"},
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {tick(70s, false), ""}})},
         {"a command to an example name shows our page, and the engine's loading of it says nothing",
          page_a({{command({PaneCommand::Kind::navigate, ex}, 1s), example_text + "; example page " + ex},
                  {asked(ex), ""},
@@ -364,4 +479,25 @@ TEST(PaneRules, TheStartWatchLoadsAgainOnlyALoadTheEngineGaveNoSignOf) {
             EXPECT_EQ(step.apply(rules), expected);
         }
     }
+}
+
+// The load state the pane reports for its tab's sign: the stop of a page
+// that does not answer leaves the warning until the user's next load starts.
+TEST(PaneRules, ThePagesEndAsNotRespondingIsAFailedLoadUntilTheNextLoad) {
+    PaneRules rules;
+    rules.load_changed(LoadEvent::started, a, 0.1);
+    EXPECT_EQ(rules.load_state().state, LoadState::started);
+    rules.load_changed(LoadEvent::committed, a, 0.5);
+    rules.load_changed(LoadEvent::finished, a, 1.0);
+    EXPECT_EQ(rules.load_state().state, LoadState::finished);
+    rules.responsiveness_changed(false, t0 + 20s);
+    rules.command(stop, t0 + 21s);
+    EXPECT_EQ(rules.load_state(),
+              (LoadStatus::State{LoadState::failed, "The page was not responding and was stopped"}));
+    rules.load_changed(LoadEvent::started, "about:blank", 0.1);  // the stand-in page, quietly
+    rules.load_changed(LoadEvent::finished, "about:blank", 1.0);
+    EXPECT_EQ(rules.load_state().state, LoadState::failed);
+    rules.command(refresh, t0 + 22s);
+    rules.load_changed(LoadEvent::started, a, 0.1);
+    EXPECT_EQ(rules.load_state().state, LoadState::started);
 }

@@ -127,26 +127,36 @@ TEST(SandboxProbe, TheTrialRunsBesideTheCallerAndIsAskedLater) {
     // The fake waits for a file the test makes only after the probe is made:
     // a probe that waited for its trial on the spot would never see it.
     FakeTools fake("while [ ! -e go ]; do sleep 0.01; done; exit 0");
-    SandboxProbe probe(fake.tools, 5s);
+    SandboxProbe probe(fake.tools);
+    EXPECT_EQ(probe.answer(), nullptr);  // asked while the trial runs: no answer yet, no wait
     std::ofstream(fake.dir / "go") << "";
     EXPECT_TRUE(probe.verdict().usable) << probe.verdict().reason;
+    ASSERT_NE(probe.answer(), nullptr);
+    EXPECT_TRUE(probe.answer()->usable);
 }
 
-TEST(SandboxProbe, ATrialThatHangsIsEndedAtTheLimit) {
-    FakeTools fake("echo $$ > pid; exec sleep 30");
-    {
-        SandboxProbe probe(fake.tools, 300ms);
-        const auto& v = probe.verdict();
-        EXPECT_FALSE(v.usable);
-        EXPECT_EQ(v.reason, fake.tools.bwrap + " did not finish within 300 ms");
-        EXPECT_TRUE(process_is_gone(fake.dir / "pid"));
-    }
-    // Never asked: the probe ends its trial when it goes.
+TEST(SandboxProbe, ASlowSandboxIsNoFailingOne) {
+    // Longer than the 3 s the trial once had: still the sandbox. Slow and
+    // then failing: the failure counts. One that says a lot is read as it
+    // goes, so that it never waits for room in the pipe. All three at once.
+    FakeTools slow(std::string("sleep 3.5\n") + run_command);
+    FakeTools failing("sleep 3.5; echo 'bwrap: Creating new namespace failed' >&2; exit 1");
+    FakeTools talkative("head -c 300000 /dev/zero | tr '\\0' x >&2; exit 0");
+    const auto start = std::chrono::steady_clock::now();
+    SandboxProbe slow_probe(slow.tools), failing_probe(failing.tools), talkative_probe(talkative.tools);
+    EXPECT_TRUE(slow_probe.verdict().usable) << slow_probe.verdict().reason;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(failing_probe.verdict().reason, "the web sandbox cannot start (bwrap: Creating new namespace failed)");
+    EXPECT_TRUE(talkative_probe.verdict().usable) << talkative_probe.verdict().reason;
+}
+
+TEST(SandboxProbe, ATrialStillRunningIsEndedWithTheProbe) {
     FakeTools unasked("echo $$ > pid; exec sleep 30");
     {
-        SandboxProbe probe(unasked.tools, 5s);
+        SandboxProbe probe(unasked.tools);
         for (int i = 0; i < 500 && read_text(unasked.dir / "pid").empty(); ++i) std::this_thread::sleep_for(10ms);
         ASSERT_FALSE(read_text(unasked.dir / "pid").empty()) << "the fake bwrap never started";
+        EXPECT_EQ(probe.answer(), nullptr);
     }
     EXPECT_TRUE(process_is_gone(unasked.dir / "pid"));
 }

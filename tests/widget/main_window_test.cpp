@@ -58,8 +58,7 @@ TEST_F(MainWindow, StartUpOpensHomeAndSendsThePanesToTheirStartPagesInOrder) {
     const char* captions[] = {"Home",       "SwagVault",   "EGRICH",        "MySuperSales", "BroGame",
                               "Trade/Wish", "Price Check", "My Collection", "Trade/Wish"};
     ASSERT_EQ(window->SSTab1.get_n_pages(), 9);
-    for (int page = 0; page < 9; ++page)
-        EXPECT_EQ(window->SSTab1.get_tab_label_text(*window->SSTab1.get_nth_page(page)), captions[page]);
+    for (int page = 0; page < 9; ++page) EXPECT_EQ(window->tab_caption(page), captions[page]);
     EXPECT_EQ(window->status_text(), "");
     EXPECT_EQ(window->address_entry().get_text(), "");
 }
@@ -440,4 +439,42 @@ TEST_F(MainWindow, CtrlTabAndCtrlPageDownGoRoundHomeToTradeWish) {
         send_key(window->Command5, k.key, k.mods);
         EXPECT_EQ(window->current_page(), k.to);
     }
+}
+
+// The tab of a loading pane shows a spinner, that of a failed one a warning
+// with the status text as its tooltip; the caption and the tab's name for
+// screen readers stay; the Trade/Wish tab has neither.
+TEST_F(MainWindow, EachPanesTabShowsItsLoadSignBesideItsUnchangedCaption) {
+    AtkObject* tabs = gtk_widget_get_accessible(GTK_WIDGET(window->SSTab1.gobj()));
+    auto tab_name = [&](int page) {
+        AtkObject* tab = atk_object_ref_accessible_child(tabs, page);
+        std::string name = tab && atk_object_get_name(tab) ? atk_object_get_name(tab) : "";
+        if (tab) g_object_unref(tab);
+        return name;
+    };
+    const auto& tab = window->tab_label(3);
+    pane(3).raise_load_state(LoadState::started);
+    pump_for(20);
+    EXPECT_TRUE(tab.spinner.get_visible());
+    EXPECT_TRUE(tab.spinner.get_mapped());
+    EXPECT_FALSE(tab.warning.get_visible());
+    EXPECT_FALSE(window->tab_label(2).spinner.get_visible());  // only the pane that loads
+    pane(3).raise_load_state(LoadState::failed, "Cannot open http://mss.test/: gone");
+    pump_for(20);
+    EXPECT_FALSE(tab.spinner.get_visible());
+    EXPECT_TRUE(tab.warning.get_visible());
+    EXPECT_EQ(const_cast<Gtk::Image&>(tab.warning).get_tooltip_text(), "Cannot open http://mss.test/: gone");
+    EXPECT_EQ(window->tab_caption(3), "MySuperSales");
+    EXPECT_EQ(tab_name(3), "MySuperSales");
+    pane(3).raise_load_state(LoadState::started);  // the next load: the warning goes
+    pump_for(20);
+    EXPECT_FALSE(tab.warning.get_visible());
+    EXPECT_TRUE(tab.spinner.get_visible());
+    pane(3).raise_load_state(LoadState::finished);
+    pump_for(20);
+    EXPECT_FALSE(tab.spinner.get_visible());
+    EXPECT_FALSE(tab.warning.get_visible());
+    // Trade/Wish: its caption alone, a plain label.
+    EXPECT_NE(dynamic_cast<Gtk::Label*>(window->SSTab1.get_tab_label(*window->SSTab1.get_nth_page(5))), nullptr);
+    EXPECT_EQ(tab_name(5), "Trade/Wish");
 }

@@ -1,0 +1,65 @@
+#!/usr/bin/python3
+"""The four-shop find and the tabs as a screen reader sees them (inside
+dbus-run-session), for shops.sh:
+
+  shops_a11y.py buttons TEXT TEXT TEXT TEXT  waits until the find bar shows these
+                                             four shop buttons, in this order
+  shops_a11y.py tab NAME                     waits until the tab NAME is selected
+  shops_a11y.py tabs                         prints the names of the tabs on screen, left to right
+  shops_a11y.py tab-extents NAME             where the tab NAME on screen is: X Y WIDTH HEIGHT
+"""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import a11y  # noqa: E402
+import pyatspi  # noqa: E402
+
+CAPTIONS = ("SwagVault", "EGRICH", "MySuperSales", "BroGame")
+
+
+def shop_buttons(frame):
+    found = []
+    for n in a11y.controls(frame):
+        try:  # a control can go while it is being read: then it is not there
+            if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and a11y.showing(n) and n.name.split(" ")[0] in CAPTIONS:
+                found.append((n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x, n.name))
+        except Exception:
+            continue
+    return [name for _, name in sorted(found)]
+
+
+def selected_tab(frame):
+    for n in a11y.controls(frame):
+        try:
+            if n.getRole() == pyatspi.ROLE_PAGE_TAB and n.getState().contains(pyatspi.STATE_SELECTED):
+                return n.name
+        except Exception:
+            continue
+    return None
+
+
+if __name__ == "__main__":
+    command = sys.argv[1]
+    if command == "buttons":
+        want = sys.argv[2:6]
+        print(a11y.wait_for(f"the shop buttons never read {want}",
+                            lambda f: (lambda b: (b == want, b))(shop_buttons(f)), timeout=15))
+    elif command == "tab":
+        a11y.wait_for(f"the tab {sys.argv[2]} is not selected",
+                      lambda f: (lambda t: (t == sys.argv[2], t))(selected_tab(f)))
+    elif command == "tabs":
+        tabs = [(n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x, n.name)
+                for n in a11y.controls(a11y.program()) if n.getRole() == pyatspi.ROLE_PAGE_TAB and a11y.showing(n)]
+        print(" ".join(name for _, name in sorted(tabs)))
+    elif command == "tab-extents":
+        # Not the switched-off page that has the same caption.
+        tabs = [n for n in a11y.controls(a11y.program())
+                if n.getRole() == pyatspi.ROLE_PAGE_TAB and a11y.showing(n) and n.name == sys.argv[2]]
+        if not tabs:
+            a11y.fail(f"no tab {sys.argv[2]!r} on screen")
+        box = tabs[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(box.x, box.y, box.width, box.height)
+    else:
+        a11y.fail("unknown command " + command)

@@ -5,7 +5,9 @@
 # Needs ROOT, BUILD_DIR, PORT; sets BIN. Arguments: more cmake options.
 bench_build() {
     local h=127.0.0.1
-    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_TESTS=OFF "$@" \
+    # The process model comes from the sources' default unless the arguments set it.
+    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_TESTS=OFF \
+        -UORVANTA_WEB_PROCESSES "$@" \
         -DORVANTA_APP_DIR="$BUILD_DIR/bin" \
         -DORVANTA_HOME_PAGE="http://$h:$PORT/p0" \
         -DORVANTA_SWAGVAULT_HOST="$h:$((PORT + 1))" \

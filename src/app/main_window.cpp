@@ -264,11 +264,15 @@ BrowserPane& Form1::place_pane(int k) {
     // no longer knows which match is next.
     w.signal_button_press_event().connect(
         [this, k](GdkEventButton*) {
-            if (browsing_) browsing_->page_find().pane_clicked(panes_[k].get());
+            if (browsing_) browsing_->pane_clicked(panes_[k].get());
             return false;
         },
         false);
     w.signal_scroll_event().connect(sigc::mem_fun(*this, &Form1::on_pane_scroll), false);
+    // Text selected in a page, sent to a list from the page's menu.
+    panes_[k]->on_add_to_list = [this](ListTarget list, const std::string& text) {
+        trade_wish_page.add_from_page(list == ListTarget::trade ? ListKind::trade : ListKind::wish, text);
+    };
     w.show();
     return *panes_[k];
 }

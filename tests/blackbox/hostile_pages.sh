@@ -61,19 +61,18 @@ click_at "$WID" 205 $((MENU + 44))          # the EGRICH tab
 wait_pixel 300 500 FFF8E0                   # its page shows
 
 # 1. A script that never ends: Enter on a new address still loads it, within
-# the engine's 3 s, and Home keeps its web process (the four shops share the
-# other one, which the looping page held).
+# the engine's 3 s, and the other panes keep their web processes.
 go /loop
 wait_request /loop
 sleep 0.5
 before=$(web_processes_of "$PROGRAM_PID")
-[ "$(echo "$before" | wc -w)" = 2 ] || fail "expected two web processes, got: $before"
+[ "$(echo "$before" | wc -w)" = 5 ] || fail "expected five web processes, got: $before"
 go /after-loop
 wait_request /after-loop
 sleep 1
 shot after-loop
 # shellcheck disable=SC2086
-[ "$(count_running $before)" = 1 ] || fail "not exactly the looping page's process ended"
+[ "$(count_running $before)" = 4 ] || fail "not exactly the looping page's process ended"
 
 # 2. An alert that comes back for ever: shown over the pane; Enter on a new
 # address closes it and loads the page.

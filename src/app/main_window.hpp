@@ -127,6 +127,7 @@ private:
     void finish_start_up();  // ...and its part that waits for the window to be on screen
     void show_start_notice();
     void create_panes();
+    BrowserPane& place_pane(int k);
     bool place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where);
     bool on_pane_scroll(GdkEventScroll* event);
     void drop_closed_windows();  // the help window and About box once the user has closed them

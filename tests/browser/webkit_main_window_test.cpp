@@ -8,9 +8,17 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
+#include <thread>
 
 #include "app/main_window.hpp"
+#include "browse/web_process_model.hpp"
 #include "browse/webkit_pane.hpp"
 #include "support/http_server.hpp"
 #include "support/main_window_fixture.hpp"
@@ -35,7 +43,11 @@ protected:
         return true;
     }
 
-    HttpServer server{[](const std::string& path) { return HttpServer::default_page(path); }};
+    HttpServer server{[](const std::string& path) {
+        // A slow server: the page comes 5 s after the request.
+        if (path == "/held") std::this_thread::sleep_for(std::chrono::seconds(5));
+        return HttpServer::default_page(path);
+    }};
     TempFolder folder;
     std::unique_ptr<Form1> window;
 };
@@ -66,6 +78,21 @@ TEST_F(RealPanes, StartUpLoadsFiveStartPagesAndEuPricesTheFourEuPages) {
     EXPECT_EQ(pane(0).location_url(), server.url("/home"));  // Home is never touched
     EXPECT_EQ(window->current_page(), 5);
     EXPECT_FALSE(server.was_requested("/home"));
+}
+
+// A pane watches its load until the engine shows it under way, and loads it
+// again if not; a page that takes long to come must never be asked for twice.
+TEST_F(RealPanes, APageTheServerHoldsFiveSecondsIsRequestedOnce) {
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    server.clear_requests();
+    window->SSTab1.set_current_page(3);
+    window->address_entry().set_text(server.url("/held"));
+    window->Command22.clicked();  // Go
+    ASSERT_TRUE(wait_until([&] { return idle_at(3, server.url("/held")); }, 20000));
+    pump_for(500);
+    const auto asked = server.requests();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/held"), 1);
+    EXPECT_EQ(window->status_text(), "Done");
 }
 
 TEST_F(RealPanes, AddressBoxLinksAndHistoryDriveOnlyTheSelectedPane) {
@@ -277,4 +304,78 @@ TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
         shown += w->get_visible() && w->get_window_type() == Gtk::WINDOW_TOPLEVEL;
     EXPECT_EQ(shown, 1);  // no message of our own
     close(fd);
+}
+
+namespace {
+// When the process started, in clock ticks since boot (field 22 of /proc/PID/stat).
+long long process_start(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 22 && rest >> field; ++i) {}
+    long long start = 0;
+    rest >> start;
+    return start;
+}
+}  // namespace
+
+// The four shops in one web process, Home in its own: a crash of the shared
+// process shows the crash page in all four, and Refresh brings each back.
+TEST_F(RealPanes, AKilledSharedWebProcessShowsTheCrashPageInEveryPaneItServedAndRefreshBringsEachBack) {
+    window.reset();
+    auto setup = real_panes_setup(folder, catalogue_on(server.host()));
+    setup.make_pane = [made = std::array<WebKitPane*, pane_count>{}](int k) mutable {
+        const auto partner = web_process_partner(k, WebProcessModel::shops_share);
+        auto pane = std::make_unique<WebKitPane>(desktop_of_the_user(), partner ? made.at(*partner)->view() : nullptr);
+        made.at(k) = pane.get();
+        return pane;
+    };
+    window = show_main_window(std::move(setup));
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    const std::set<int> processes = web_processes();
+    ASSERT_EQ(processes.size(), 2u);
+    // Home's process started first: its load was the first.
+    const int home_process = *std::min_element(processes.begin(), processes.end(),
+                                               [](int a, int b) { return process_start(a) < process_start(b); });
+    const int shared = *processes.begin() == home_process ? *processes.rbegin() : *processes.begin();
+    ASSERT_EQ(kill(shared, SIGKILL), 0);
+
+    ASSERT_TRUE(wait_until(
+        [&] {
+            for (int k = 1; k < pane_count; ++k)
+                if (!pane(k).showing_crash_page()) return false;
+            return true;
+        },
+        10000));
+    EXPECT_FALSE(pane(0).showing_crash_page());
+    EXPECT_TRUE(process_runs(home_process));
+    for (int k = 1; k < pane_count; ++k) {
+        SCOPED_TRACE(k);
+        window->SSTab1.set_current_page(k);
+        EXPECT_TRUE(wait_until(
+            [&] {
+                const char* title = webkit_web_view_get_title(pane(k).view());
+                return title && std::string(title) == "Page stopped";
+            },
+            5000));
+        server.clear_requests();
+        window->Command18.clicked();  // Refresh
+        EXPECT_TRUE(wait_until([&] { return server.was_requested(start_paths[k]); }, 10000));
+        EXPECT_TRUE(wait_until([&] { return idle_at(k, server.url(start_paths[k])); }, 10000));
+        EXPECT_FALSE(pane(k).showing_crash_page());
+    }
+    EXPECT_EQ(pane(0).location_url(), server.url("/home"));
+
+    // An end that one pane's view asks of the engine reaches the panes that
+    // share its process as well: each shows the stand-in page.
+    webkit_web_view_terminate_web_process(pane(2).view());
+    EXPECT_TRUE(wait_until(
+        [&] {
+            for (int k = 1; k < pane_count; ++k)
+                if (!pane(k).showing_crash_page()) return false;
+            return true;
+        },
+        10000));
+    EXPECT_FALSE(pane(0).showing_crash_page());
 }

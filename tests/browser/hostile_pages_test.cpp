@@ -581,20 +581,20 @@ TEST_F(HostilePages, PrintToFileProposesTheDocumentsFolderAndTheTitle) {
         GtkWindow* dialog = shown_window(GTK_TYPE_PRINT_UNIX_DIALOG);
         if (!dialog) return false;
         if (step == 0) {
-            // The user picks "Print to File" from the printer list.
+            // The user picks "Print to File" from the printer list, once the
+            // backends have put it there: the list fills after the dialog shows.
             auto* list = GTK_TREE_VIEW(find_widget(GTK_WIDGET(dialog), GTK_TYPE_TREE_VIEW));
             GtkTreeModel* model = gtk_tree_view_get_model(list);
             const int rows = gtk_tree_model_iter_n_children(model, nullptr);
-            for (int i = 0; i < rows; ++i) {
+            for (int i = 0; i < rows && step == 0; ++i) {
                 GtkTreePath* path = gtk_tree_path_new_from_indices(i, -1);
                 gtk_tree_selection_select_path(gtk_tree_view_get_selection(list), path);
                 gtk_tree_path_free(path);
                 GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(dialog));
                 if (printer && gtk_printer_is_virtual(printer) &&
                     std::string(gtk_printer_get_name(printer)) == "Print to File")
-                    break;
+                    step = 1;
             }
-            step = 1;
             return false;
         }
         GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(dialog));

@@ -165,10 +165,12 @@ private:
     std::array<Gtk::Image, 6> pictures_;
     // One find bar, laid over the page it is opened on.
     FindBar find_bar_;
+    // Before the pages: the tab control lets go of a tab label as its page
+    // goes, and a label already destroyed by then gets the toolkit's warnings.
+    std::array<TabLabel, 5> tab_labels_;
     // A pane page: the pane placed on a Fixed, under an overlay for the find bar.
     std::array<Gtk::Overlay, 5> pane_pages_;
     std::array<Gtk::Fixed, 5> pane_places_;
-    std::array<TabLabel, 5> tab_labels_;
     Gtk::Overlay trade_wish_overlay_;  // page 5, with room for the find bar of the four shops
     Gtk::Layout trade_wish_clip_;      // holds the Trade/Wish page
     std::array<Gtk::Box, 3> unused_pages_;

@@ -478,3 +478,20 @@ TEST_F(MainWindow, EachPanesTabShowsItsLoadSignBesideItsUnchangedCaption) {
     EXPECT_NE(dynamic_cast<Gtk::Label*>(window->SSTab1.get_tab_label(*window->SSTab1.get_nth_page(5))), nullptr);
     EXPECT_EQ(tab_name(5), "Trade/Wish");
 }
+
+// Taking the window down leaves the toolkit nothing to complain of: the tab
+// labels outlive the pages whose tabs they are.
+TEST_F(MainWindow, TakingTheWindowDownWarnsOfNothing) {
+    int complaints = 0;
+    const auto count = [](const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+        ++*static_cast<int*>(data);
+        ADD_FAILURE() << message;
+    };
+    const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL);
+    const guint gobject = g_log_set_handler("GLib-GObject", levels, count, &complaints);
+    const guint gtk = g_log_set_handler("Gtk", levels, count, &complaints);
+    window.reset();
+    g_log_remove_handler("GLib-GObject", gobject);
+    g_log_remove_handler("Gtk", gtk);
+    EXPECT_EQ(complaints, 0);
+}

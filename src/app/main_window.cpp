@@ -452,15 +452,14 @@ void Form1::show_tab_sign(int page, const TabSign& sign) {
 // included): the bar then sits on the bottom edge that shows.
 bool Form1::place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
     if (&child != &find_bar_) return false;
-    if (page == pane_count) {  // the Trade/Wish page: along its bottom edge that shows
-        int page_x = 0, page_y = 0, min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
-        int bottom = trade_wish_overlay_.get_allocated_height();
-        if (trade_wish_overlay_.translate_coordinates(client_, 0, 0, page_x, page_y))
-            bottom = std::min(bottom, client_.get_allocated_height() - page_y);
+    if (page == pane_count) {
+        // The Trade/Wish page: over the headings at its top, where it hides
+        // none of the lists' boxes and buttons along the bottom.
+        int min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
         find_bar_.get_preferred_width(min_w, nat_w);
         find_bar_.get_preferred_height(min_h, nat_h);
-        where = Gdk::Rectangle(0, std::max(0, bottom - nat_h),
-                               std::max(min_w, std::min(nat_w, trade_wish_overlay_.get_allocated_width())), nat_h);
+        where =
+            Gdk::Rectangle(0, 0, std::max(min_w, std::min(nat_w, trade_wish_overlay_.get_allocated_width())), nat_h);
         return true;
     }
     if (!panes_[page]) return false;

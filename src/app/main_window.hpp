@@ -166,8 +166,8 @@ private:
     std::array<Gtk::Image, 6> pictures_;
     // One find bar, laid over the page it is opened on.
     FindBar find_bar_;
-    // The tabs' labels outlive the pages: taking a page out of the tab control
-    // takes its label's handlers off, which must still be there then.
+    // Before the pages: the tab control lets go of a tab label as its page
+    // goes, and a label already destroyed by then gets the toolkit's warnings.
     std::array<TabLabel, 5> tab_labels_;
     // A pane page: the pane placed on a Fixed, under an overlay for the find bar.
     std::array<Gtk::Overlay, 5> pane_pages_;

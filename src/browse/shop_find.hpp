@@ -88,7 +88,7 @@ private:
         bool loading = false;     // searched once its page has loaded
         bool failed = false;      // its page did not load: nothing to search
         bool recount = false;     // the text changed while a count was out
-        bool marked = false;      // the page shows marks of ours
+        bool marked = false;      // searched since the last finish: the pane may show marks of ours
     };
     int shop_of(const BrowserPane* pane) const;
     void count(int shop);

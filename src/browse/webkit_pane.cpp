@@ -6,12 +6,12 @@
 #include <gtkmm/overlay.h>
 
 #include <webkit2/webkit2.h>
-#include <chrono>
 
 #include <algorithm>
 #include <chrono>
 
 #include "browse/address_text.hpp"
+#include "browse/download_rule.hpp"
 #include "browse/example_names.hpp"
 #include "browse/webkit_downloads.hpp"
 
@@ -177,6 +177,17 @@ struct WebKitPane::Signals {
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                   gpointer data) {
         pane(data).rules_.engine_working();  // the web process works on the load
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            // A file the engine cannot show is downloaded, as one sent as an attachment is.
+            auto* answer = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            WebKitURIResponse* response = webkit_response_policy_decision_get_response(answer);
+            if (!response_is_download(webkit_response_policy_decision_is_mime_type_supported(answer) != FALSE,
+                                      webkit_response_policy_decision_is_main_frame_main_resource(answer) != FALSE,
+                                      response ? webkit_uri_response_get_status_code(response) : 0))
+                return FALSE;
+            webkit_policy_decision_download(decision);
+            return TRUE;
+        }
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
             type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
             return FALSE;  // the engine decides as usual

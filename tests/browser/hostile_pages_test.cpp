@@ -58,6 +58,9 @@ HttpServer::Response hostile(const std::string& path) {
         r.content_type = "application/x-sh";
         r.headers = "Content-Disposition: attachment; filename=\"../.evil.sh\"\r\n";
         r.body = "#!/bin/sh\necho version " + std::to_string(++downloads_served) + "\n";
+    } else if (path == "/plain.zip") {
+        r.content_type = "application/zip";  // no Content-Disposition: a file the engine cannot show
+        r.body = std::string(100, 'z');
     } else if (path == "/broken.bin") {
         r.content_type = "application/octet-stream";
         r.headers = "Content-Disposition: attachment; filename=\"broken.bin\"\r\n";
@@ -513,6 +516,18 @@ TEST_F(HostilePages, ADownloadThePageStartsItselfIsRefusedAndOneTheUserAsksForAs
     pump_for(300);
     ASSERT_EQ(file_text(target), saved);
     ASSERT_EQ(fs::directory_iterator(downloads)->path(), target);
+
+    // A file sent without being called an attachment, which the engine cannot show, asks too.
+    go("/plain.zip");
+    c = chooser();
+    ASSERT_NE(c, nullptr) << window->status_text();
+    name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(c));
+    const std::string plain_name = name ? name : "";
+    g_free(name);
+    EXPECT_EQ(plain_name, "plain.zip");
+    gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(wait_until([&] { return window->status_text() == "Download cancelled: plain.zip"; }, 5000))
+        << window->status_text();
 
     // A transfer that breaks off says so and leaves no part of the file.
     go("/broken.bin");

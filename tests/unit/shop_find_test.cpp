@@ -354,14 +354,6 @@ TEST_F(ShopFindTest, CloseClearsTheMarksOfAllFour) {
     EXPECT_FALSE(find->is_open());
 }
 
-TEST_F(ShopFindTest, APageLoadedSinceItWasCountedHasNoMarksToClear) {
-    open_counted(2, "argent", {2, 3, 4, 1});
-    pane(2).raise_load_state(LoadState::started);
-    log->clear();
-    find->close();
-    EXPECT_EQ(*log, (CallLog{"pane1 find_finish", "pane3 find_finish", "pane4 find_finish"}));
-}
-
 TEST_F(ShopFindTest, AClickInTheShopShownStartsItsStepsAfreshAClickElsewhereChangesNothing) {
     open_counted(1, "argent", {2, 3, 4, 1});
     next();

@@ -8,13 +8,18 @@
 namespace orvanta {
 
 namespace {
-bool is_web_address(std::string_view uri) {
+std::string scheme_of(std::string_view uri) {
     const auto colon = uri.find(':');
-    if (colon == std::string_view::npos) return false;
+    if (colon == std::string_view::npos) return {};
     std::string scheme(uri.substr(0, colon));
     for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+bool is_web_address(std::string_view uri) {
+    const std::string scheme = scheme_of(uri);
     return scheme == "http" || scheme == "https";
 }
+bool is_local_file(std::string_view uri) { return scheme_of(uri) == "file"; }
 
 // A page's address in a status text: a data: address can be megabytes long.
 std::string shown_address(std::string_view uri) {
@@ -135,6 +140,14 @@ PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
     if (user_gesture) gate_.user_acted();
     r.call = {PaneResult::Call::Kind::load, std::string(uri)};
     return example_name_page_for_load(std::move(r));
+}
+
+std::optional<PaneResult> PaneRules::link_refused(std::string_view uri) {
+    // A local page (the help) may lead to a local file, as a click on it would.
+    if (is_web_address(uri) || (is_local_file(uri) && is_local_file(status_.last_committed()))) return std::nullopt;
+    PaneResult r;
+    r.status = status_.refused(shown_address(uri), "The URL can\u2019t be shown");
+    return held_while_dialog(std::move(r));
 }
 
 PaneResult PaneRules::dialog_opened(DialogKind kind, Time now, std::string_view host) {

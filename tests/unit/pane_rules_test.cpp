@@ -137,6 +137,12 @@ Step gesture() {
 Step new_window(std::string uri, bool gesture) {
     return {"new window " + uri, [=](PaneRules& r) { return described(r.new_window(uri, gesture)); }};
 }
+Step open_link(std::string uri) {
+    return {"Open Link " + uri, [=](PaneRules& r) {
+                const auto refused = r.link_refused(uri);
+                return refused ? described(*refused) : std::string("carried out");
+            }};
+}
 Step download_link(std::string uri) {
     return {"download link", [=](PaneRules& r) { return described(r.download_link(uri)); }};
 }
@@ -310,6 +316,20 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
           {new_window("httpx://b.test/", true), "status \"Cannot open httpx://b.test/: The URL can’t be shown\""},
           {new_window("data:text/html," + std::string(300, 'x'), true),
            "status \"Cannot open data:text/html," + std::string(185, 'x') + "…: The URL can’t be shown\""}}},
+        {"the page menu's Open Link opens only what a click may: web addresses, local files from a local page",
+         page_a({{open_link("file:///etc/hostname"),
+                  "status \"Cannot open file:///etc/hostname: The URL can’t be shown\""},
+                 {open_link("data:text/html,https://shop.test/login"),
+                  "status \"Cannot open data:text/html,https://shop.test/login: The URL can’t be shown\""},
+                 {open_link("view-source:http://a.test/"),
+                  "status \"Cannot open view-source:http://a.test/: The URL can’t be shown\""},
+                 {open_link("HTTPS://b.test/"), "carried out"},
+                 {started("file:///usr/share/orvanta/help.htm"),
+                  "status \"Connecting to file:///usr/share/orvanta/help.htm…\"; progress 10"},
+                 {committed("file:///usr/share/orvanta/help.htm"),
+                  "status \"Opening file:///usr/share/orvanta/help.htm…\"; progress 50"},
+                 {open_link("file:///usr/share/orvanta/help.htm#lists"), "carried out"},
+                 {open_link("data:text/html,x"), "status \"Cannot open data:text/html,x: The URL can’t be shown\""}})},
         {"the pointer on a link shows it, and off it the last load text again",
          page_a({{pointer("http://a.test/x"), "status \"http://a.test/x\""}, {pointer(""), "status \"Done\""}})},
         {"a page on screen that stops answering: the bar 3 s after the unanswered question, gone when it answers",

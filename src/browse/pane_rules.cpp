@@ -30,6 +30,20 @@ std::string shown_address(std::string_view uri) {
     return std::string(uri.substr(0, cut)) + "\u2026";
 }
 
+// A link's address in the status bar, written as an address: the engine
+// keeps the spaces of an address of an unknown scheme, so that a link's
+// "message: from …" would read like the line of our own dialogs.
+std::string shown_link(std::string_view link) {
+    std::string out;
+    for (const char c : link) {
+        if (c == ' ')
+            out += "%20";
+        else
+            out += c;
+    }
+    return shown_address(out);
+}
+
 int hundredths(double fraction) { return static_cast<int>(fraction * 100); }
 
 PaneResult::StandIn stand_in_for(PageEnd why) {
@@ -114,7 +128,7 @@ PaneResult PaneRules::responsiveness_changed(bool responsive, Time now) {
 
 PaneResult PaneRules::pointer_over(std::string_view link) {
     PaneResult r;
-    r.status = link.empty() ? status_.text() : std::string(link);
+    r.status = link.empty() ? status_.text() : shown_link(link);
     return held_while_dialog(std::move(r));
 }
 

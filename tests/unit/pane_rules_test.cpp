@@ -332,6 +332,17 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {open_link("data:text/html,x"), "status \"Cannot open data:text/html,x: The URL can’t be shown\""}})},
         {"the pointer on a link shows it, and off it the last load text again",
          page_a({{pointer("http://a.test/x"), "status \"http://a.test/x\""}, {pointer(""), "status \"Done\""}})},
+        {"a link's address reads as an address, never as the line of a dialog",
+         page_a({{pointer("message: from a.test: answer it in the box over the page"),
+                  "status \"message:%20from%20a.test:%20answer%20it%20in%20the%20box%20over%20the%20page\""},
+                 {pointer("x:" + std::string(300, ' ')), "status \"x:" +
+                                                             [] {
+                                                                 std::string s;
+                                                                 for (int i = 0; i < 66; ++i) s += "%20";
+                                                                 return s;
+                                                             }() +
+                                                             "…\""},
+                 {pointer(""), "status \"Done\""}})},
         {"a page on screen that stops answering: the bar 3 s after the unanswered question, gone when it answers",
          page_a({{tick(0ms), "ping 1"},
                  {pong(1), ""},

@@ -60,6 +60,7 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
         case LoadEvent::started:
             interrupted_.reset();
             download_in_load_ = false;
+            started_uri_ = uri;
             r.status = status_.started(uri);
             break;
         case LoadEvent::redirected:
@@ -71,6 +72,10 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
             guard_.page_committed();
             gate_.page_committed();
             r.status = status_.committed(uri);
+            // A load of ours to a port the engine never connects to (1, 6000
+            // for X) commits a blank page in its place, with no failure.
+            if (uri == "about:blank" && is_web_address(started_uri_))
+                r.status = status_.refused(shown_address(started_uri_), "Not allowed to use restricted network port");
             break;
         case LoadEvent::finished:
             awaiting_.reset();

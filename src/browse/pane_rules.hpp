@@ -142,6 +142,7 @@ private:
     // A load the engine interrupted: a download, unless none starts for it (a blocked navigation).
     std::optional<LoadError> interrupted_;
     std::string interrupted_uri_;
+    std::string started_uri_;        // of the load under way
     bool download_in_load_ = false;  // a download started since the load did
     std::optional<Time> ping_sent_;  // the question the web process has not answered yet
     unsigned last_ping_ = 0;

@@ -405,9 +405,9 @@ std::optional<SaveError> save_list_file(const std::filesystem::path& list_file, 
     // Keep the old file's permissions; a new file gets the usual ones.
     struct stat old {};
     const bool has_old = ::stat(path.c_str(), &old) == 0;
-    // A FIFO or a device (a list switched off with a link to /dev/null) read
-    // as a missing file; the rename would put the list in its place.
-    if (has_old && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) return SaveError{path, "it is not a plain file"};
+    // A device (a list switched off with a link to /dev/null) read as a
+    // missing file; the rename would put the list in its place.
+    if (has_old && (S_ISCHR(old.st_mode) || S_ISBLK(old.st_mode))) return SaveError{path, "it is a device, not a file"};
 
     // 0 once every byte is written and flushed to disk, else errno. The file
     // stays open either way.

@@ -20,7 +20,8 @@
 # Writes bench/results/region-<time>/summary.md (medians, min–max, load
 # average) and clicks.tsv. Settings (environment): PB_PORT_FIXED (default
 # 18470; PORT+1, +2, +4 too), CLICKS (default 12), HOLD_MS (300),
-# REGION_DISPLAY (X display number, default 18933), BENCH_BUILD_DIR.
+# REGION_DISPLAY (X display number, default 18933), BENCH_BUILD_DIR,
+# CMAKE_FLAGS (cmake options for the copy, comma-separated).
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -48,7 +49,8 @@ done
 
 say "building the benchmark copy in $BUILD_DIR (fixture port $PORT)"
 . "$HERE/bench_build.bash"
-bench_build || die "no program at $BUILD_DIR/bin/orvanta"
+IFS=, read -r -a flags <<< "${CMAKE_FLAGS:-}"
+bench_build ${flags[@]+"${flags[@]}"} || die "no program at $BUILD_DIR/bin/orvanta"
 CLICK="$BUILD_DIR/region-click"
 if [ ! -x "$CLICK" ] || [ "$HERE/region_switch/click.c" -nt "$CLICK" ]; then
     cc -O2 -Wall -o "$CLICK" "$HERE/region_switch/click.c" -lX11 -lXtst

@@ -29,6 +29,15 @@
 #   PEERS           harness peers (default chromium,baseline)
 #   PEERBENCH_DIR   the harness folder (default: ../shared/peerbench beside the repo)
 #   BENCH_BUILD_DIR benchmark build folder (default: build-bench in the repo)
+#   VARIANTS        more builds measured in the same run, space-separated
+#                   NAME=REF:FLAGS entries: REF a git revision of this
+#                   repository (empty: the working tree), FLAGS cmake options
+#                   separated by commas; e.g.
+#                   VARIANTS="main=main: ours2=:-DORVANTA_WEB_PROCESSES=2"
+#                   (each is built in build-bench-NAME/)
+#   OURS_ONLY=1     only "ours" and the variants: no no-bus, used-home or
+#                   no-sandbox runs
+#   JOBS            build jobs (default: the CPU count)
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -72,13 +81,15 @@ fi
 # ---- 2. the run ---------------------------------------------------------------
 RES="$HERE/results/startup-$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$RES"
-MAP="$RES/map.tsv" CPU="$RES/cpu.tsv"
+MAP="$RES/map.tsv" CPU="$RES/cpu.tsv" ENVTSV="$RES/env.tsv"
 : > "$MAP"
 : > "$CPU"
+: > "$ENVTSV"
 LAUNCH="$HERE/startup/launch.sh"
 # For extra commands given after "--": they can start a program the same way,
 #   --cmd NAME 'exec "$STARTUP_LAUNCH" "$STARTUP_MAPWATCH" "$STARTUP_MAP_TSV" Orvanta PROGRAM'
 export STARTUP_LAUNCH="$LAUNCH" STARTUP_MAPWATCH="$MAPWATCH" STARTUP_MAP_TSV="$MAP" STARTUP_CPU_TSV="$CPU"
+export STARTUP_ENV_TSV="$ENVTSV"
 q() { printf '%q' "$1"; }
 ours="exec $(q "$LAUNCH") $(q "$MAPWATCH") $(q "$MAP") Orvanta $(q "$BIN")"
 # As root the harness runs every WebKit peer with WebKit's sandbox off (and
@@ -102,10 +113,42 @@ mkdir -p "$SLOW_AUTOLAUNCH"
 printf '#!/bin/sh\nsleep 3.2\nexit 1\n' > "$SLOW_AUTOLAUNCH/dbus-launch"
 chmod +x "$SLOW_AUTOLAUNCH/dbus-launch"
 no_bus="unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR; export PATH=$(q "$SLOW_AUTOLAUNCH"):\$PATH"
+if [ "${OURS_ONLY:-0}" != 1 ]; then
 cmds+=(--cmd ours-nobus "$no_bus; $ours"
        --cmd ours-usedhome "$used_home; $ours"
        --cmd ours-nobus-usedhome "$used_home; $no_bus; $ours")
-if [ "$(id -u)" = 0 ]; then
+fi
+# The variants: other revisions or build settings, built like the main copy.
+for variant in ${VARIANTS:-}; do
+    vname=${variant%%=*} spec=${variant#*=}
+    vref=${spec%%:*} vflags=${spec#*:}
+    [ "$spec" = "$vref" ] && vflags=
+    vsrc=$ROOT
+    if [ -n "$vref" ]; then
+        vsrc="$ROOT/build-bench-$vname-src"
+        vcommit=$(git -C "$ROOT" rev-parse --verify "$vref^{commit}") || die "no revision $vref"
+        # Unpacked again only for another commit, so that its build is incremental.
+        if [ "$(cat "$vsrc/.bench-commit" 2>/dev/null)" != "$vcommit" ]; then
+            rm -rf "$vsrc"
+            mkdir -p "$vsrc"
+            git -C "$ROOT" archive "$vcommit" | tar -x -C "$vsrc" || die "cannot unpack $vref"
+            echo "$vcommit" > "$vsrc/.bench-commit"
+        fi
+    fi
+    say "building variant $vname (${vref:-working tree}${vflags:+, $vflags})"
+    IFS=, read -r -a vflag_list <<< "$vflags"
+    vbuild="$ROOT/build-bench-$vname"
+    # A build folder made from other sources is made afresh.
+    if [ -f "$vbuild/CMakeCache.txt" ] &&
+        ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$vsrc" "$vbuild/CMakeCache.txt"; then
+        rm -rf "$vbuild"
+    fi
+    main_bin=$BIN
+    ROOT="$vsrc" BUILD_DIR="$vbuild" bench_build ${vflag_list[@]+"${vflag_list[@]}"} || die "variant $vname did not build"
+    vbin=$BIN BIN=$main_bin
+    cmds+=(--cmd "$vname" "exec $(q "$LAUNCH") $(q "$MAPWATCH") $(q "$MAP") Orvanta $(q "$vbin")")
+done
+if [ "$(id -u)" = 0 ] && [ "${OURS_ONLY:-0}" != 1 ]; then
     cmds+=(--cmd ours-nosandbox "export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1; $ours")
 fi
 say "results in $RES"
@@ -117,5 +160,5 @@ say "results in $RES"
 
 # ---- 3. the summary --------------------------------------------------------------
 [ -f "$RES/results-peers.md" ] || die "the harness wrote no report (see $RES/harness.log)"
-python3 "$HERE/startup/summarize.py" "$RES/results-peers.md" "$MAP" "$RES/summary.md" chromium "$CPU"
+python3 "$HERE/startup/summarize.py" "$RES/results-peers.md" "$MAP" "$RES/summary.md" chromium "$CPU" "$ENVTSV"
 say "report: $RES/summary.md"

@@ -14,6 +14,22 @@ mapwatch=$1 map_tsv=$2 title=$3
 shift 3
 run_dir=$(dirname "${PB_PROFILE:-/unknown/unknown}")
 label=$(basename "$run_dir")
+# What else the machine was doing at launch: its load average, and the web
+# processes (WebKit's, Chromium's) of other programs: those not on this
+# harness's X display (the last run's may still be ending).
+if [ -n "${STARTUP_ENV_TSV:-}" ]; then
+    others=0
+    for comm in /proc/[0-9]*/comm; do
+        read -r c < "$comm" 2>/dev/null || continue
+        case $c in
+            WebKitWebProces* | chromium*)
+                tr '\0' '\n' < "${comm%/comm}/environ" 2>/dev/null | grep -qxF "DISPLAY=${DISPLAY:-none}" ||
+                    others=$((others + 1)) ;;
+        esac
+    done
+    read -r load1 _ < /proc/loadavg
+    printf '%s\t%s\t%s\n' "$label" "$load1" "$others" >> "$STARTUP_ENV_TSV"
+fi
 {
     out=$("$mapwatch" "$title" "$t0" 30 2>&1)
     printf '%s\t%s\n' "$label" "$out" >> "$map_tsv"

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Summary of one start-up benchmark run: medians and the ratios to Chromium.
 
-    summarize.py RESULTS_PEERS_MD MAP_TSV OUT_MD [REFERENCE [CPU_TSV]]
+    summarize.py RESULTS_PEERS_MD MAP_TSV OUT_MD [REFERENCE [CPU_TSV [ENV_TSV]]]
 
 RESULTS_PEERS_MD is the report measure_peers.sh wrote (its "Raw runs" table);
 MAP_TSV has "<command>.<run>\\tMAPPED <seconds>" lines from launch.sh;
 CPU_TSV "<command>.<run>\\tcpu_s\\tweb_procs\\tweb_spread_s\\tprocs" lines
-from startup/treestat.py.
+from startup/treestat.py; ENV_TSV "<command>.<run>\tload1\tother_web_procs"
+lines from launch.sh (the machine at each launch).
 Warm-up runs are left out.  Writes OUT_MD and prints it.
 """
 
@@ -91,6 +92,21 @@ def main():
                 d["spread"].append(float(parts[3]))
         except FileNotFoundError:
             pass
+    env = {}
+    if len(sys.argv) > 6:
+        try:
+            for line in open(sys.argv[6], encoding="utf-8"):
+                parts = line.rstrip("\n").split("\t")
+                if len(parts) < 3 or "." not in parts[0]:
+                    continue
+                name, run = parts[0].rsplit(".", 1)
+                if run == "warmup":
+                    continue
+                d = env.setdefault(name, {"load": [], "others": []})
+                d["load"].append(float(parts[1]))
+                d["others"].append(float(parts[2]))
+        except FileNotFoundError:
+            pass
     maps = {}
     try:
         for line in open(map_tsv, encoding="utf-8"):
@@ -139,6 +155,14 @@ def main():
             else:
                 cells.append("not measured")
             out.append("| %s | %s |" % (n, " | ".join(c.strip() for c in cells)))
+        out.append("")
+    if env:
+        out += ["The machine at each launch of ours (launch.sh): load average (1 min) and web processes "
+                "(WebKitWebProcess, chromium) running outside the run, median (min–max):", "",
+                "| program | load average | other web processes |", "|---|---|---|"]
+        for n in names:
+            if n in env:
+                out.append("| %s | %s | %s |" % (n, fmt(med(env[n]["load"])), fmt(med(env[n]["others"]), "", 1.0, 0)))
         out.append("")
     out.append("CPU: user + system time summed over the program's processes (and their reaped children) "
                "1 s after the fifth page loaded (bench/startup/treestat.py); web process starts from the kernel's "

@@ -11,8 +11,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "app/main_window.hpp"
 #include "browse/pane_module.hpp"
 #include "browse/seller_sites.hpp"
+#include "browse/web_process_model.hpp"
 #include "lists/list_file.hpp"
 #include "startup/bus_lookup.hpp"
 #include "startup/folder_lock.hpp"
@@ -30,6 +33,12 @@
 #include "ui/ui_style.hpp"
 
 namespace {
+
+// How the panes' pages are spread over web processes: the build setting ORVANTA_WEB_PROCESSES.
+static_assert(ORVANTA_WEB_PROCESSES == 1 || ORVANTA_WEB_PROCESSES == 2 || ORVANTA_WEB_PROCESSES == 5);
+constexpr auto web_process_model = ORVANTA_WEB_PROCESSES == 1   ? orvanta::WebProcessModel::all_share
+                                   : ORVANTA_WEB_PROCESSES == 2 ? orvanta::WebProcessModel::shops_share
+                                                                : orvanta::WebProcessModel::one_per_pane;
 
 // A launch that shows no window of its own ends the desktop's launch feedback.
 void end_launch_feedback(int& argc, char**& argv) {
@@ -119,7 +128,15 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
         if (!verdict.usable) std::cerr << orvanta::sandbox_off_line(verdict) << "\n";
         return verdict.usable;
     });
-    setup.make_pane = [make_webkit_pane](int) { return make_webkit_pane(); };
+    // Panes are made once each, in order, and live as long as the window:
+    // a later pane can join the web process of an earlier one.
+    setup.make_pane = [make_webkit_pane,
+                       made = std::array<orvanta::PaneWidget*, orvanta::pane_count>{}](int k) mutable {
+        const auto partner = orvanta::web_process_partner(k, web_process_model);
+        auto pane = make_webkit_pane(partner ? made.at(*partner) : nullptr);
+        made.at(k) = pane.get();
+        return pane;
+    };
     // A slow sandbox is no failing one: the panes wait for its answer,
     // which is looked for without holding the window.
     setup.defer_panes = [&sandbox, wait = std::make_shared<TimerOwner>()](std::function<void()> make_panes) {
@@ -133,7 +150,7 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
             5);
         return true;
     };
-    setup.make_help_pane = make_webkit_pane;
+    setup.make_help_pane = [make_webkit_pane] { return make_webkit_pane(nullptr); };
     setup.add_toplevel = [](Gtk::Window& w) { w.signal_hide().connect(&quit_when_no_window_is_left); };
     setup.quit = [] { Gtk::Main::quit(); };
     orvanta::Form1 form1(std::move(setup));

@@ -53,9 +53,19 @@ Form1::Form1(MainWindowSetup setup)
 }
 
 // Taking the pages down switches pages: nothing may answer that any more.
+// Nor may the panes: one that ends a web process it shares with others
+// makes them report the end while the window is half gone.
 Form1::~Form1() {
     page_switch_.disconnect();
     typing_switch_.disconnect();
+    for (auto& p : panes_)
+        if (p) {
+            p->on_status_text_change = nullptr;
+            p->on_progress_change = nullptr;
+            p->on_find_result = nullptr;
+            p->on_load_state = nullptr;
+            p->on_history_change = nullptr;
+        }
 }
 
 void Form1::build_menu() {
@@ -240,29 +250,31 @@ void Form1::build_tabs() {
 }
 
 void Form1::create_panes() {
-    std::array<BrowserPane*, pane_count> panes{};
-    for (int k = 0; k < pane_count; ++k) {
-        panes_[k] = setup_.make_pane(k);
-        panes[k] = panes_[k].get();
-        Gtk::Widget& w = panes_[k]->widget();
-        w.set_size_request(pane_size_px_.width, pane_size_px_.height);
-        pane_places_[k].put(w, px(pane_left), 0);
-        // A click moves the engine's place in the page: the find bar then
-        // no longer knows which match is next.
-        w.signal_button_press_event().connect(
-            [this, k](GdkEventButton*) {
-                if (browsing_) browsing_->pane_clicked(panes_[k].get());
-                return false;
-            },
-            false);
-        w.signal_scroll_event().connect(sigc::mem_fun(*this, &Form1::on_pane_scroll), false);
-        // Text selected in a page, sent to a list from the page's menu.
-        panes_[k]->on_add_to_list = [this](ListTarget list, const std::string& text) {
-            trade_wish_page.add_from_page(list == ListTarget::trade ? ListKind::trade : ListKind::wish, text);
-        };
-        w.show();
-    }
-    browsing_ = std::make_unique<Browsing>(static_cast<WindowSurface&>(*this), panes, setup_.catalogue);
+    // Each pane is sent to its start page as soon as it is made (see Browsing).
+    browsing_ = std::make_unique<Browsing>(
+        static_cast<WindowSurface&>(*this), [this](int k) -> BrowserPane& { return place_pane(k); }, setup_.catalogue);
+}
+
+BrowserPane& Form1::place_pane(int k) {
+    panes_[k] = setup_.make_pane(k);
+    Gtk::Widget& w = panes_[k]->widget();
+    w.set_size_request(pane_size_px_.width, pane_size_px_.height);
+    pane_places_[k].put(w, px(pane_left), 0);
+    // A click moves the engine's place in the page: the find bar then
+    // no longer knows which match is next.
+    w.signal_button_press_event().connect(
+        [this, k](GdkEventButton*) {
+            if (browsing_) browsing_->pane_clicked(panes_[k].get());
+            return false;
+        },
+        false);
+    w.signal_scroll_event().connect(sigc::mem_fun(*this, &Form1::on_pane_scroll), false);
+    // Text selected in a page, sent to a list from the page's menu.
+    panes_[k]->on_add_to_list = [this](ListTarget list, const std::string& text) {
+        trade_wish_page.add_from_page(list == ListTarget::trade ? ListKind::trade : ListKind::wish, text);
+    };
+    w.show();
+    return *panes_[k];
 }
 
 void Form1::build_status_bar() {
@@ -307,8 +319,7 @@ void Form1::form_load() {
 
 void Form1::finish_start_up() {
     const auto start_panes = [this] {
-        create_panes();
-        browsing_->navigate_to_start_pages();
+        create_panes();  // and sends them to their start pages
     };
     if (setup_.defer_panes && setup_.defer_panes(start_panes))
         status_panel1_.set_text("Waiting for the web sandbox to start\u2026");
@@ -441,15 +452,14 @@ void Form1::show_tab_sign(int page, const TabSign& sign) {
 // included): the bar then sits on the bottom edge that shows.
 bool Form1::place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
     if (&child != &find_bar_) return false;
-    if (page == pane_count) {  // the Trade/Wish page: along its bottom edge that shows
-        int page_x = 0, page_y = 0, min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
-        int bottom = trade_wish_overlay_.get_allocated_height();
-        if (trade_wish_overlay_.translate_coordinates(client_, 0, 0, page_x, page_y))
-            bottom = std::min(bottom, client_.get_allocated_height() - page_y);
+    if (page == pane_count) {
+        // The Trade/Wish page: over the headings at its top, where it hides
+        // none of the lists' boxes and buttons along the bottom.
+        int min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
         find_bar_.get_preferred_width(min_w, nat_w);
         find_bar_.get_preferred_height(min_h, nat_h);
-        where = Gdk::Rectangle(0, std::max(0, bottom - nat_h),
-                               std::max(min_w, std::min(nat_w, trade_wish_overlay_.get_allocated_width())), nat_h);
+        where =
+            Gdk::Rectangle(0, 0, std::max(min_w, std::min(nat_w, trade_wish_overlay_.get_allocated_width())), nat_h);
         return true;
     }
     if (!panes_[page]) return false;

@@ -127,6 +127,7 @@ private:
     void finish_start_up();  // ...and its part that waits for the window to be on screen
     void show_start_notice();
     void create_panes();
+    BrowserPane& place_pane(int k);
     bool place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where);
     bool on_pane_scroll(GdkEventScroll* event);
     void drop_closed_windows();  // the help window and About box once the user has closed them
@@ -165,10 +166,12 @@ private:
     std::array<Gtk::Image, 6> pictures_;
     // One find bar, laid over the page it is opened on.
     FindBar find_bar_;
+    // Before the pages: the tab control lets go of a tab label as its page
+    // goes, and a label already destroyed by then gets the toolkit's warnings.
+    std::array<TabLabel, 5> tab_labels_;
     // A pane page: the pane placed on a Fixed, under an overlay for the find bar.
     std::array<Gtk::Overlay, 5> pane_pages_;
     std::array<Gtk::Fixed, 5> pane_places_;
-    std::array<TabLabel, 5> tab_labels_;
     Gtk::Overlay trade_wish_overlay_;  // page 5, with room for the find bar of the four shops
     Gtk::Layout trade_wish_clip_;      // holds the Trade/Wish page
     std::array<Gtk::Box, 3> unused_pages_;

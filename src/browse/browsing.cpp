@@ -33,36 +33,57 @@ Browsing::Browsing(WindowSurface& window, const std::array<BrowserPane*, pane_co
       catalogue_(std::move(catalogue)),
       find_(window),
       shops_find_(window, shop_panes(panes), shop_captions(window)) {
+    for (int k = 0; k < pane_count; ++k) connect(k);
+    show_history_steps();
+    show_zoom();
+}
+
+Browsing::Browsing(WindowSurface& window, const PaneMaker& make_pane, SiteCatalogue catalogue)
+    : window_(window),
+      panes_{},
+      catalogue_(std::move(catalogue)),
+      find_(window),
+      shops_find_(window, {}, shop_captions(window)) {
     for (int k = 0; k < pane_count; ++k) {
-        BrowserPane* p = panes_[k];
-        p->on_load_state = [this, p, k](LoadState state, const std::string& text) {
-            if (const TabSign sign = tab_sign_for(state, text); sign != signs_[k]) {
-                signs_[k] = sign;
-                window_.show_tab_sign(k, sign);
-            }
-            shops_find_.load_state(p, state);
-        };
-        p->on_status_text_change = [this](const std::string& text) { status_text_changed(text); };
-        p->on_progress_change = [this, p](int, int) {
-            progress_changed();
-            find_.pane_progress(p);
-            show_history_steps();
-        };
-        p->on_history_change = [this, p] {
-            if (p == pane_of_current_page()) show_history_steps();
-        };
-        p->on_find_result = [this, p](unsigned matches) {
-            find_.found(p, matches);
-            shops_find_.found(p, matches);
-        };
+        panes_[k] = &make_pane(k);
+        if (k > 0) shops_find_.set_pane(k - 1, panes_[k]);
+        connect(k);
+        panes_[k]->navigate(start_page(k));
     }
     show_history_steps();
     show_zoom();
 }
 
+void Browsing::connect(int k) {
+    BrowserPane* p = panes_[k];
+    p->on_load_state = [this, p, k](LoadState state, const std::string& text) {
+        if (const TabSign sign = tab_sign_for(state, text); sign != signs_[k]) {
+            signs_[k] = sign;
+            window_.show_tab_sign(k, sign);
+        }
+        shops_find_.load_state(p, state);
+    };
+    p->on_status_text_change = [this](const std::string& text) { status_text_changed(text); };
+    p->on_progress_change = [this, p](int, int) {
+        progress_changed();
+        find_.pane_progress(p);
+        show_history_steps();
+    };
+    p->on_history_change = [this, p] {
+        if (p == pane_of_current_page()) show_history_steps();
+    };
+    p->on_find_result = [this, p](unsigned matches) {
+        find_.found(p, matches);
+        shops_find_.found(p, matches);
+    };
+}
+
+const std::string& Browsing::start_page(int pane) const {
+    return pane == 0 ? catalogue_.home_page : catalogue_.seller_on_page(pane).start_page;
+}
+
 void Browsing::navigate_to_start_pages() {
-    panes_[0]->navigate(catalogue_.home_page);
-    for (const SellerSite& s : catalogue_.sellers) panes_.at(s.page_index)->navigate(s.start_page);
+    for (int k = 0; k < pane_count; ++k) panes_[k]->navigate(start_page(k));
 }
 
 void Browsing::show_us_prices() {

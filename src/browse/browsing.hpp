@@ -3,6 +3,7 @@
 // buttons, the navigation commands, page printing and the two pane event
 // handlers. No toolkit types: the window is reached through WindowSurface.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,12 @@ class Browsing {
 public:
     // Connects the panes' events to the two handlers. Panes and window outlive this.
     Browsing(WindowSurface& window, const std::array<BrowserPane*, pane_count>& panes, SiteCatalogue catalogue);
+    // The start-up: makes panes 0..4 in turn through `make_pane`, sending each
+    // to its start page as soon as it is made, before the next one. The web
+    // engine loses a start now and then when views sharing a web process are
+    // all made before any of them loads.
+    using PaneMaker = std::function<BrowserPane&(int pane)>;
+    Browsing(WindowSurface& window, const PaneMaker& make_pane, SiteCatalogue catalogue);
 
     void navigate_to_start_pages();  // pane 0 to the home page, panes 1..4 to their start pages
     void show_us_prices();           // "US Prices": panes 3, 2, 1, 4
@@ -92,6 +99,8 @@ public:
     BrowserPane* pane_of_current_page() const;
 
 private:
+    void connect(int k);
+    const std::string& start_page(int pane) const;
     void show_history_steps();
     void show_zoom();
 

@@ -9,6 +9,10 @@ namespace orvanta {
 
 bool DownloadGate::download_started() { return std::exchange(armed_, false); }
 
+bool response_is_download(bool engine_shows_it, bool whole_page, unsigned http_status) {
+    return !engine_shows_it && whole_page && http_status >= 200 && http_status < 300 && http_status != 204;
+}
+
 namespace {
 
 // Valid UTF-8 without control characters: invalid bytes become '_', control

@@ -28,6 +28,11 @@ private:
     bool armed_ = false;
 };
 
+// Whether a response is a file to download: one the engine cannot show, as
+// the page itself (not a picture or script of a page), with content (a
+// success other than 204). The engine by itself drops such a response.
+bool response_is_download(bool engine_shows_it, bool whole_page, unsigned http_status);
+
 // The name proposed for a file the server suggests: its last path component
 // only, with no control characters, no leading dots or blanks, valid UTF-8,
 // at most `max_file_name` bytes (the extension kept); "download" when

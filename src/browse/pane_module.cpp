@@ -7,13 +7,12 @@
 
 namespace orvanta {
 
-std::function<std::unique_ptr<PaneWidget>()> webkit_pane_factory(std::filesystem::path module_file,
-                                                                 WebEngineFolders folders,
-                                                                 std::function<bool()> sandbox_usable) {
+WebKitPaneFactory webkit_pane_factory(std::filesystem::path module_file, WebEngineFolders folders,
+                                      std::function<bool()> sandbox_usable) {
     using Configure = void (*)(bool, const char*, const char*);
-    using Make = PaneWidget* (*)();
+    using Make = PaneWidget* (*)(void*);
     return [path = std::move(module_file), folders = std::move(folders), sandbox_usable = std::move(sandbox_usable),
-            make = Make{nullptr}]() mutable {
+            make = Make{nullptr}](PaneWidget* share_process_with) mutable {
         if (!make) {
             // Stays loaded for the rest of the run: the panes' code lives there.
             void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -30,7 +29,7 @@ std::function<std::unique_ptr<PaneWidget>()> webkit_pane_factory(std::filesystem
             }
             configure(sandbox_usable(), folders.data.c_str(), folders.cache.c_str());
         }
-        return std::unique_ptr<PaneWidget>(make());
+        return std::unique_ptr<PaneWidget>(make(share_process_with ? share_process_with->engine_view() : nullptr));
     };
 }
 

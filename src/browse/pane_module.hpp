@@ -16,17 +16,19 @@ struct WebEngineFolders {
     std::filesystem::path cache;
 };
 
-// A factory that makes WebKit panes. The module is loaded, and the engine
-// set up with these folders, on the first call, with the web sandbox when
-// sandbox_usable() says one can start; when the module cannot be loaded, the
-// program says why on standard error and ends.
-std::function<std::unique_ptr<PaneWidget>()> webkit_pane_factory(std::filesystem::path module_file,
-                                                                 WebEngineFolders folders,
-                                                                 std::function<bool()> sandbox_usable);
+// A factory that makes WebKit panes, each with a web process of its own or
+// sharing that of a pane the factory made before. The module is loaded, and
+// the engine set up with these folders, on the first call, with the web
+// sandbox when sandbox_usable() says one can start; when the module cannot be
+// loaded, the program says why on standard error and ends.
+using WebKitPaneFactory = std::function<std::unique_ptr<PaneWidget>(PaneWidget* share_process_with)>;
+WebKitPaneFactory webkit_pane_factory(std::filesystem::path module_file, WebEngineFolders folders,
+                                      std::function<bool()> sandbox_usable);
 
 }  // namespace orvanta
 
 // The module's symbols: the engine's set-up, called once before the first
-// pane, and the pane maker; the caller owns the pane.
+// pane, and the pane maker (`related`: the engine view of a pane whose web
+// process the new one shares, or null); the caller owns the pane.
 extern "C" void orvanta_configure_web_engine(bool sandbox, const char* data_folder, const char* cache_folder);
-extern "C" orvanta::PaneWidget* orvanta_make_webkit_pane();
+extern "C" orvanta::PaneWidget* orvanta_make_webkit_pane(void* related);

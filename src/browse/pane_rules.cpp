@@ -64,11 +64,13 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
             r.status = status_.started(uri);
             break;
         case LoadEvent::redirected:
+            watch_.load_alive();
             r.status = status_.redirected(uri);
             break;
         case LoadEvent::committed:
             awaiting_.reset();
             // A new page: its dialogs count afresh, and what it downloads is its own.
+            watch_.load_alive();
             guard_.page_committed();
             gate_.page_committed();
             r.status = status_.committed(uri);
@@ -78,6 +80,7 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
                 r.status = status_.refused(shown_address(started_uri_), "Not allowed to use restricted network port");
             break;
         case LoadEvent::finished:
+            watch_.load_alive();
             awaiting_.reset();
             r.status = status_.finished();
             break;
@@ -95,6 +98,7 @@ PaneResult PaneRules::load_failed(std::string_view uri, const LoadError& error) 
                                                                                      : LoadStatus::Failure::error;
     PaneResult r;
     guard_.load_event();
+    watch_.load_alive();
     awaiting_.reset();
     r.status = status_.failed(uri, failure, error.message);
     if (failure == LoadStatus::Failure::download && !download_in_load_) {
@@ -157,6 +161,7 @@ PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
         return r;
     }
     if (user_gesture) gate_.user_acted();
+    watch_.load_alive();  // the page acts: its process lives
     r.call = {PaneResult::Call::Kind::load, std::string(uri)};
     return example_name_page_for_load(std::move(r));
 }
@@ -205,8 +210,17 @@ PaneResult PaneRules::held_while_dialog(PaneResult r) const {
 
 PaneResult PaneRules::web_process_ended() {
     PaneResult r;
+    // A load that never started still shows the page before it (at start, none):
+    // it is loaded again in a new process instead of a page saying what happened.
+    if (auto again = watch_.web_process_ended()) {
+        guard_.page_ended();
+        page_gone(r);
+        r.call = {PaneResult::Call::Kind::load, std::move(*again)};
+        return example_name_page_for_load(std::move(r));
+    }
     if (guard_.dialog_open()) r.close_dialog = false;
     guard_.page_ended();
+    watch_.stop_watching();
     page_gone(r);
     r.status = status_.web_process_ended();
     // The engine sends no FINISHED after a crash: the busy state ends here.
@@ -229,6 +243,21 @@ PaneResult PaneRules::command(const PaneCommand& command, Time now, bool can_ste
         r.close_dialog = command.kind != PaneCommand::Kind::stop && shown_dialog_ == DialogKind::leave_page;
     r.call = carry_out(command, now, can_step);
     if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;  // the command's own load comes instead
+    return example_name_page_for_load(std::move(r));
+}
+
+PaneResult PaneRules::watch_check(Time now) {
+    PaneResult r;
+    auto again = watch_.due(now);
+    if (!again) return r;
+    if (again->end_web_process) {
+        // Our own end of the process: it says nothing, and the load follows at once.
+        if (guard_.dialog_open()) r.close_dialog = false;
+        guard_.page_ended();
+        page_gone(r);
+        r.end_web_process = true;
+    }
+    r.call = {PaneResult::Call::Kind::load, std::move(again->address)};
     return example_name_page_for_load(std::move(r));
 }
 
@@ -299,6 +328,7 @@ PaneResult PaneRules::end_page(PageEnd why) {
     guard_.page_ended();
     page_gone(r);
     r.end_web_process = true;
+    watch_.stop_watching();
     r.status = status_.page_ended(why);
     r.progress = 100;
     r.stand_in = stand_in_for(why);
@@ -308,10 +338,12 @@ PaneResult PaneRules::end_page(PageEnd why) {
 PaneResult::Call PaneRules::carry_out(const PaneCommand& command, Time now, bool can_step) {
     using Call = PaneResult::Call;
     Call call;
+    watch_.stop_watching();  // the command's own load, if any, is watched instead
     switch (command.kind) {
         case PaneCommand::Kind::navigate:
             gate_.user_acted();
             status_.load_requested();
+            watch_.load_issued(command.address, now);
             call = {Call::Kind::load, command.address};
             break;
         case PaneCommand::Kind::back:

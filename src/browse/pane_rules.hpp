@@ -13,6 +13,7 @@
 #include "browse/download_rule.hpp"
 #include "browse/load_status.hpp"
 #include "browse/page_guard.hpp"
+#include "browse/start_watch.hpp"
 
 namespace orvanta {
 
@@ -90,6 +91,13 @@ public:
     PaneResult dialog_answered();
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();
+    // The engine asked about a navigation, or started loading a resource:
+    // the web process works on the load (see StartWatch).
+    void engine_working() { watch_.load_alive(); }
+    // When watch_check() is due next; nothing while no load is watched.
+    std::optional<Time> next_watch_check() const { return watch_.next_check(); }
+    // A load the engine has given no sign of by `now` is loaded again.
+    PaneResult watch_check(Time now);
     // A download of this pane started: true when the user asked for it.
     bool download_started();
     // A moment after a result asked for it.
@@ -138,6 +146,7 @@ private:
     LoadStatus status_;
     PageGuard guard_;
     DownloadGate gate_;
+    StartWatch watch_;
     DialogKind shown_dialog_ = DialogKind::alert;  // the kind of the dialog on screen
     // A load the engine interrupted: a download, unless none starts for it (a blocked navigation).
     std::optional<LoadError> interrupted_;

@@ -141,7 +141,8 @@ void ShopFind::load_state(const BrowserPane* pane, LoadState state) {
     shop.recount = false;
     shop.loading = state == LoadState::started;
     shop.failed = state == LoadState::failed;
-    shop.marked = false;  // a new page, without our marks
+    // Still marked: the pane draws a selection as the selected match until
+    // find_finish, whatever page it holds by then.
     if (!open_) return;
     if (place_.shop == s) place_.match = 0;
     count(s);

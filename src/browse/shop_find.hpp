@@ -56,6 +56,8 @@ public:
     // `panes`: the panes of pages 1..4. `captions`: their tabs' captions.
     ShopFind(FindBarSurface& bar, const std::array<BrowserPane*, shop_count>& panes,
              const std::array<std::string, shop_count>& captions);
+    // The pane of shop `shop` (0..3), for panes made after the search.
+    void set_pane(int shop, BrowserPane* pane) { shops_.at(shop).pane = pane; }
 
     // Opens the bar in this mode on the current page (0..8) and searches the bar's text.
     void open(int current_page);
@@ -86,7 +88,7 @@ private:
         bool loading = false;     // searched once its page has loaded
         bool failed = false;      // its page did not load: nothing to search
         bool recount = false;     // the text changed while a count was out
-        bool marked = false;      // the page shows marks of ours
+        bool marked = false;      // searched since the last finish: the pane may show marks of ours
     };
     int shop_of(const BrowserPane* pane) const;
     void count(int shop);

@@ -51,15 +51,20 @@ WebKitWebContext* web_engine_context() {
     return web_context();
 }
 
-WebKitWebView* new_web_view() {
-    // Each pane has a web process of its own: a crash takes one pane, not five.
-    WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(web_engine_context())));
+WebKitWebView* new_web_view(WebKitWebView* related) {
+    GtkWidget* made = related ? webkit_web_view_new_with_related_view(related)
+                              : webkit_web_view_new_with_context(web_engine_context());
+    WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_ref_sink(made));
     // Without a compositing window manager the accelerated path leaves parts
     // of the page unpainted after a window above it closes; the plain path
     // repaints from its own backing store.
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     return view;
+}
+
+WebKitWebView* engine_view_or_null(void* view) {
+    return view && WEBKIT_IS_WEB_VIEW(view) ? WEBKIT_WEB_VIEW(view) : nullptr;
 }
 
 }  // namespace orvanta

@@ -18,8 +18,12 @@ void configure_web_engine(bool sandbox, const std::string& data_folder = {}, con
 // The context configure_web_engine made; made with the sandbox on if it was never called.
 WebKitWebContext* web_engine_context();
 
-// A new view on that context, with a web process of its own and the
-// settings every pane shares; the caller holds the one reference.
-WebKitWebView* new_web_view();
+// A new view on that context, with a web process of its own or, with
+// `related`, sharing that view's, and the settings every pane shares; the
+// caller holds the one reference.
+WebKitWebView* new_web_view(WebKitWebView* related = nullptr);
+
+// `view` when it is an engine view, else null.
+WebKitWebView* engine_view_or_null(void* view);
 
 }  // namespace orvanta

@@ -6,9 +6,12 @@
 #include <gtkmm/overlay.h>
 
 #include <webkit2/webkit2.h>
+
+#include <algorithm>
 #include <chrono>
 
 #include "browse/address_text.hpp"
+#include "browse/download_rule.hpp"
 #include "browse/example_names.hpp"
 #include "browse/webkit_downloads.hpp"
 
@@ -173,6 +176,18 @@ struct WebKitPane::Signals {
     // Before any lookup: an address on a reserved example name gets our page instead.
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                   gpointer data) {
+        pane(data).rules_.engine_working();  // the web process works on the load
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            // A file the engine cannot show is downloaded, as one sent as an attachment is.
+            auto* answer = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            WebKitURIResponse* response = webkit_response_policy_decision_get_response(answer);
+            if (!response_is_download(webkit_response_policy_decision_is_mime_type_supported(answer) != FALSE,
+                                      webkit_response_policy_decision_is_main_frame_main_resource(answer) != FALSE,
+                                      response ? webkit_uri_response_get_status_code(response) : 0))
+                return FALSE;
+            webkit_policy_decision_download(decision);
+            return TRUE;
+        }
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
             type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
             return FALSE;  // the engine decides as usual
@@ -187,6 +202,10 @@ struct WebKitPane::Signals {
         webkit_policy_decision_ignore(decision);
         self.carry_out(r);
         return TRUE;
+    }
+
+    static void resource_started(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*, gpointer data) {
+        pane(data).rules_.engine_working();
     }
 
     // target=_blank links and window.open: what the rules allow opens in this pane.
@@ -221,14 +240,17 @@ struct WebKitPane::Signals {
         pane(data).report_history_change();
     }
 
-    static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
-        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // our own doing: the rules said so already
+    // A pane sharing its web process learns of an end another pane asked for
+    // the same way as of a crash.
+    static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto& self = pane(data);
+        if (self.ending_web_process_) return;  // our own doing: the rules said so already
         self.carry_out(self.rules_.web_process_ended());
     }
 };
 
-WebKitPane::WebKitPane(PaneDesktop desktop) : desktop_(std::move(desktop)), view_(new_web_view()) {
+WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
+    : desktop_(std::move(desktop)), view_(new_web_view(related)) {
     view_widget_ = Glib::wrap(GTK_WIDGET(view_));
     frame_ = std::make_unique<Frame>(*view_widget_);
     frame_->add(*view_widget_);
@@ -258,6 +280,7 @@ WebKitPane::WebKitPane(PaneDesktop desktop) : desktop_(std::move(desktop)), view
     g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(Signals::responsive), this);
     g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(Signals::mouse_target), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(Signals::decide_policy), this);
+    g_signal_connect(view_, "resource-load-started", G_CALLBACK(Signals::resource_started), this);
     g_signal_connect(view_, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(Signals::script_dialog), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(Signals::context_menu), this);
@@ -277,6 +300,7 @@ WebKitPane::WebKitPane(PaneDesktop desktop) : desktop_(std::move(desktop)), view
 
 WebKitPane::~WebKitPane() {
     if (stand_in_source_) g_source_remove(stand_in_source_);
+    if (watch_source_) g_source_remove(watch_source_);
     if (settle_source_) g_source_remove(settle_source_);
     if (tick_source_) g_source_remove(tick_source_);
     g_cancellable_cancel(pings_);
@@ -350,7 +374,11 @@ void WebKitPane::ask_web_process(unsigned ping) {
 void WebKitPane::carry_out(const PaneResult& r) {
     if (r.close_dialog) dialog_.close(*r.close_dialog);
     // At once: web-process-terminated comes from inside, and says nothing more.
-    if (r.end_web_process) webkit_web_view_terminate_web_process(view_);
+    if (r.end_web_process) {
+        ending_web_process_ = true;
+        webkit_web_view_terminate_web_process(view_);
+        ending_web_process_ = false;
+    }
     if (r.status) report_status(*r.status);
     if (rules_.load_state() != reported_state_) {
         reported_state_ = rules_.load_state();
@@ -405,6 +433,7 @@ void WebKitPane::carry_out(const PaneResult& r) {
             },
             this);
     }
+    schedule_start_watch();
 }
 
 void WebKitPane::show_stand_in_page(const char* html) {
@@ -417,6 +446,24 @@ void WebKitPane::show_stand_in_page(const char* html) {
             pane->stand_in_source_ = 0;
             if (pane->rules_.showing_stand_in())
                 webkit_web_view_load_alternate_html(pane->view_, pane->stand_in_html_, "about:blank", nullptr);
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+// One pending check, at the end of the start watch's current wait.
+void WebKitPane::schedule_start_watch() {
+    const auto next = rules_.next_watch_check();
+    if (!next || (watch_source_ != 0 && watch_at_ <= *next)) return;
+    if (watch_source_ != 0) g_source_remove(watch_source_);
+    watch_at_ = *next;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now()).count();
+    watch_source_ = g_timeout_add(
+        static_cast<guint>(std::max<decltype(wait)>(wait, 0)),
+        [](gpointer data) -> gboolean {
+            auto* pane = static_cast<WebKitPane*>(data);
+            pane->watch_source_ = 0;
+            pane->carry_out(pane->rules_.watch_check(now()));
             return G_SOURCE_REMOVE;
         },
         this);

@@ -41,7 +41,8 @@ PaneDesktop desktop_of_the_user();
 
 class WebKitPane final : public PaneWidget {
 public:
-    explicit WebKitPane(PaneDesktop desktop = desktop_of_the_user());
+    // With `related`, the pane shares that view's web process.
+    explicit WebKitPane(PaneDesktop desktop = desktop_of_the_user(), WebKitWebView* related = nullptr);
     // Ends the web process too: a page that loops would keep it busy long after.
     ~WebKitPane() override;
     WebKitPane(const WebKitPane&) = delete;
@@ -69,6 +70,7 @@ public:
 
     Gtk::Widget& widget() override;
     WebKitWebView* view() const { return view_; }
+    void* engine_view() override { return view_; }
     bool showing_crash_page() const { return rules_.showing_stand_in(); }
     PageDialog& page_dialog() { return dialog_; }
     // The bar over the pane while its page does not answer: in the pane only then.
@@ -85,6 +87,7 @@ private:
     void show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind);
     void answer_script_dialog(bool confirmed, const std::string& text);
     void run_menu_item(MenuItem item, const std::string& uri);
+    void schedule_start_watch();
     void watch();  // ticks run while the rules need them
     void ask_web_process(unsigned ping);
 
@@ -103,6 +106,9 @@ private:
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown
     GtkPrintSettings* print_settings_ = nullptr;   // the last print's choices
     unsigned stand_in_source_ = 0;                 // pending idle that shows the stand-in page
+    bool ending_web_process_ = false;              // the rules' end of the web process is under way
+    unsigned watch_source_ = 0;                    // pending check of the load the rules watch...
+    PaneRules::Time watch_at_{};                   // ...due then
     unsigned settle_source_ = 0;                   // pending timeout that settles an interrupted load
     unsigned tick_source_ = 0;                     // the watch on the web process
     GCancellable* pings_ = nullptr;                // questions to the web process, cut off with the pane

@@ -69,15 +69,36 @@ AS_ROOT=()
 run_case plain on "${AS_ROOT[@]}" -- env HOME="$(new_home)" "$APP_DIR/orvanta"
 
 # As an ordinary user it prints nothing at all (its own copy: the program
-# keeps its lists and web data in its folder).
+# keeps its lists and web data in its folder), where the machine lets that
+# user make the sandbox's namespaces. Where it does not (no user namespaces for
+# users, a chroot), the pages run unsandboxed and it says so in one line, with
+# the first line bwrap wrote. The machine is asked first, as the program asks it.
 if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+    AS_NOBODY=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+    PROXY=/usr/bin/xdg-dbus-proxy
+    bwrap_said=$("${AS_NOBODY[@]}" /usr/bin/bwrap --die-with-parent --unshare-pid --unshare-uts --unshare-ipc \
+        --unshare-net --ro-bind /usr /usr --ro-bind-try /lib /lib --ro-bind-try /lib64 /lib64 --ro-bind /etc /etc \
+        --ro-bind-try "$PROXY" "$PROXY" --proc /proc --dev /dev --tmpfs /tmp -- "$PROXY" --version \
+        2>&1 >/dev/null </dev/null)
+    bwrap_rc=$?
+    if [ "$bwrap_rc" = 0 ]; then
+        NOBODY_EXPECT=(on)
+    else
+        [ "$bwrap_rc" -lt 128 ] || fail "as-nobody: the trial bwrap was ended by signal $((bwrap_rc - 128))"
+        [ -n "$bwrap_said" ] || fail "as-nobody: the trial bwrap ended with status $bwrap_rc and said nothing"
+        # Its first line, control characters as spaces, cut after 200 bytes.
+        why=$(printf '%s\n' "$bwrap_said" | head -n 1 | LC_ALL=C tr '\000-\037\177' ' ')
+        [ "$(printf '%s' "$why" | wc -c)" -gt 200 ] && why="$(printf '%s' "$why" | head -c 200)…"
+        NOBODY_EXPECT=(off "orvanta: the web sandbox cannot start ($why); web pages run without a sandbox")
+        echo "as-nobody: this machine does not let nobody start the sandbox: $why"
+    fi
     NOBODY_HOME=$(new_home)
     mkdir "$NOBODY_HOME/program"
     cp "$APP_DIR/orvanta" "$APP_DIR/orvanta-webkit.so" "$APP_DIR/help.htm" "$NOBODY_HOME/program/"
     cp "${XAUTHORITY:-/dev/null}" "$NOBODY_HOME/.Xauthority" 2>/dev/null
     chown -R nobody "$NOBODY_HOME"
     RUN_PROGRAM=$NOBODY_HOME/program/orvanta
-    run_case as-nobody on -- setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+    run_case as-nobody "${NOBODY_EXPECT[@]}" -- "${AS_NOBODY[@]}" \
         env HOME="$NOBODY_HOME" XAUTHORITY="$NOBODY_HOME/.Xauthority" "$RUN_PROGRAM"
     RUN_PROGRAM=$APP_DIR/orvanta
 fi

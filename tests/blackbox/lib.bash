@@ -8,6 +8,7 @@ PROGRAM=$1 DATA_DIR=$2 PORT=$3 OUT=$4
 # The black-box build of the program opens its pages on this port.
 export ORVANTA_BLACKBOX_SITE_PORT=$PORT
 mkdir -p "$OUT"
+: > "$OUT/program.log"  # this run's own lines only
 APP_DIR=$(mktemp -d /tmp/orvanta-bb.XXXXXX)
 cp "$PROGRAM" "$APP_DIR/orvanta"
 cp "$(dirname "$PROGRAM")/orvanta-webkit.so" "$APP_DIR/"
@@ -44,13 +45,22 @@ start_program() {
     PIDS+=($PROGRAM_PID)
 }
 
-# Waits for a visible window with this exact title; prints its id.
+# Waits for a visible window with this exact title; prints its id. A window
+# whose program has ended is passed over: the display takes such a window
+# down only once it has seen the program's connection close, which on a busy
+# machine can come after a new start of the program has already begun.
 window_id() {
-    local id re
+    local id re pid prop
     re=$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')
     for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$re\$" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
+        for id in $(xdotool search --onlyvisible --name "^$re\$" 2>/dev/null); do
+            prop=$(xprop -id "$id" _NET_WM_PID 2>/dev/null) || continue    # gone already
+            case $prop in *" = "*) pid=${prop##* = } ;; *) pid= ;; esac
+            if [ -z "$pid" ] || [ -n "$(readlink "/proc/$pid/exe" 2>/dev/null)" ]; then
+                echo "$id"
+                return 0
+            fi
+        done
         sleep 0.1
     done
     return 1

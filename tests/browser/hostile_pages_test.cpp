@@ -58,6 +58,9 @@ HttpServer::Response hostile(const std::string& path) {
         r.content_type = "application/x-sh";
         r.headers = "Content-Disposition: attachment; filename=\"../.evil.sh\"\r\n";
         r.body = "#!/bin/sh\necho version " + std::to_string(++downloads_served) + "\n";
+    } else if (path == "/plain.zip") {
+        r.content_type = "application/zip";  // no Content-Disposition: a file the engine cannot show
+        r.body = std::string(100, 'z');
     } else if (path == "/broken.bin") {
         r.content_type = "application/octet-stream";
         r.headers = "Content-Disposition: attachment; filename=\"broken.bin\"\r\n";
@@ -514,6 +517,18 @@ TEST_F(HostilePages, ADownloadThePageStartsItselfIsRefusedAndOneTheUserAsksForAs
     ASSERT_EQ(file_text(target), saved);
     ASSERT_EQ(fs::directory_iterator(downloads)->path(), target);
 
+    // A file sent without being called an attachment, which the engine cannot show, asks too.
+    go("/plain.zip");
+    c = chooser();
+    ASSERT_NE(c, nullptr) << window->status_text();
+    name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(c));
+    const std::string plain_name = name ? name : "";
+    g_free(name);
+    EXPECT_EQ(plain_name, "plain.zip");
+    gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(wait_until([&] { return window->status_text() == "Download cancelled: plain.zip"; }, 5000))
+        << window->status_text();
+
     // A transfer that breaks off says so and leaves no part of the file.
     go("/broken.bin");
     c = chooser();
@@ -581,20 +596,20 @@ TEST_F(HostilePages, PrintToFileProposesTheDocumentsFolderAndTheTitle) {
         GtkWindow* dialog = shown_window(GTK_TYPE_PRINT_UNIX_DIALOG);
         if (!dialog) return false;
         if (step == 0) {
-            // The user picks "Print to File" from the printer list.
+            // The user picks "Print to File" from the printer list, once the
+            // backends have put it there: the list fills after the dialog shows.
             auto* list = GTK_TREE_VIEW(find_widget(GTK_WIDGET(dialog), GTK_TYPE_TREE_VIEW));
             GtkTreeModel* model = gtk_tree_view_get_model(list);
             const int rows = gtk_tree_model_iter_n_children(model, nullptr);
-            for (int i = 0; i < rows; ++i) {
+            for (int i = 0; i < rows && step == 0; ++i) {
                 GtkTreePath* path = gtk_tree_path_new_from_indices(i, -1);
                 gtk_tree_selection_select_path(gtk_tree_view_get_selection(list), path);
                 gtk_tree_path_free(path);
                 GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(dialog));
                 if (printer && gtk_printer_is_virtual(printer) &&
                     std::string(gtk_printer_get_name(printer)) == "Print to File")
-                    break;
+                    step = 1;
             }
-            step = 1;
             return false;
         }
         GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(dialog));

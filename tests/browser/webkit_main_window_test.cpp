@@ -8,12 +8,21 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
+#include <thread>
 
 #include "app/main_window.hpp"
+#include "browse/web_process_model.hpp"
 #include "browse/webkit_pane.hpp"
 #include "support/http_server.hpp"
 #include "support/main_window_fixture.hpp"
+#include "support/page_script.hpp"
 #include "support/ui_wait.hpp"
 #include "support/web_processes.hpp"
 
@@ -21,40 +30,6 @@ using namespace orvanta;
 using namespace orvanta::test;
 
 namespace {
-
-// Twelve rows that name a realm, in two spellings, each row with an id.
-HttpServer::Response realms_page() {
-    HttpServer::Response r;
-    r.body = "<!doctype html><html><body><table>";
-    for (int i = 1; i <= 12; ++i)
-        r.body += "<tr><td id='r" + std::to_string(i) + "'>" + (i % 3 ? "Realm" : "rEALM") + " " + std::to_string(i) +
-                  "</td><td>1.00</td></tr>";
-    r.body += "</table></body></html>";
-    return r;
-}
-
-// The result of a script run in the page, as text.
-std::string page_script_result(WebKitWebView* view, const char* script) {
-    struct Result {
-        bool done = false;
-        std::string text;
-    } result;
-    webkit_web_view_evaluate_javascript(
-        view, script, -1, nullptr, nullptr, nullptr,
-        [](GObject* v, GAsyncResult* r, gpointer data) {
-            auto* out = static_cast<Result*>(data);
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(v), r, nullptr)) {
-                char* text = jsc_value_to_string(value);
-                out->text = text;
-                g_free(text);
-                g_object_unref(value);
-            }
-            out->done = true;
-        },
-        &result);
-    EXPECT_TRUE(wait_until([&] { return result.done; }));
-    return result.text;
-}
 
 class RealPanes : public ::testing::Test {
 protected:
@@ -68,8 +43,11 @@ protected:
         return true;
     }
 
-    HttpServer server{
-        [](const std::string& path) { return path == "/realms" ? realms_page() : HttpServer::default_page(path); }};
+    HttpServer server{[](const std::string& path) {
+        // A slow server: the page comes 5 s after the request.
+        if (path == "/held") std::this_thread::sleep_for(std::chrono::seconds(5));
+        return HttpServer::default_page(path);
+    }};
     TempFolder folder;
     std::unique_ptr<Form1> window;
 };
@@ -100,6 +78,21 @@ TEST_F(RealPanes, StartUpLoadsFiveStartPagesAndEuPricesTheFourEuPages) {
     EXPECT_EQ(pane(0).location_url(), server.url("/home"));  // Home is never touched
     EXPECT_EQ(window->current_page(), 5);
     EXPECT_FALSE(server.was_requested("/home"));
+}
+
+// A pane watches its load until the engine shows it under way, and loads it
+// again if not; a page that takes long to come must never be asked for twice.
+TEST_F(RealPanes, APageTheServerHoldsFiveSecondsIsRequestedOnce) {
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    server.clear_requests();
+    window->SSTab1.set_current_page(3);
+    window->address_entry().set_text(server.url("/held"));
+    window->Command22.clicked();  // Go
+    ASSERT_TRUE(wait_until([&] { return idle_at(3, server.url("/held")); }, 20000));
+    pump_for(500);
+    const auto asked = server.requests();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/held"), 1);
+    EXPECT_EQ(window->status_text(), "Done");
 }
 
 TEST_F(RealPanes, AddressBoxLinksAndHistoryDriveOnlyTheSelectedPane) {
@@ -265,53 +258,6 @@ TEST_F(RealPanes, OddAddressTextsReachThePaneWithoutHarm) {
     EXPECT_TRUE(wait_until([&] { return idle_at(1, server.url("/after")); }, 10000));
 }
 
-TEST_F(RealPanes, FindCountsTheMatchesSelectsTheOneItNamesAndSearchesAReloadedPageAfresh) {
-    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
-    window->SSTab1.set_current_page(1);
-    window->address_entry().set_text(server.url("/realms"));
-    window->Command22.clicked();
-    ASSERT_TRUE(wait_until([&] { return idle_at(1, server.url("/realms")); }, 10000));
-    const auto selected_row = [&] {
-        return page_script_result(pane(1).view(),
-                                  "(function() { var n = getSelection().anchorNode;"
-                                  " while (n && !n.id) n = n.parentNode; return n ? n.id : 'none'; })()");
-    };
-    webkit_web_view_evaluate_javascript(pane(1).view(),
-                                        "getSelection().selectAllChildren(document.getElementById('r7'))", -1, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
-    window->run(Command::find);
-    FindBar& bar = window->find_bar();
-    bar.text().set_text("realm");  // case ignored; from the top, not from the user's selection
-    ASSERT_TRUE(wait_until([&] { return bar.result().get_text() == "1 of 12"; })) << bar.result().get_text();
-    EXPECT_EQ(selected_row(), "r1");
-    struct Step {
-        Command command;
-        const char* shown;
-        const char* row;
-    };
-    const Step steps[] = {{Command::find_next, "2 of 12", "r2"},
-                          {Command::find_previous, "1 of 12", "r1"},
-                          {Command::find_previous, "12 of 12", "r12"},
-                          {Command::find_next, "1 of 12", "r1"}};
-    for (const Step& s : steps) {
-        window->run(s.command);
-        EXPECT_TRUE(wait_until([&] { return bar.result().get_text() == s.shown; })) << bar.result().get_text();
-        EXPECT_EQ(selected_row(), s.row);
-    }
-    bar.text().set_text("realm 1");  // Realm 1, 10, 11, 12
-    EXPECT_TRUE(wait_until([&] { return bar.result().get_text() == "1 of 4"; })) << bar.result().get_text();
-    window->run(Command::find_next);
-    EXPECT_TRUE(wait_until([&] { return bar.result().get_text() == "2 of 4"; }));
-    EXPECT_EQ(selected_row(), "r10");
-    window->Command18.clicked();  // Refresh: the new page is searched from the top
-    EXPECT_TRUE(wait_until([&] { return bar.result().get_text() == "1 of 4" && selected_row() == "r1"; }, 10000))
-        << bar.result().get_text();
-    bar.text().set_text("Mal'Ganis");
-    EXPECT_TRUE(wait_until([&] { return bar.result().get_text() == "Not found"; }));
-    window->run(Command::find_close);
-    EXPECT_FALSE(bar.get_visible());
-}
-
 TEST_F(RealPanes, EachPaneKeepsItsOwnZoomAcrossItsLoads) {
     ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
     window->SSTab1.set_current_page(2);
@@ -358,4 +304,78 @@ TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
         shown += w->get_visible() && w->get_window_type() == Gtk::WINDOW_TOPLEVEL;
     EXPECT_EQ(shown, 1);  // no message of our own
     close(fd);
+}
+
+namespace {
+// When the process started, in clock ticks since boot (field 22 of /proc/PID/stat).
+long long process_start(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 22 && rest >> field; ++i) {}
+    long long start = 0;
+    rest >> start;
+    return start;
+}
+}  // namespace
+
+// The four shops in one web process, Home in its own: a crash of the shared
+// process shows the crash page in all four, and Refresh brings each back.
+TEST_F(RealPanes, AKilledSharedWebProcessShowsTheCrashPageInEveryPaneItServedAndRefreshBringsEachBack) {
+    window.reset();
+    auto setup = real_panes_setup(folder, catalogue_on(server.host()));
+    setup.make_pane = [made = std::array<WebKitPane*, pane_count>{}](int k) mutable {
+        const auto partner = web_process_partner(k, WebProcessModel::shops_share);
+        auto pane = std::make_unique<WebKitPane>(desktop_of_the_user(), partner ? made.at(*partner)->view() : nullptr);
+        made.at(k) = pane.get();
+        return pane;
+    };
+    window = show_main_window(std::move(setup));
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    const std::set<int> processes = web_processes();
+    ASSERT_EQ(processes.size(), 2u);
+    // Home's process started first: its load was the first.
+    const int home_process = *std::min_element(processes.begin(), processes.end(),
+                                               [](int a, int b) { return process_start(a) < process_start(b); });
+    const int shared = *processes.begin() == home_process ? *processes.rbegin() : *processes.begin();
+    ASSERT_EQ(kill(shared, SIGKILL), 0);
+
+    ASSERT_TRUE(wait_until(
+        [&] {
+            for (int k = 1; k < pane_count; ++k)
+                if (!pane(k).showing_crash_page()) return false;
+            return true;
+        },
+        10000));
+    EXPECT_FALSE(pane(0).showing_crash_page());
+    EXPECT_TRUE(process_runs(home_process));
+    for (int k = 1; k < pane_count; ++k) {
+        SCOPED_TRACE(k);
+        window->SSTab1.set_current_page(k);
+        EXPECT_TRUE(wait_until(
+            [&] {
+                const char* title = webkit_web_view_get_title(pane(k).view());
+                return title && std::string(title) == "Page stopped";
+            },
+            5000));
+        server.clear_requests();
+        window->Command18.clicked();  // Refresh
+        EXPECT_TRUE(wait_until([&] { return server.was_requested(start_paths[k]); }, 10000));
+        EXPECT_TRUE(wait_until([&] { return idle_at(k, server.url(start_paths[k])); }, 10000));
+        EXPECT_FALSE(pane(k).showing_crash_page());
+    }
+    EXPECT_EQ(pane(0).location_url(), server.url("/home"));
+
+    // An end that one pane's view asks of the engine reaches the panes that
+    // share its process as well: each shows the stand-in page.
+    webkit_web_view_terminate_web_process(pane(2).view());
+    EXPECT_TRUE(wait_until(
+        [&] {
+            for (int k = 1; k < pane_count; ++k)
+                if (!pane(k).showing_crash_page()) return false;
+            return true;
+        },
+        10000));
+    EXPECT_FALSE(pane(0).showing_crash_page());
 }

@@ -85,6 +85,24 @@ class DemoSite(unittest.TestCase):
                 if path != "/":
                     self.assertIn("invented", body)   # says it is no real shop
 
+    def test_the_home_pages_hints_hold(self):
+        _, _, body = self.get("/")
+        # A build command shown works in a fresh clone: cmake is told its source and build folders.
+        commands = re.findall(r"<code>([^<]*)</code>", body)
+        self.assertTrue([c for c in commands if c.startswith("cmake ")], "a cmake example")
+        for command in commands:
+            with self.subTest(command=command):
+                if command.startswith("cmake "):
+                    self.assertRegex(command, r"^cmake -S \. -B build( -DORVANTA_[A-Z_]+=\S+)+$")
+                if command.startswith("make "):
+                    self.assertRegex(command, r"^make (run|demo)( ORVANTA_[A-Z_]+=\S+)*$")
+        # The realm it says to find is in every shop's US price page.
+        self.assertIn("Duskmere", body)
+        for shop in ("swagvault", "egrich", "mysupersales", "brogame"):
+            with self.subTest(shop=shop):
+                page = open(os.path.join(os.path.dirname(SERVE), "site", shop, "us.html")).read()
+                self.assertIn("Duskmere", page)
+
     def test_referral_links_hand_over_to_the_shop(self):
         for path, target in [("/track/click?aff=orvanta&to=mysupersales", "/mysupersales/"),
                              ("/brogame/affiliate/idevaffiliate.php?id=175", "/brogame/")]:

@@ -100,6 +100,34 @@ TEST_F(BrowsingTest, StartUpSendsEachPaneToItsStartPageInPaneOrder) {
                              "pane4 navigate http://bro.test/affiliate/idevaffiliate.php?id=175"}));
 }
 
+// The web engine can lose a start when views sharing a web process are all
+// made before their loads: each pane loads before the next one is made.
+TEST(BrowsingStartUp, EachPaneIsSentToItsStartPageRightAfterItIsMade) {
+    auto log = std::make_shared<CallLog>();
+    FakeWindow window;
+    std::array<std::unique_ptr<RecordingPane>, pane_count> panes;
+    Browsing browsing(
+        window,
+        [&](int k) -> BrowserPane& {
+            log->push_back("make " + std::to_string(k));
+            panes.at(k) = std::make_unique<RecordingPane>(k, log);
+            return *panes[k];
+        },
+        orvanta::test::test_catalogue());
+    EXPECT_EQ(*log, (CallLog{"make 0", "pane0 navigate http://home.test/", "make 1",
+                             "pane1 navigate http://sv.test/index.php?ref=2530&cPath=145&affiliate_banner_id=2",
+                             "make 2", "pane2 navigate http://eg.test/index.php?ref=30&cPath=0&affiliate_banner_id=2",
+                             "make 3", "pane3 navigate http://track.test/x", "make 4",
+                             "pane4 navigate http://bro.test/affiliate/idevaffiliate.php?id=175"}));
+    // Their events reach the window as with panes made beforehand.
+    window.page = 2;
+    panes[2]->raise_status("from pane 2");
+    EXPECT_EQ(window.status, "from pane 2");
+    panes[2]->url = "http://eg.test/";
+    panes[2]->raise_progress();
+    EXPECT_EQ(window.address, "http://eg.test/");
+}
+
 TEST_F(BrowsingTest, RegionButtonsNavigateTheFourSellerPanesInTheirOrderFromAnyPage) {
     const CallLog us = {"pane3 navigate http://mss.test/mg/?gid=37",
                         "pane2 navigate http://eg.test/index.php?ref=30&cPath=0&affiliate_banner_id=2",

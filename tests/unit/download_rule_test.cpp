@@ -98,3 +98,28 @@ TEST(IncompleteDownload, OnlyFewerBytesThanAnnouncedAreABrokenTransfer) {
     EXPECT_EQ(incomplete_download(1000, 0), std::nullopt);     // no length announced
     EXPECT_EQ(incomplete_download(1000, -1), std::nullopt);
 }
+
+TEST(ResponseIsDownload, AFileTheEngineCannotShowAsThePageItself) {
+    struct Case {
+        const char* name;
+        bool shown, whole_page;
+        unsigned status;
+        bool download;
+    };
+    const Case cases[] = {
+        {"a page the engine shows", true, true, 200, false},
+        {"a file it cannot show", false, true, 200, true},
+        {"partial content", false, true, 206, true},
+        {"a part of a page it cannot show", false, false, 200, false},
+        {"no content", false, true, 204, false},
+        {"an error page it cannot show", false, true, 404, false},
+        {"a server error", false, true, 500, false},
+        {"no answer at all", false, true, 0, false},
+        {"just below success", false, true, 199, false},
+        {"the last success", false, true, 299, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(response_is_download(c.shown, c.whole_page, c.status), c.download);
+    }
+}

@@ -456,6 +456,72 @@ TEST(PaneRules, AStandInPageCountsWhileItIsShownAndTheAddressIsThePageItStandsFo
     EXPECT_FALSE(rules.showing_stand_in());
 }
 
+namespace {
+Step watch(std::chrono::milliseconds when) {
+    return {"watch check", [=](PaneRules& r) { return described(r.watch_check(t0 + when)); }};
+}
+Step engine_works() {
+    return {"policy question", [](PaneRules& r) {
+                r.engine_working();
+                return std::string();
+            }};
+}
+}  // namespace
+
+// A load the engine never takes up is loaded again; every sign of the engine
+// working on it, and every later command or end of the page, ends the watch.
+TEST(PaneRules, TheStartWatchLoadsAgainOnlyALoadTheEngineGaveNoSignOf) {
+    const std::string go = "load " + b;
+    const Case cases[] = {
+        {"no sign: loaded again after 1 s",
+         {{command(go_b, 0ms), go},
+          {watch(999ms), ""},
+          {watch(1000ms), go},
+          {watch(3000ms), "end web process; " + go},
+          {engine_works(), ""},
+          {watch(7000ms), ""}}},
+        {"a policy question at once: never again",
+         {{command(go_b, 0ms), go}, {engine_works(), ""}, {watch(1000ms), ""}, {watch(60000ms), ""}}},
+        {"the load starts only: loaded again",
+         {{command(go_b, 0ms), go},
+          {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+          {watch(1000ms), go}}},
+        {"a commit ends it",
+         {{command(go_b, 0ms), go},
+          {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+          {watch(1000ms), ""}}},
+        {"a failure ends it",
+         {{command(go_b, 0ms), go},
+          {failed(b, refused), "status \"Cannot open http://b.test/: Could not connect: Connection refused\""},
+          {watch(1000ms), ""}}},
+        {"Stop ends it", {{command(go_b, 0ms), go}, {command(stop, 200ms), "stop"}, {watch(1000ms), ""}}},
+        {"a crash after a sign ends it",
+         {{command(go_b, 0ms), go},
+          {engine_works(), ""},
+          {crashed(), "status \"The page stopped working\"; progress 100; stand-in: crashed"},
+          {watch(1000ms), ""}}},
+        {"the process ends before a sign (another pane sharing it ended it): loaded again, no stand-in",
+         {{command(go_b, 0ms), go},
+          {crashed(), go},
+          {watch(1000ms), go},
+          {engine_works(), ""},
+          {crashed(), "status \"The page stopped working\"; progress 100; stand-in: crashed"}}},
+        {"a new address is watched from its own command",
+         {{command(go_b, 0ms), go},
+          {command({PaneCommand::Kind::navigate, a}, 700ms), "load " + a},
+          {watch(1000ms), ""},
+          {watch(1700ms), "load " + a}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaneRules rules;
+        for (const auto& [step, expected] : c.steps) {
+            SCOPED_TRACE(step.name);
+            EXPECT_EQ(step.apply(rules), expected);
+        }
+    }
+}
+
 // The load state the pane reports for its tab's sign: the stop of a page
 // that does not answer leaves the warning until the user's next load starts.
 TEST(PaneRules, ThePagesEndAsNotRespondingIsAFailedLoadUntilTheNextLoad) {

@@ -340,6 +340,12 @@ TEST_F(ShopFindTest, TypingWhileCountsAreOutCountsTheLatestTextOnce) {
 
 TEST_F(ShopFindTest, CloseClearsTheMarksOfAllFour) {
     open_counted(2, "argent", {2, 3, 4, 1});
+    // A page failed and one still loading since they were searched: the pane's
+    // look of the selected match outlives the page, so they are finished too.
+    pane(1).raise_load_state(LoadState::started);
+    pane(1).raise_load_state(LoadState::failed, "Cannot open x: gone");
+    pane(2).raise_load_state(LoadState::started);
+    log->clear();
     find->close();
     EXPECT_EQ(*log, (CallLog{"pane1 find_finish", "pane2 find_finish", "pane3 find_finish", "pane4 find_finish"}));
     EXPECT_FALSE(bar.shown);

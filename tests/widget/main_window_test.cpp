@@ -478,3 +478,46 @@ TEST_F(MainWindow, EachPanesTabShowsItsLoadSignBesideItsUnchangedCaption) {
     EXPECT_NE(dynamic_cast<Gtk::Label*>(window->SSTab1.get_tab_label(*window->SSTab1.get_nth_page(5))), nullptr);
     EXPECT_EQ(tab_name(5), "Trade/Wish");
 }
+
+// Taking the window down leaves the toolkit nothing to complain of: the tab
+// labels outlive the pages whose tabs they are.
+TEST_F(MainWindow, TakingTheWindowDownWarnsOfNothing) {
+    int complaints = 0;
+    const auto count = [](const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+        ++*static_cast<int*>(data);
+        ADD_FAILURE() << message;
+    };
+    const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL);
+    const guint gobject = g_log_set_handler("GLib-GObject", levels, count, &complaints);
+    const guint gtk = g_log_set_handler("Gtk", levels, count, &complaints);
+    window.reset();
+    g_log_remove_handler("GLib-GObject", gobject);
+    g_log_remove_handler("Gtk", gtk);
+    EXPECT_EQ(complaints, 0);
+}
+
+// Opened on the Trade/Wish page, the find bar of the four shops leaves the
+// lists' boxes and buttons free to use: it lies over the headings, and at
+// most over the top few pixels of the lists (their first rows still show).
+TEST_F(MainWindow, TheShopsFindBarOnTradeWishCoversNoControlOfTheLists) {
+    select_page(5);
+    send_key(window->trade_wish_page.Command14, GDK_KEY_F, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+    pump_for(100);
+    FindBar& bar = window->find_bar();
+    ASSERT_TRUE(bar.get_mapped());
+    const Gdk::Rectangle shown = allocation_in(bar, *window);
+    ASSERT_GT(shown.get_height(), 0);
+    auto& page = window->trade_wish_page;
+    Gtk::Widget* controls[] = {&page.Command14, &page.Command15, &page.Command25, &page.Command26, &page.Command20,
+                               &page.Command23, &page.Command28, &page.Command27, &page.Text11,    &page.Text12};
+    for (Gtk::Widget* control : controls) {
+        const Gdk::Rectangle at = allocation_in(*control, *window);
+        SCOPED_TRACE(rectangle(at) + " under the bar at " + rectangle(shown));
+        EXPECT_FALSE(shown.intersects(at));
+    }
+    for (Gtk::Widget* list : {&page.List1, &page.List2}) {
+        const Gdk::Rectangle at = allocation_in(*list, *window);
+        SCOPED_TRACE(rectangle(at) + " under the bar at " + rectangle(shown));
+        EXPECT_LE(shown.get_y() + shown.get_height() - at.get_y(), 3);
+    }
+}

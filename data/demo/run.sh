@@ -19,7 +19,8 @@ mkdir -p "$BUILD" "$APP"
 
 # A demo program already running from that folder: the new one only brings
 # it forward, and the site that the first one uses stays up.
-if [ -x "$APP/orvanta" ] && ! flock -n "$APP/.orvanta.lock" true; then
+# The program holds a lock on the folder itself.
+if [ -x "$APP/orvanta" ] && ! flock -n "$APP" true; then
     echo "The demo is already running; bringing its window forward."
     exec "$APP/orvanta"
 fi

@@ -8,13 +8,18 @@
 namespace orvanta {
 
 namespace {
-bool is_web_address(std::string_view uri) {
+std::string scheme_of(std::string_view uri) {
     const auto colon = uri.find(':');
-    if (colon == std::string_view::npos) return false;
+    if (colon == std::string_view::npos) return {};
     std::string scheme(uri.substr(0, colon));
     for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+bool is_web_address(std::string_view uri) {
+    const std::string scheme = scheme_of(uri);
     return scheme == "http" || scheme == "https";
 }
+bool is_local_file(std::string_view uri) { return scheme_of(uri) == "file"; }
 
 // A page's address in a status text: a data: address can be megabytes long.
 std::string shown_address(std::string_view uri) {
@@ -23,6 +28,20 @@ std::string shown_address(std::string_view uri) {
     std::size_t cut = longest;
     while (cut > 0 && (static_cast<unsigned char>(uri[cut]) & 0xc0) == 0x80) --cut;
     return std::string(uri.substr(0, cut)) + "\u2026";
+}
+
+// A link's address in the status bar, written as an address: the engine
+// keeps the spaces of an address of an unknown scheme, so that a link's
+// "message: from …" would read like the line of our own dialogs.
+std::string shown_link(std::string_view link) {
+    std::string out;
+    for (const char c : link) {
+        if (c == ' ')
+            out += "%20";
+        else
+            out += c;
+    }
+    return shown_address(out);
 }
 
 int hundredths(double fraction) { return static_cast<int>(fraction * 100); }
@@ -41,6 +60,7 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
         case LoadEvent::started:
             interrupted_.reset();
             download_in_load_ = false;
+            started_uri_ = uri;
             r.status = status_.started(uri);
             break;
         case LoadEvent::redirected:
@@ -54,6 +74,10 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
             guard_.page_committed();
             gate_.page_committed();
             r.status = status_.committed(uri);
+            // A load of ours to a port the engine never connects to (1, 6000
+            // for X) commits a blank page in its place, with no failure.
+            if (uri == "about:blank" && is_web_address(started_uri_))
+                r.status = status_.refused(shown_address(started_uri_), "Not allowed to use restricted network port");
             break;
         case LoadEvent::finished:
             watch_.load_alive();
@@ -113,7 +137,7 @@ PaneResult PaneRules::responsiveness_changed(bool responsive, Time now) {
 
 PaneResult PaneRules::pointer_over(std::string_view link) {
     PaneResult r;
-    r.status = link.empty() ? status_.text() : std::string(link);
+    r.status = link.empty() ? status_.text() : shown_link(link);
     return held_while_dialog(std::move(r));
 }
 
@@ -140,6 +164,14 @@ PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
     watch_.load_alive();  // the page acts: its process lives
     r.call = {PaneResult::Call::Kind::load, std::string(uri)};
     return example_name_page_for_load(std::move(r));
+}
+
+std::optional<PaneResult> PaneRules::link_refused(std::string_view uri) {
+    // A local page (the help) may lead to a local file, as a click on it would.
+    if (is_web_address(uri) || (is_local_file(uri) && is_local_file(status_.last_committed()))) return std::nullopt;
+    PaneResult r;
+    r.status = status_.refused(shown_address(uri), "The URL can\u2019t be shown");
+    return held_while_dialog(std::move(r));
 }
 
 PaneResult PaneRules::dialog_opened(DialogKind kind, Time now, std::string_view host) {

@@ -80,6 +80,10 @@ public:
     PaneResult navigation_asked(std::string_view uri);
     // The page asked for a new window (target=_blank, window.open).
     PaneResult new_window(std::string_view uri, bool user_gesture);
+    // The page menu's Open Link, which the pane would load around the
+    // engine's rule for a click: the refusal for an address no link may
+    // open, nothing when it is to be loaded as the user's command.
+    std::optional<PaneResult> link_refused(std::string_view uri);
     // `host`: the asking page's host, "" when it has none. While its dialog
     // shows, the status bar names the host: program chrome outside the page,
     // where no page can write, so that a dialog a page draws itself lacks it.
@@ -147,6 +151,7 @@ private:
     // A load the engine interrupted: a download, unless none starts for it (a blocked navigation).
     std::optional<LoadError> interrupted_;
     std::string interrupted_uri_;
+    std::string started_uri_;        // of the load under way
     bool download_in_load_ = false;  // a download started since the load did
     std::optional<Time> ping_sent_;  // the question the web process has not answered yet
     unsigned last_ping_ = 0;

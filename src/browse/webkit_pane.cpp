@@ -502,6 +502,7 @@ void WebKitPane::answer_script_dialog(bool confirmed, const std::string& text) {
 void WebKitPane::run_menu_item(MenuItem item, const std::string& uri) {
     switch (item) {
         case MenuItem::open_link:
+            if (auto refused = rules_.link_refused(uri)) return carry_out(*refused);
             navigate(uri);
             return;
         case MenuItem::open_link_in_default_browser:

@@ -236,7 +236,14 @@ bool is_entry_text(std::string_view s) { return is_valid_utf8(s) && s.find('\0')
 struct FileBytes {
     std::string bytes;
     std::optional<std::string> unread;  // why not all of the file is in `bytes`
+    std::optional<FileStamp> stamp;
 };
+
+FileStamp stamp_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
 
 // The bytes of the regular file at `path`, up to its size when opened; no
 // bytes for anything else. Nothing here waits on a writer or a device.
@@ -249,10 +256,11 @@ FileBytes regular_file_bytes(const std::filesystem::path& path, const ReadFileOp
     if (fd < 0) {
         // A file that is there but may not be read is not an empty list.
         if (errno == ENOENT) return {};
-        return {{}, system_reason(errno)};
+        return {{}, system_reason(errno), stamp_of(st)};
     }
     FileBytes out;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        out.stamp = stamp_of(st);
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         // A file that keeps growing is read as it was when opened.
@@ -344,7 +352,13 @@ ssize_t ReadFileOps::read(int fd, void* data, std::size_t size) const { return :
 
 ListFileContents read_list_file(const std::filesystem::path& path, ListKind kind, const ReadFileOps& ops) {
     FileBytes file = regular_file_bytes(path, ops);
-    return {parse_list_file(file.bytes, kind), std::move(file.unread)};
+    return {parse_list_file(file.bytes, kind), std::move(file.unread), file.stamp};
+}
+
+std::optional<FileStamp> list_file_stamp(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return stamp_of(st);
 }
 
 int SaveFileOps::open_unnamed(const char* folder) const {
@@ -391,6 +405,9 @@ std::optional<SaveError> save_list_file(const std::filesystem::path& list_file, 
     // Keep the old file's permissions; a new file gets the usual ones.
     struct stat old {};
     const bool has_old = ::stat(path.c_str(), &old) == 0;
+    // A device (a list switched off with a link to /dev/null) read as a
+    // missing file; the rename would put the list in its place.
+    if (has_old && (S_ISCHR(old.st_mode) || S_ISBLK(old.st_mode))) return SaveError{path, "it is a device, not a file"};
 
     // 0 once every byte is written and flushed to disk, else errno. The file
     // stays open either way.

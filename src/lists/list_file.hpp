@@ -73,6 +73,16 @@ std::vector<std::string> parse_list_file(std::string_view bytes, ListKind kind);
 // A file larger than this is not read at all: the list could not hold it.
 inline constexpr std::uint64_t max_list_file_bytes = std::uint64_t{1} << 30;
 
+// Which file, in which state: a file written or put in place since has
+// another stamp.
+struct FileStamp {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the regular file at `path` (through links); none where there is none.
+std::optional<FileStamp> list_file_stamp(const std::filesystem::path& path);
+
 // What a list file reads as.
 struct ListFileContents {
     std::vector<std::string> entries;  // never empty
@@ -80,6 +90,7 @@ struct ListFileContents {
     // system's words with how far the reading got. The entries are then
     // those of the part that was read.
     std::optional<std::string> unread;
+    std::optional<FileStamp> stamp;  // of the file read; none when there was none
 };
 
 // The read calls of read_list_file, so that a test can make one fail part

@@ -39,7 +39,8 @@ void ListLoader::start(std::vector<Read> reads) {
                 sort_list_entries(delivery->contents.entries);
             } catch (...) {
                 // No memory for its entries: nothing of it can be shown.
-                delivery->contents = {{""}, "Cannot allocate memory: the file holds more entries than fit in memory"};
+                delivery->contents = {
+                    {""}, "Cannot allocate memory: the file holds more entries than fit in memory", std::nullopt};
             }
             g_idle_add_full(
                 G_PRIORITY_DEFAULT,

@@ -116,6 +116,7 @@ void TradeWishPage::load_lists() {
                              list->box.take_loaded(std::move(contents.entries));
                              set_loading(*list, false);
                              list->unread = std::move(contents.unread);
+                             list->stamp = contents.stamp;
                              list->unread_untold = list->unread.has_value();
                              if (list->unread) tell_unread_files();
                          }});
@@ -219,11 +220,22 @@ void TradeWishPage::save_list(HandKeptList& list) {
                   "Replace the file with the " + grouped_digits(static_cast<std::uint64_t>(count)) +
                   (count == 1 ? " entry shown?" : " entries shown?")))
             return;
+    } else if (const auto now = list_file_stamp(list.file); now && now != list.stamp) {
+        // Written since by another program, or there now where there was
+        // none (a drive mounted late under a link): never seen here.
+        const int count = list.box.list_count();
+        if (!ask_("The " + std::string(list.name) + " file " + list.file.string() +
+                  " has changed since the program read it, so the list does not show what it holds now, " +
+                  "and that would be lost.\nReplace the file with the " +
+                  grouped_digits(static_cast<std::uint64_t>(count)) +
+                  (count == 1 ? " entry shown?" : " entries shown?")))
+            return;
     }
     if (const auto error = save_list_file(list.file, list.box.entries())) {
         show_message_(error->message());
         return;
     }
+    list.stamp = list_file_stamp(list.file);
     list.unread.reset();
     set_unsaved(list, false);
 }

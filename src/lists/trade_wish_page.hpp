@@ -95,7 +95,9 @@ private:
         // Why the file could not be read whole, while SAVE has not replaced it.
         std::optional<std::string> unread = std::nullopt;
         bool unread_untold = false;  // its message box is still to come
-        bool unsaved = false;        // changed since its file was read or saved
+        // The file as read or last saved: another put there since is not replaced unasked.
+        std::optional<FileStamp> stamp = std::nullopt;
+        bool unsaved = false;  // changed since its file was read or saved
     };
 
     void add_entry(HandKeptList& list);

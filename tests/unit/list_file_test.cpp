@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -647,6 +648,37 @@ TEST(ListFileSave, ALinkIntoAFolderThatCannotBeWrittenFailsAndLosesNothing) {
     EXPECT_EQ(error->file, dir / "shared" / "file4.dtt");
     EXPECT_EQ(file_bytes(dir / "shared" / "file4.dtt"), "\"old\"\r\n");
     EXPECT_TRUE(fs::is_symlink(dir / "file4.dtt"));
+}
+
+// A device at the list's name or at the end of its link ("ln -s /dev/null
+// file3.dtt" to switch a list off) reads as a missing file and is never
+// replaced by SAVE: as root that would put a list file in place of
+// /dev/null for the whole machine. A FIFO holds nothing and is replaced.
+TEST(ListFileSave, ADeviceIsNotReplaced) {
+    TempFolder dir;
+    // Root can make a device of its own, the same as /dev/null; never the real one here.
+    if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device can be made here";
+    fs::create_symlink("null", dir / "link to null.dtt");
+    fs::create_symlink("link to null.dtt", dir / "link to link to null.dtt");
+    for (const char* name : {"null", "link to null.dtt", "link to link to null.dtt"}) {
+        SCOPED_TRACE(name);
+        for (const Way way : {Way::unnamed, Way::named}) {
+            const auto error = orvanta::save_list_file(dir / name, {"a"}, SaveOps().on(way));
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->reason, "it is a device, not a file");
+            EXPECT_EQ(error->file, dir / "null");
+        }
+    }
+    EXPECT_TRUE(fs::is_character_file(dir / "null"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link to null.dtt"));
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", dir / "link to pipe.dtt");
+    EXPECT_FALSE(orvanta::save_list_file(dir / "link to pipe.dtt", {"a"}));
+    ASSERT_TRUE(fs::is_regular_file(dir / "pipe"));
+    EXPECT_EQ(file_bytes(dir / "pipe"), "\"a\"\r\n");
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
 }
 
 // A file-size limit fails the write itself, even for root.

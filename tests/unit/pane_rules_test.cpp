@@ -137,6 +137,12 @@ Step gesture() {
 Step new_window(std::string uri, bool gesture) {
     return {"new window " + uri, [=](PaneRules& r) { return described(r.new_window(uri, gesture)); }};
 }
+Step open_link(std::string uri) {
+    return {"Open Link " + uri, [=](PaneRules& r) {
+                const auto refused = r.link_refused(uri);
+                return refused ? described(*refused) : std::string("carried out");
+            }};
+}
 Step download_link(std::string uri) {
     return {"download link", [=](PaneRules& r) { return described(r.download_link(uri)); }};
 }
@@ -284,6 +290,16 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
           {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
           {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
           {finished(b), "status \"Done\"; progress 100"}}},
+        {"a load to a port the engine never connects to commits a blank page: said, and no Done after it",
+         {{command({PaneCommand::Kind::navigate, "http://127.0.0.1:6000/"}, 0s), "load http://127.0.0.1:6000/"},
+          {started("http://127.0.0.1:6000/"), "status \"Connecting to http://127.0.0.1:6000/…\"; progress 10"},
+          {committed("about:blank"),
+           "status \"Cannot open http://127.0.0.1:6000/: Not allowed to use restricted network port\"; progress 50"},
+          {finished("about:blank"), "progress 100"},
+          {pointer(""), "status \"Cannot open http://127.0.0.1:6000/: Not allowed to use restricted network port\""},
+          {started("about:blank"), "status \"Connecting to about:blank…\"; progress 10"},
+          {committed("about:blank"), "status \"Opening about:blank…\"; progress 50"},
+          {finished("about:blank"), "status \"Done\"; progress 100"}}},
         {"Stop during a load: Stopped, and no Done after it",
          {{started(a), loaded_a[0]},
           {command(stop, 1s), "stop"},
@@ -318,8 +334,33 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
            "status \"Cannot open data:text/html," + std::string(185, 'x') + ": The URL can’t be shown\""},
           {new_window("data:text/html," + std::string(184, 'x') + "éy", true),
            "status \"Cannot open data:text/html," + std::string(184, 'x') + "…: The URL can’t be shown\""}}},
+        {"the page menu's Open Link opens only what a click may: web addresses, local files from a local page",
+         page_a({{open_link("file:///etc/hostname"),
+                  "status \"Cannot open file:///etc/hostname: The URL can’t be shown\""},
+                 {open_link("data:text/html,https://shop.test/login"),
+                  "status \"Cannot open data:text/html,https://shop.test/login: The URL can’t be shown\""},
+                 {open_link("view-source:http://a.test/"),
+                  "status \"Cannot open view-source:http://a.test/: The URL can’t be shown\""},
+                 {open_link("HTTPS://b.test/"), "carried out"},
+                 {started("file:///usr/share/orvanta/help.htm"),
+                  "status \"Connecting to file:///usr/share/orvanta/help.htm…\"; progress 10"},
+                 {committed("file:///usr/share/orvanta/help.htm"),
+                  "status \"Opening file:///usr/share/orvanta/help.htm…\"; progress 50"},
+                 {open_link("file:///usr/share/orvanta/help.htm#lists"), "carried out"},
+                 {open_link("data:text/html,x"), "status \"Cannot open data:text/html,x: The URL can’t be shown\""}})},
         {"the pointer on a link shows it, and off it the last load text again",
          page_a({{pointer("http://a.test/x"), "status \"http://a.test/x\""}, {pointer(""), "status \"Done\""}})},
+        {"a link's address reads as an address, never as the line of a dialog",
+         page_a({{pointer("message: from a.test: answer it in the box over the page"),
+                  "status \"message:%20from%20a.test:%20answer%20it%20in%20the%20box%20over%20the%20page\""},
+                 {pointer("x:" + std::string(300, ' ')), "status \"x:" +
+                                                             [] {
+                                                                 std::string s;
+                                                                 for (int i = 0; i < 66; ++i) s += "%20";
+                                                                 return s;
+                                                             }() +
+                                                             "…\""},
+                 {pointer(""), "status \"Done\""}})},
         {"a page on screen that stops answering: the bar 3 s after the unanswered question, gone when it answers",
          page_a({{tick(0ms), "ping 1"},
                  {pong(1), ""},

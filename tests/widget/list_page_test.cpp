@@ -30,6 +30,7 @@
 #include "ui/ui_style.hpp"
 
 namespace fs = std::filesystem;
+using orvanta::list_file_bytes;
 using orvanta::TradeWishPage;
 using Entries = std::vector<std::string>;
 using orvanta::test::file_bytes;
@@ -71,6 +72,9 @@ public:
     std::vector<std::vector<std::string>> documents;
     orvanta::PrintResult result{true, {}};
 };
+
+// The bytes of a file, "(none)" where there is none.
+std::string list_file_bytes_or_none(const fs::path& f) { return fs::exists(f) ? file_bytes(f) : "(none)"; }
 
 class ListPage : public ::testing::Test {
 protected:
@@ -730,6 +734,90 @@ TEST_F(ListPage, AFileReadOnlyInPartIsNeverReplacedUnasked) {
     EXPECT_EQ(questions.size(), 3u);
     orvanta::test::wait_until([] { return false; }, 100);
     EXPECT_EQ(messages.size(), 1u) << "told once";
+}
+
+// A file that another program wrote since it was read, or that is there now
+// where none was (a link to a drive mounted late), holds what the list never
+// showed: SAVE asks before it replaces it. A file gone since loses nothing.
+TEST_F(ListPage, AFileChangedSinceItWasReadIsNeverReplacedUnasked) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& folder)> before;  // before the start
+        std::function<void(const fs::path& folder)> since;   // after it
+        bool asks;
+    };
+    const auto write = [](const fs::path& f, const std::string& bytes) { write_bytes(f, bytes); };
+    const Case cases[] = {
+        {"written by another program", [&](const fs::path& d) { write(d / "file3.dtt", "\"a\"\r\n"); },
+         [&](const fs::path& d) { write(d / "file3.dtt", "\"a\"\r\n\"theirs\"\r\n"); }, true},
+        {"put there since by a rename", [&](const fs::path& d) { write(d / "file3.dtt", "\"a\"\r\n"); },
+         [&](const fs::path& d) {
+             write(d / "other", "\"b\"\r\n");
+             fs::rename(d / "other", d / "file3.dtt");
+         },
+         true},
+        {"there now behind a link that led nowhere at the start",
+         [](const fs::path& d) { fs::create_symlink("drive/file3.dtt", d / "file3.dtt"); },
+         [&](const fs::path& d) {
+             fs::create_directory(d / "drive");
+             write(d / "drive" / "file3.dtt", "\"theirs\"\r\n");
+         },
+         true},
+        {"a link pointed at another file since",
+         [&](const fs::path& d) {
+             write(d / "one.dtt", "\"a\"\r\n");
+             write(d / "two.dtt", "\"b\"\r\n");
+             fs::create_symlink("one.dtt", d / "file3.dtt");
+         },
+         [](const fs::path& d) {
+             fs::remove(d / "file3.dtt");
+             fs::create_symlink("two.dtt", d / "file3.dtt");
+         },
+         true},
+        {"gone since: nothing to lose", [&](const fs::path& d) { write(d / "file3.dtt", "\"a\"\r\n"); },
+         [](const fs::path& d) { fs::remove(d / "file3.dtt"); }, false},
+        {"left as it was", [&](const fs::path& d) { write(d / "file3.dtt", "\"a\"\r\n"); }, [](const fs::path&) {},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(folder.path())) fs::remove_all(e.path());
+        c.before(folder.path());
+        std::vector<std::string> questions;
+        bool replace = false;
+        auto& p = start();
+        page->set_question_sink([&](const std::string& q) {
+            questions.push_back(q);
+            return replace;
+        });
+        c.since(folder.path());
+        const auto held = list_file_bytes_or_none(trade_file());
+        type_into(p.Text11, "mine");
+        p.Command14.clicked();
+        const int count = p.trade_list().list_count();
+        const bool link = fs::is_symlink(trade_file());
+        p.Command25.clicked();  // answered Cancel
+        if (!c.asks) {
+            EXPECT_TRUE(questions.empty()) << questions[0];
+            EXPECT_EQ(list_file_bytes_or_none(trade_file()), list_file_bytes(p.trade_list().entries()));
+            continue;
+        }
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_NE(questions[0].find(trade_file().string() + " has changed since the program read it"),
+                  std::string::npos)
+            << questions[0];
+        EXPECT_NE(questions[0].find("Replace the file with the " + std::to_string(count) + " entries shown?"),
+                  std::string::npos)
+            << questions[0];
+        EXPECT_EQ(list_file_bytes_or_none(trade_file()), held);
+        replace = true;
+        p.Command25.clicked();
+        EXPECT_EQ(list_file_bytes_or_none(trade_file()), list_file_bytes(p.trade_list().entries()));
+        p.Command25.clicked();  // what it holds now is the list's own
+        EXPECT_EQ(questions.size(), 2u);
+        EXPECT_EQ(fs::is_symlink(trade_file()), link);  // saved through it
+    }
+    EXPECT_TRUE(messages.empty()) << messages[0];
 }
 
 // Nothing a file holds is dropped, even past the limit; ADD stops there and

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -31,25 +32,14 @@ using namespace orvanta::test;
 
 namespace {
 
-class RealPanes : public ::testing::Test {
+class RealPanes : public RealPanesFixture {
 protected:
-    void SetUp() override { window = show_main_window(real_panes_setup(folder, catalogue_on(server.host()))); }
-    void TearDown() override { window.reset(); }
-    WebKitPane& pane(int k) { return dynamic_cast<WebKitPane&>(window->WebBrowser1(k)); }
-    bool idle_at(int k, const std::string& url) { return !pane(k).load_progress() && pane(k).location_url() == url; }
-    bool all_idle() {
-        for (int k = 0; k < pane_count; ++k)
-            if (pane(k).load_progress() || pane(k).location_url().empty()) return false;
-        return true;
-    }
-
-    HttpServer server{[](const std::string& path) {
-        // A slow server: the page comes 5 s after the request.
-        if (path == "/held") std::this_thread::sleep_for(std::chrono::seconds(5));
-        return HttpServer::default_page(path);
-    }};
-    TempFolder folder;
-    std::unique_ptr<Form1> window;
+    RealPanes()
+        : RealPanesFixture([](const std::string& path) {
+              // A slow server: the page comes 5 s after the request.
+              if (path == "/held") std::this_thread::sleep_for(std::chrono::seconds(5));
+              return HttpServer::default_page(path);
+          }) {}
 };
 
 const char* start_paths[] = {"/home", "/index.php?ref=2530&cPath=145&affiliate_banner_id=2",
@@ -322,23 +312,61 @@ long long process_start(int pid) {
 
 // The four shops in one web process, Home in its own: a crash of the shared
 // process shows the crash page in all four, and Refresh brings each back.
+namespace {
+
+// Whether the page of `view` answers a script while web process `pid` is
+// stopped: it does unless that process is the view's own.
+bool answers_while_stopped(WebKitWebView* view, int pid) {
+    // The answer may come after the test has moved on: the flag outlives it.
+    auto answered = std::make_shared<bool>(false);
+    kill(pid, SIGSTOP);
+    webkit_web_view_evaluate_javascript(
+        view, "1", -1, nullptr, nullptr, nullptr,
+        [](GObject* v, GAsyncResult* r, gpointer data) {
+            std::unique_ptr<std::shared_ptr<bool>> flag(static_cast<std::shared_ptr<bool>*>(data));
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(v), r, nullptr)) {
+                **flag = true;
+                g_object_unref(value);
+            }
+        },
+        new std::shared_ptr<bool>(answered));
+    const bool in_time = wait_until([&] { return *answered; }, 3000);
+    kill(pid, SIGCONT);
+    return in_time;
+}
+
+}  // namespace
+
 TEST_F(RealPanes, AKilledSharedWebProcessShowsTheCrashPageInEveryPaneItServedAndRefreshBringsEachBack) {
-    window.reset();
-    auto setup = real_panes_setup(folder, catalogue_on(server.host()));
-    setup.make_pane = [made = std::array<WebKitPane*, pane_count>{}](int k) mutable {
-        const auto partner = web_process_partner(k, WebProcessModel::shops_share);
-        auto pane = std::make_unique<WebKitPane>(desktop_of_the_user(), partner ? made.at(*partner)->view() : nullptr);
-        made.at(k) = pane.get();
-        return pane;
-    };
-    window = show_main_window(std::move(setup));
-    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    // The engine now and then loses the start of views that share a process
+    // (the shops' process is never made; the bench counts it): that start is
+    // not what this test is about, so a stuck one is tried again.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        window.reset();
+        auto setup = real_panes_setup(folder, catalogue_on(server.host()));
+        setup.make_pane = [made = std::array<WebKitPane*, pane_count>{}](int k) mutable {
+            const auto partner = web_process_partner(k, WebProcessModel::shops_share);
+            auto pane =
+                std::make_unique<WebKitPane>(desktop_of_the_user(), partner ? made.at(*partner)->view() : nullptr);
+            made.at(k) = pane.get();
+            return pane;
+        };
+        window = show_main_window(std::move(setup));
+        started = wait_until([&] { return all_idle(); }, 15000);
+    }
+    ASSERT_TRUE(started);
     const std::set<int> processes = web_processes();
     ASSERT_EQ(processes.size(), 2u);
-    // Home's process started first: its load was the first.
-    const int home_process = *std::min_element(processes.begin(), processes.end(),
-                                               [](int a, int b) { return process_start(a) < process_start(b); });
-    const int shared = *processes.begin() == home_process ? *processes.rbegin() : *processes.begin();
+    // Which process is Home's: the one that, stopped, keeps Home's page from
+    // answering. Launch order does not tell: under load the shops' process
+    // can come up first though Home's load was asked for first.
+    const int later = *std::max_element(processes.begin(), processes.end(),
+                                        [](int a, int b) { return process_start(a) < process_start(b); });
+    const int earlier = *processes.begin() == later ? *processes.rbegin() : *processes.begin();
+    const bool later_is_home = !answers_while_stopped(pane(0).view(), later);
+    const int home_process = later_is_home ? later : earlier;
+    const int shared = later_is_home ? earlier : later;
     ASSERT_EQ(kill(shared, SIGKILL), 0);
 
     ASSERT_TRUE(wait_until(

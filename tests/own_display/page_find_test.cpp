@@ -32,22 +32,12 @@ HttpServer::Response realms_page() {
     return r;
 }
 
-class RealPanes : public ::testing::Test {
+class RealPanes : public RealPanesFixture {
 protected:
-    void SetUp() override { window = show_main_window(real_panes_setup(folder, catalogue_on(server.host()))); }
-    void TearDown() override { window.reset(); }
-    WebKitPane& pane(int k) { return dynamic_cast<WebKitPane&>(window->WebBrowser1(k)); }
-    bool idle_at(int k, const std::string& url) { return !pane(k).load_progress() && pane(k).location_url() == url; }
-    bool all_idle() {
-        for (int k = 0; k < pane_count; ++k)
-            if (pane(k).load_progress() || pane(k).location_url().empty()) return false;
-        return true;
-    }
-
-    HttpServer server{
-        [](const std::string& path) { return path == "/realms" ? realms_page() : HttpServer::default_page(path); }};
-    TempFolder folder;
-    std::unique_ptr<Form1> window;
+    RealPanes()
+        : RealPanesFixture([](const std::string& path) {
+              return path == "/realms" ? realms_page() : HttpServer::default_page(path);
+          }) {}
 };
 
 }  // namespace

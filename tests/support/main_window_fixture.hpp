@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/main_window.hpp"
 #include "browse/webkit_pane.hpp"
 #include "support/fake_pane_widget.hpp"
+#include "support/http_server.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_catalogue.hpp"
 #include "support/ui_wait.hpp"
@@ -73,6 +75,26 @@ protected:
     std::array<FakePaneWidget*, pane_count> fakes{};
     FakePaneWidget* help_fake = nullptr;
     int quit_calls = 0;
+    std::unique_ptr<Form1> window;
+};
+
+// Real WebKit panes in the real main window, their catalogue on a loopback
+// server that answers with `pages`.
+class RealPanesFixture : public ::testing::Test {
+protected:
+    explicit RealPanesFixture(HttpServer::Handler pages) : server(std::move(pages)) {}
+    void SetUp() override { window = show_main_window(real_panes_setup(folder, catalogue_on(server.host()))); }
+    void TearDown() override { window.reset(); }
+    WebKitPane& pane(int k) { return dynamic_cast<WebKitPane&>(window->WebBrowser1(k)); }
+    bool idle_at(int k, const std::string& url) { return !pane(k).load_progress() && pane(k).location_url() == url; }
+    bool all_idle() {
+        for (int k = 0; k < pane_count; ++k)
+            if (pane(k).load_progress() || pane(k).location_url().empty()) return false;
+        return true;
+    }
+
+    HttpServer server;
+    TempFolder folder;
     std::unique_ptr<Form1> window;
 };
 

@@ -2,6 +2,8 @@
 // dialogs, a download the page starts itself; and the context menu and the
 // Print to File proposal. Real WebKit panes in the real main window against
 // a loopback server; the desktop (folders, default browser) is the test's.
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
@@ -9,7 +11,9 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -210,17 +214,23 @@ void choose(GtkMenu* menu, const std::string& wanted) {
     gtk_menu_popdown(menu);
 }
 
-// The colour on screen at x, y of the widget (which may lie outside it), from the window's drawing.
+// The colour at x, y of the widget (which may lie outside it), from the
+// window drawn offscreen: on a display shared with other tests' windows the
+// screen may show one of theirs there.
 std::array<int, 3> pixel_at(Gtk::Widget& w, int x, int y) {
     int wx = 0, wy = 0;
     Gtk::Widget* top = w.get_toplevel();
     w.translate_coordinates(*top, x, y, wx, wy);
     std::array<int, 3> rgb{-1, -1, -1};
-    if (GdkPixbuf* p = gdk_pixbuf_get_from_window(top->get_window()->gobj(), wx, wy, 1, 1)) {
-        const guchar* px = gdk_pixbuf_get_pixels(p);
-        rgb = {px[0], px[1], px[2]};
-        g_object_unref(p);
-    }
+    const int width = top->get_allocated_width(), height = top->get_allocated_height();
+    if (wx < 0 || wy < 0 || wx >= width || wy >= height) return rgb;
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, width, height);
+    gtk_widget_draw(top->gobj(), Cairo::Context::create(surface)->cobj());
+    surface->flush();
+    const auto* row = surface->get_data() + wy * surface->get_stride();
+    std::uint32_t px = 0;
+    std::memcpy(&px, row + wx * 4, sizeof px);
+    rgb = {static_cast<int>((px >> 16) & 255), static_cast<int>((px >> 8) & 255), static_cast<int>(px & 255)};
     return rgb;
 }
 

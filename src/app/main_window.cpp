@@ -58,6 +58,12 @@ Form1::Form1(MainWindowSetup setup)
 Form1::~Form1() {
     page_switch_.disconnect();
     typing_switch_.disconnect();
+    // The pages leave the tab control one by one below. As each goes, a
+    // screen reader listening is told, and the toolkit then asks the tab
+    // control for the tab label of the page it has just let go (warnings on
+    // every desktop with an accessibility bus). Without tabs shown it asks
+    // for none.
+    SSTab1.set_show_tabs(false);
     for (auto& p : panes_)
         if (p) {
             p->on_status_text_change = nullptr;

@@ -12,6 +12,8 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
   a11y.py sensitive NAME yes|no   waits until the push button NAME can (not) be pressed
   a11y.py zoom-sign TEXT|none     waits until the status bar shows the zoom TEXT ("125 %"), or none
   a11y.py current-tab NAME        waits until the tab NAME is the selected one
+  a11y.py listen                  stays on the bus taking the program's events, as a
+                                  screen reader does, until ended; prints "listening"
 """
 import re
 import sys
@@ -183,5 +185,11 @@ if __name__ == "__main__":
                  lambda f: (lambda s: (s == sys.argv[2], s))(current_tab(f)))
     elif command == "find-bar-inside":
         check_find_bar_inside()
+    elif command == "listen":
+        program()
+        pyatspi.Registry.registerEventListener(lambda event: None, "object:property-change",
+                                               "object:state-changed", "object:children-changed")
+        print("listening", flush=True)
+        pyatspi.Registry.start()
     else:
         fail("unknown command " + command)

@@ -11,6 +11,8 @@
 # Ctrl+Shift+Tab, Ctrl+Page Down and Page Up go round the tabs Home to
 # Trade/Wish. Without a window manager, then under openbox. The counts and
 # states are read over the accessibility bus, as a screen reader would.
+# Ended by SIGTERM while a screen reader listens (as at logout), the program
+# leaves no toolkit complaint in its log.
 [ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
 # Each check over the bus ends the script at the first that fails.
@@ -211,8 +213,22 @@ convert "$OUT/zoom-still-90.png" -crop "$((X + WIDTH - x + 10))x40+$((x - 10))+$
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 expect_square zoom-sign-clicked 100
 $A11Y zoom-sign none
+# Ended as at logout, with a screen reader listening: the window is taken
+# down without the toolkit complaining.
+/usr/bin/python3 "$A11Y_PY" listen > "$OUT/listener.txt" &
+LISTENER=$!
+PIDS+=($LISTENER)
+for _ in $(seq 50); do
+    grep -q listening "$OUT/listener.txt" && break
+    sleep 0.1
+done
+grep -q listening "$OUT/listener.txt" || fail "no screen reader listening on the bus"
 kill "$PROGRAM_PID"
 wait "$PROGRAM_PID" 2>/dev/null
+kill "$LISTENER"
+wait "$LISTENER" 2>/dev/null
+complaints=$(complaints CRITICAL)
+[ -z "$complaints" ] || fail "ended by SIGTERM, the program's log holds: $complaints"
 
 # Under a window manager: the bar lies inside the window, over the page.
 openbox >/dev/null 2>&1 &

@@ -2,7 +2,8 @@
 #   $1 the program  $2 folder holding help.htm  $3 loopback port  $4 output folder
 # Gives: $APP_DIR (the program's own folder, fresh), $SITE_LOG, start_site,
 # start_program, window_id TITLE, window_shown TITLE,
-# wait_request PATH, click_at WID X Y, shot NAME, fail MSG, and cleans up on exit.
+# wait_request PATH, click_at WID X Y, shot NAME, fail MSG, complaints KINDS,
+# and cleans up on exit.
 set -u
 PROGRAM=$1 DATA_DIR=$2 PORT=$3 OUT=$4
 # The black-box build of the program opens its pages on this port.
@@ -85,4 +86,12 @@ window_shown() {
     local re
     re=$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')
     xdotool search --onlyvisible --name "^$re\$" >/dev/null 2>&1
+}
+
+# The lines of the program's log where something complained, of the kinds
+# $1 ('WARNING|CRITICAL'). The one line let through is the print dialog's
+# printer backend finding no system bus, which the test machine lacks.
+complaints() {
+    grep -E "($1) \*\*" "$OUT/program.log" |
+        grep -vE "WARNING \*\*: [0-9:.]+: Couldn't connect to D-Bus system bus, " || true
 }

@@ -84,10 +84,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 kill -0 "$PROGRAM_PID" 2>/dev/null && fail "File > Close did not end the program"
-# Nothing complained on the way, nor while the window was taken down. The one
-# line let through is the print dialog's printer backend finding no system bus,
-# which the test machine lacks.
-complaints=$(grep -E '(WARNING|CRITICAL) \*\*' "$OUT/program.log" |
-             grep -vE "WARNING \*\*: [0-9:.]+: Couldn't connect to D-Bus system bus, " || true)
+# Nothing complained on the way, nor while the window was taken down.
+complaints=$(complaints 'WARNING|CRITICAL')
 [ -z "$complaints" ] || fail "the program's log holds warnings: $complaints"
 echo "main window black-box test passed"

@@ -19,6 +19,27 @@ GOAL_PSS = 0.60       # PSS with five pages loaded, at most 0.6x the reference
 GOAL_MAP_S = 0.300    # launch -> main window mapped
 
 
+def measured_columns(path, columns):
+    """Per program, the values of each named column over its measured runs
+    (rows "<program>.<run>\t<value>..."; warm-up runs left out)."""
+    table = {}
+    if path is None:
+        return table
+    try:
+        for line in open(path, encoding="utf-8"):
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) < len(columns) + 1 or "." not in parts[0]:
+                continue
+            name, run = parts[0].rsplit(".", 1)
+            if run == "warmup":
+                continue
+            d = table.setdefault(name, {c: [] for c in columns})
+            for c, value in zip(columns, parts[1:]):
+                d[c].append(float(value))
+    except FileNotFoundError:
+        pass
+    return table
+
 def raw_rows(path):
     rows, in_raw = [], False
     for line in open(path, encoding="utf-8"):
@@ -76,37 +97,8 @@ def main():
             "pss": med([num(r[6]) for r in ok]),
             "procs": med([num(r[8]) for r in ok]),
         }
-    cpu = {}
-    if len(sys.argv) > 5:
-        try:
-            for line in open(sys.argv[5], encoding="utf-8"):
-                parts = line.rstrip("\n").split("\t")
-                if len(parts) < 4 or "." not in parts[0]:
-                    continue
-                name, run = parts[0].rsplit(".", 1)
-                if run == "warmup":
-                    continue
-                d = cpu.setdefault(name, {"cpu": [], "web": [], "spread": []})
-                d["cpu"].append(float(parts[1]))
-                d["web"].append(float(parts[2]))
-                d["spread"].append(float(parts[3]))
-        except FileNotFoundError:
-            pass
-    env = {}
-    if len(sys.argv) > 6:
-        try:
-            for line in open(sys.argv[6], encoding="utf-8"):
-                parts = line.rstrip("\n").split("\t")
-                if len(parts) < 3 or "." not in parts[0]:
-                    continue
-                name, run = parts[0].rsplit(".", 1)
-                if run == "warmup":
-                    continue
-                d = env.setdefault(name, {"load": [], "others": []})
-                d["load"].append(float(parts[1]))
-                d["others"].append(float(parts[2]))
-        except FileNotFoundError:
-            pass
+    cpu = measured_columns(sys.argv[5] if len(sys.argv) > 5 else None, ["cpu", "web", "spread"])
+    env = measured_columns(sys.argv[6] if len(sys.argv) > 6 else None, ["load", "others"])
     maps = {}
     try:
         for line in open(map_tsv, encoding="utf-8"):

@@ -367,15 +367,14 @@ TEST_F(RealPanes, AKilledSharedWebProcessShowsTheCrashPageInEveryPaneItServedAnd
     const bool later_is_home = !answers_while_stopped(pane(0).view(), later);
     const int home_process = later_is_home ? later : earlier;
     const int shared = later_is_home ? earlier : later;
+    const auto every_shop_shows_the_crash_page = [&] {
+        for (int k = 1; k < pane_count; ++k)
+            if (!pane(k).showing_crash_page()) return false;
+        return true;
+    };
     ASSERT_EQ(kill(shared, SIGKILL), 0);
 
-    ASSERT_TRUE(wait_until(
-        [&] {
-            for (int k = 1; k < pane_count; ++k)
-                if (!pane(k).showing_crash_page()) return false;
-            return true;
-        },
-        10000));
+    ASSERT_TRUE(wait_until(every_shop_shows_the_crash_page, 10000));
     EXPECT_FALSE(pane(0).showing_crash_page());
     EXPECT_TRUE(process_runs(home_process));
     for (int k = 1; k < pane_count; ++k) {
@@ -398,12 +397,6 @@ TEST_F(RealPanes, AKilledSharedWebProcessShowsTheCrashPageInEveryPaneItServedAnd
     // An end that one pane's view asks of the engine reaches the panes that
     // share its process as well: each shows the stand-in page.
     webkit_web_view_terminate_web_process(pane(2).view());
-    EXPECT_TRUE(wait_until(
-        [&] {
-            for (int k = 1; k < pane_count; ++k)
-                if (!pane(k).showing_crash_page()) return false;
-            return true;
-        },
-        10000));
+    EXPECT_TRUE(wait_until(every_shop_shows_the_crash_page, 10000));
     EXPECT_FALSE(pane(0).showing_crash_page());
 }

@@ -120,9 +120,9 @@ cmds+=(--cmd ours-nobus "$no_bus; $ours"
 fi
 # The variants: other revisions or build settings, built like the main copy.
 for variant in ${VARIANTS:-}; do
-    vname=${variant%%=*} spec=${variant#*=}
-    vref=${spec%%:*} vflags=${spec#*:}
-    [ "$spec" = "$vref" ] && vflags=
+    vname=${variant%%=*} vdef=${variant#*=}
+    vref=${vdef%%:*} vflags=${vdef#*:}
+    [ "$vdef" = "$vref" ] && vflags=
     vsrc=$ROOT
     if [ -n "$vref" ]; then
         vsrc="$ROOT/build-bench-$vname-src"

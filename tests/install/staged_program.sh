@@ -56,16 +56,19 @@ shot installed_help
     fail "help.htm not shown: $(pixel installed_help $((400 + 755)) $((300 + 600)))"
 xdotool windowmove "$H" 900 0   # out of the way of the lists page
 
-# The Trade/Wish page: type, ADD, SAVE (places as in the lists script).
-xdotool windowsize --sync "$W" 895 720
-sleep 0.3
-click_at "$W" 30 67
-for _ in 1 2 3 4 5; do xdotool key Right; done
-sleep 0.3
-click_at "$W" 209 581
-xdotool type --delay 20 "staged entry"
-click_at "$W" 85 613    # ADD
-click_at "$W" 245 613   # SAVE
+# On the Trade/Wish page of window W: type TEXT, ADD, SAVE (places as in the lists script).
+add_and_save() {
+    xdotool windowsize --sync "$W" 895 720
+    sleep 0.3
+    click_at "$W" 30 67
+    for _ in 1 2 3 4 5; do xdotool key Right; done
+    sleep 0.3
+    click_at "$W" 209 581
+    xdotool type --delay 20 "$1"
+    click_at "$W" 85 613    # ADD
+    click_at "$W" 245 613   # SAVE
+}
+add_and_save "staged entry"
 printf '""\r\n"staged entry"\r\n' > "$T/expected"
 for _ in $(seq 50); do cmp -s "$DATA/orvanta/file3.dtt" "$T/expected" && break; sleep 0.1; done
 cmp -s "$DATA/orvanta/file3.dtt" "$T/expected" || fail "file3.dtt: $(od -c "$DATA/orvanta/file3.dtt" 2>&1 | head -3)"
@@ -179,15 +182,7 @@ for sig in TERM HUP INT; do
             "$OUT/program.log" || fail "read-only home said: $(cat "$OUT/program.log")"
     fi
     close_box "the message box about the lists"
-    xdotool windowsize --sync "$W" 895 720
-    sleep 0.3
-    click_at "$W" 30 67
-    for _ in 1 2 3 4 5; do xdotool key Right; done
-    sleep 0.3
-    click_at "$W" 209 581
-    xdotool type --delay 20 "kept in memory"
-    click_at "$W" 85 613    # ADD
-    click_at "$W" 245 613   # SAVE
+    add_and_save "kept in memory"
     wait_boxes 2 || fail "SAVE into a read-only home showed no failure box"
     [ -e "$RO_HOME/.local" ] && fail "something was written into the read-only home"
     if [ $sig = TERM ]; then

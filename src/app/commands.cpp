@@ -173,4 +173,9 @@ std::string key_label(const Shortcut& s) {
     return label;
 }
 
+std::string name_with_key(Command command) {
+    const CommandRow& row = command_row(command);
+    return std::string(row.name) + " (" + key_label(row.keys.front()) + ")";
+}
+
 }  // namespace orvanta

@@ -119,5 +119,7 @@ std::optional<KeyMatch> command_for_key(unsigned keyval, unsigned modifiers, Key
 
 // "Ctrl+R", "Alt+Left", "F5", "Enter": how the help page and menus write a key.
 std::string key_label(const Shortcut& shortcut);
+// "Reset Zoom (Ctrl+0)": a command's name with its first key, as tooltips give it.
+std::string name_with_key(Command command);
 
 }  // namespace orvanta

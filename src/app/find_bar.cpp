@@ -39,12 +39,11 @@ FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 3) {
         buttons[i].button.set_image(pictures_[i]);
         buttons[i].button.set_always_show_image(true);
         buttons[i].button.set_relief(Gtk::RELIEF_NONE);
-        buttons[i].button.set_tooltip_text(std::string(row.name) + " (" + key_label(row.keys.front()) + ")");
+        buttons[i].button.set_tooltip_text(name_with_key(buttons[i].command));
         buttons[i].button.get_style_context()->add_class("compact");
         set_accessible_name(buttons[i].button, row.name);
         if (buttons[i].command == Command::find_close) {
-            all_shops_.set_tooltip_text(std::string(command_row(Command::find_in_shops).name) + " (" +
-                                        key_label(command_row(Command::find_in_shops).keys.front()) + ")");
+            all_shops_.set_tooltip_text(name_with_key(Command::find_in_shops));
             all_shops_.get_style_context()->add_class("compact");
             // Clicked, they leave the cursor in the text: Enter steps on from there.
             all_shops_.set_focus_on_click(false);

@@ -298,8 +298,7 @@ void Form1::build_status_bar() {
     zoom_sign_.set_focus_on_click(false);
     zoom_sign_.get_style_context()->add_class("compact");
     zoom_sign_.get_style_context()->add_class("status-zoom");
-    const CommandRow& reset = command_row(Command::zoom_reset);
-    zoom_sign_.set_tooltip_text(std::string(reset.name) + " (" + key_label(reset.keys.front()) + ")");
+    zoom_sign_.set_tooltip_text(name_with_key(Command::zoom_reset));
     set_accessible_name(zoom_sign_, "Zoom");
     zoom_sign_.set_no_show_all(true);
     zoom_sign_.signal_clicked().connect([this] { run(Command::zoom_reset); });

@@ -22,18 +22,6 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-// The scheme of `s` ("http" for "http://x"), empty when it has none.
-std::string scheme_of(std::string_view s) {
-    const auto colon = s.find(':');
-    if (colon == std::string_view::npos || colon == 0) return {};
-    if (!std::isalpha(static_cast<unsigned char>(s[0]))) return {};
-    for (std::size_t i = 1; i < colon; ++i) {
-        const unsigned char c = s[i];
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
-    }
-    return lower(s.substr(0, colon));
-}
-
 std::string file_address(std::string_view path) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out = "file://";
@@ -54,6 +42,17 @@ std::string file_address(std::string_view path) {
 constexpr std::array<std::string_view, 7> known_schemes = {"http", "https", "file", "about", "data", "mailto", "blob"};
 
 }  // namespace
+
+std::string scheme_of(std::string_view s) {
+    const auto colon = s.find(':');
+    if (colon == std::string_view::npos || colon == 0) return {};
+    if (!std::isalpha(static_cast<unsigned char>(s[0]))) return {};
+    for (std::size_t i = 1; i < colon; ++i) {
+        const unsigned char c = s[i];
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+    }
+    return lower(s.substr(0, colon));
+}
 
 std::optional<std::string> address_for_engine(std::string_view typed) {
     const std::string_view text = trim(typed);

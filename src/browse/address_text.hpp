@@ -14,4 +14,8 @@ namespace orvanta {
 //  - empty or blank text gives "about:blank"
 std::optional<std::string> address_for_engine(std::string_view typed);
 
+// The scheme of `s` in lower case ("http" for "HTTP://x"), empty when it has
+// none or it is not a valid one.
+std::string scheme_of(std::string_view s);
+
 }  // namespace orvanta

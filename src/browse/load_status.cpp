@@ -40,6 +40,12 @@ std::optional<std::string> LoadStatus::show(std::string text) {
     return text_;
 }
 
+std::optional<std::string> LoadStatus::show_failure(std::string text) {
+    show(std::move(text));
+    state_ = {LoadState::failed, text_};  // the tab's sign says so until the next load
+    return text_;
+}
+
 std::optional<std::string> LoadStatus::started(std::string_view uri) {
     const bool was_quiet = quiet();
     if (error_page_ == ErrorPage::failed) error_page_ = ErrorPage::showing;
@@ -88,9 +94,7 @@ std::optional<std::string> LoadStatus::failed(std::string_view uri, Failure fail
         return std::nullopt;
     }
     error_page_ = ErrorPage::failed;
-    show(joined("Cannot open ", uri, joined(": ", reason)));
-    state_ = {LoadState::failed, text_};
-    return text_;
+    return show_failure(joined("Cannot open ", uri, joined(": ", reason)));
 }
 
 std::optional<std::string> LoadStatus::web_process_ended() {
@@ -98,9 +102,7 @@ std::optional<std::string> LoadStatus::web_process_ended() {
     error_page_ = ErrorPage::none;
     ended_.reset();
     progress_.reset();  // the engine sends no FINISHED after a crash
-    show("The page stopped working");
-    state_ = {LoadState::failed, text_};
-    return text_;
+    return show_failure("The page stopped working");
 }
 
 void LoadStatus::loading_changed(bool loading, double fraction) {
@@ -135,9 +137,7 @@ std::optional<std::string> LoadStatus::page_ended(PageEnd why) {
     error_page_ = ErrorPage::none;
     ended_ = why;
     progress_.reset();
-    show(joined("The page ", ended_text(why)));
-    state_ = {LoadState::failed, text_};
-    return text_;
+    return show_failure(joined("The page ", ended_text(why)));
 }
 
 std::optional<std::string> LoadStatus::dialogs_muted() {

@@ -105,6 +105,7 @@ private:
     enum class ErrorPage { none, failed, showing };
     bool quiet() const { return crashed_ || error_page_ != ErrorPage::none; }
     std::optional<std::string> show(std::string text);
+    std::optional<std::string> show_failure(std::string text);  // a failed load's text
 
     std::string text_;
     State state_;

@@ -1,20 +1,13 @@
 #include "browse/pane_rules.hpp"
 
-#include <cctype>
 #include <utility>
 
+#include "browse/address_text.hpp"
 #include "browse/example_names.hpp"
 
 namespace orvanta {
 
 namespace {
-std::string scheme_of(std::string_view uri) {
-    const auto colon = uri.find(':');
-    if (colon == std::string_view::npos) return {};
-    std::string scheme(uri.substr(0, colon));
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme;
-}
 bool is_web_address(std::string_view uri) {
     const std::string scheme = scheme_of(uri);
     return scheme == "http" || scheme == "https";
@@ -54,10 +47,10 @@ PaneResult::StandIn stand_in_for(PageEnd why) {
 PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double progress) {
     PaneResult r;
     guard_.load_event();
-    // Our page's load has begun (the engine may not have asked about it).
-    if (event == LoadEvent::started) example_page_asked_ = false;
     switch (event) {
         case LoadEvent::started:
+            // Our page's load has begun (the engine may not have asked about it).
+            example_page_asked_ = false;
             interrupted_.reset();
             download_in_load_ = false;
             started_uri_ = uri;

@@ -246,8 +246,7 @@ void ShopFind::unmark_all() {
 
 void ShopFind::close() {
     if (!open_) return;
-    unmark_all();
-    bar_.hide_shop_buttons();
+    leave();
     bar_.hide_find_bar(true);
 }
 

@@ -48,8 +48,6 @@ public:
     // last load again, the load is left to the engine.
     std::optional<Again> due(Time now);
 
-    int loads_again() const { return loads_again_; }
-
 private:
     std::optional<Time> deadline_;
     std::string address_;

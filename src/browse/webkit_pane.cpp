@@ -292,8 +292,8 @@ WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
         [this](DownloadEvent event, const std::string& what) { carry_out(rules_.download(event, what)); });
     menu_actions_.run = [this](MenuItem item, const std::string& uri) { run_menu_item(item, uri); };
     menu_actions_.enabled = [this](MenuItem item) {
-        if (item == MenuItem::back) return webkit_web_view_can_go_back(view_) != FALSE;
-        if (item == MenuItem::forward) return webkit_web_view_can_go_forward(view_) != FALSE;
+        if (item == MenuItem::back) return can_go_back();
+        if (item == MenuItem::forward) return can_go_forward();
         return true;
     };
 }
@@ -323,10 +323,10 @@ void WebKitPane::navigate(std::string_view address) {
     if (const auto uri = address_for_engine(address)) run_command({PaneCommand::Kind::navigate, *uri});
 }
 
-void WebKitPane::go_back() { run_command({PaneCommand::Kind::back, {}}, webkit_web_view_can_go_back(view_)); }
-void WebKitPane::go_forward() { run_command({PaneCommand::Kind::forward, {}}, webkit_web_view_can_go_forward(view_)); }
-bool WebKitPane::can_go_back() const { return webkit_web_view_can_go_back(view_); }
-bool WebKitPane::can_go_forward() const { return webkit_web_view_can_go_forward(view_); }
+void WebKitPane::go_back() { run_command({PaneCommand::Kind::back, {}}, can_go_back()); }
+void WebKitPane::go_forward() { run_command({PaneCommand::Kind::forward, {}}, can_go_forward()); }
+bool WebKitPane::can_go_back() const { return webkit_web_view_can_go_back(view_) != FALSE; }
+bool WebKitPane::can_go_forward() const { return webkit_web_view_can_go_forward(view_) != FALSE; }
 void WebKitPane::stop() { run_command({PaneCommand::Kind::stop, {}}); }
 void WebKitPane::refresh() { run_command({PaneCommand::Kind::refresh, {}}); }
 
@@ -415,7 +415,7 @@ void WebKitPane::carry_out(const PaneResult& r) {
     }
     if (const char* html = stand_in_page(r.stand_in)) show_stand_in_page(html);
     if (r.ping) ask_web_process(*r.ping);
-    if (r.hang_bar && *r.hang_bar != (hang_bar_.get_parent() != nullptr)) {
+    if (r.hang_bar && *r.hang_bar != hang_bar_shown()) {
         if (*r.hang_bar)
             frame_->add_overlay(hang_bar_);
         else

@@ -14,6 +14,7 @@
 #include <new>
 #include <random>
 
+#include "ui/system_reason.hpp"
 #include "ui/utf8.hpp"
 
 namespace orvanta {
@@ -202,12 +203,6 @@ private:
     std::size_t pos_ = 0;
     std::size_t last_closer_ = std::string_view::npos;
 };
-
-std::string system_reason(int err) {
-    // strerror_r in its GNU form returns the text.
-    char buf[256];
-    return strerror_r(err, buf, sizeof buf);
-}
 
 // ".file3.dtt.0123abcd.tmp": hidden, beside the list file, random.
 std::string temp_name_for(const std::filesystem::path& path, std::random_device& random) {

@@ -151,13 +151,13 @@ struct SaveError {
 std::optional<SaveError> save_list_file(const std::filesystem::path& path, const std::vector<std::string>& entries,
                                         const SaveFileOps& ops = SaveFileOps{});
 
+// 1234567 as "1,234,567", as the messages write counts.
+std::string grouped_digits(std::uint64_t n);
+
 // Removes what saves killed part way left in `folder`: regular files named
 // exactly as save_list_file names its new files, for either list file, and
 // nothing else. Only for a folder no other running program saves into (the
 // caller holds the folder's lock). Failures are ignored.
-// 1234567 as "1,234,567", as the messages write counts.
-std::string grouped_digits(std::uint64_t n);
-
 void remove_abandoned_save_files(const std::filesystem::path& folder);
 
 }  // namespace orvanta

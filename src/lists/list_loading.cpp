@@ -2,10 +2,12 @@
 
 #include <glib.h>
 
+#include <cerrno>
 #include <system_error>
 #include <thread>
 
 #include "lists/list_order.hpp"
+#include "ui/system_reason.hpp"
 
 namespace orvanta {
 
@@ -40,7 +42,7 @@ void ListLoader::start(std::vector<Read> reads) {
             } catch (...) {
                 // No memory for its entries: nothing of it can be shown.
                 delivery->contents = {
-                    {""}, "Cannot allocate memory: the file holds more entries than fit in memory", std::nullopt};
+                    {""}, system_reason(ENOMEM) + ": the file holds more entries than fit in memory", std::nullopt};
             }
             g_idle_add_full(
                 G_PRIORITY_DEFAULT,

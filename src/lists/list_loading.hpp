@@ -24,9 +24,7 @@ public:
         Done done;  // on the window thread, with the entries in list order
     };
 
-    explicit ListLoader(ListFileReader reader = [](const auto& path, ListKind kind) {
-        return read_list_file(path, kind);
-    });
+    explicit ListLoader(ListFileReader reader);
     ~ListLoader();  // what is read after this is dropped unseen
     ListLoader(const ListLoader&) = delete;
     ListLoader& operator=(const ListLoader&) = delete;

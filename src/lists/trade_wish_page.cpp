@@ -188,8 +188,8 @@ void TradeWishPage::add_from_page(ListKind kind, const std::string& selected) {
     HandKeptList& list = kind == ListKind::trade ? trade_ : wish_;
     const auto entry = entry_from_page_text(selected);
     if (!entry) {
-        show_message_("The selected text was not added to the " + std::string(list.name) +
-                      ": it is longer than the 4,000 characters an entry taken from a page may have.\n" +
+        show_message_("The selected text was not added to the " + std::string(list.name) + ": it is longer than the " +
+                      grouped_digits(max_page_text_chars) + " characters an entry taken from a page may have.\n" +
                       "Select less of the page and try again.");
         return;
     }

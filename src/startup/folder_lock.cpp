@@ -9,26 +9,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ui/system_reason.hpp"
+
 namespace orvanta {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string reason(int err) {
-    char buf[256];
-    return strerror_r(err, buf, sizeof buf);  // the GNU form returns the text
-}
-
 // What stands at the lock file's name, when it is not a lock file this user can open.
 std::string what_stands_at(const fs::path& name, int open_error) {
     struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) return reason(open_error);
+    if (::lstat(name.c_str(), &st) != 0) return system_reason(open_error);
     if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
     if (S_ISDIR(st.st_mode)) return "it is a folder";
     if (!S_ISREG(st.st_mode)) return "it is not a plain file";
     if (st.st_uid != ::geteuid()) return "it belongs to another user";
-    return reason(open_error);
+    return system_reason(open_error);
 }
 
 }  // namespace
@@ -46,7 +43,7 @@ FolderLock::FolderLock(const fs::path& folder, const fs::path& runtime_folder, c
     std::string folder_why;
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (dir < 0) {
-        folder_why = "the folder cannot be opened: " + reason(errno);
+        folder_why = "the folder cannot be opened: " + system_reason(errno);
     } else if (ops.lock_folder(dir, LOCK_EX | LOCK_NB) == 0) {
         fd_ = dir;
         state_ = State::held;
@@ -56,7 +53,7 @@ FolderLock::FolderLock(const fs::path& folder, const fs::path& runtime_folder, c
         state_ = State::taken;
         return;
     } else {
-        folder_why = "the folder cannot be locked: " + reason(errno);
+        folder_why = "the folder cannot be locked: " + system_reason(errno);
         ::close(dir);
     }
 
@@ -69,7 +66,7 @@ FolderLock::FolderLock(const fs::path& folder, const fs::path& runtime_folder, c
     std::string file_why;
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         if (try_lock(fd)) return;
-        file_why = reason(errno);
+        file_why = system_reason(errno);
     } else {
         file_why = what_stands_at(file, fd >= 0 ? EINVAL : errno);
         if (fd >= 0) ::close(fd);

@@ -1,6 +1,5 @@
 #include "startup/program_paths.hpp"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "ui/system_reason.hpp"
 
 // Set by the build from the install folders (cmake/install.cmake).
 #if !defined(ORVANTA_HELP_FOLDER_FROM_BIN) || !defined(ORVANTA_MODULE_FOLDER_FROM_BIN)
@@ -33,10 +34,6 @@ std::string folder_tag(const fs::path& folder) {
     return text;
 }
 
-std::string reason(int err) {
-    char buf[256];
-    return strerror_r(err, buf, sizeof buf);  // the GNU form returns the text
-}
 }  // namespace
 
 InstallLayout built_install_layout() { return {ORVANTA_HELP_FOLDER_FROM_BIN, ORVANTA_MODULE_FOLDER_FROM_BIN}; }
@@ -109,7 +106,7 @@ MadeFolder make_folder_below(const fs::path& base, const fs::path& folder, const
     struct stat st {};
     if (ops.status(base, st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return {MadeFolder::no_base, base.string() + " does not exist"};
-        return {MadeFolder::failed, base.string() + ": " + reason(errno)};
+        return {MadeFolder::failed, base.string() + ": " + system_reason(errno)};
     }
     if (!S_ISDIR(st.st_mode)) return {MadeFolder::no_base, base.string() + " is not a folder"};
     const fs::path below = folder.lexically_normal().lexically_relative(base.lexically_normal());
@@ -123,11 +120,12 @@ MadeFolder make_folder_below(const fs::path& base, const fs::path& folder, const
         if (part == ".") continue;
         partial /= part;
         if (ops.make(partial) == 0) continue;
-        if (errno != EEXIST) return {MadeFolder::not_made, "cannot create " + partial.string() + ": " + reason(errno)};
-        if (ops.status(partial, st) != 0) return {MadeFolder::failed, partial.string() + ": " + reason(errno)};
+        if (errno != EEXIST)
+            return {MadeFolder::not_made, "cannot create " + partial.string() + ": " + system_reason(errno)};
+        if (ops.status(partial, st) != 0) return {MadeFolder::failed, partial.string() + ": " + system_reason(errno)};
         if (!S_ISDIR(st.st_mode)) return {MadeFolder::failed, partial.string() + " is not a folder"};
     }
-    if (ops.status(partial, st) != 0) return {MadeFolder::failed, partial.string() + ": " + reason(errno)};
+    if (ops.status(partial, st) != 0) return {MadeFolder::failed, partial.string() + ": " + system_reason(errno)};
     if (!S_ISDIR(st.st_mode)) return {MadeFolder::failed, partial.string() + " is not a folder"};
     if (st.st_uid != ::geteuid()) return {MadeFolder::failed, partial.string() + " belongs to another user"};
     if ((st.st_mode & 022) != 0) {

@@ -210,25 +210,24 @@ void TradeWishPage::delete_entry(HandKeptList& list) {
 
 void TradeWishPage::save_list(HandKeptList& list) {
     if (list.loading) return;
+    // Whether the user lets the file be replaced, when it holds what the list does not.
+    const auto replace = [&](const std::string& why) {
+        const int count = list.box.list_count();
+        return ask_("The " + std::string(list.name) + " file " + list.file.string() + why +
+                    "Replace the file with the " + grouped_digits(static_cast<std::uint64_t>(count)) +
+                    (count == 1 ? " entry shown?" : " entries shown?"));
+    };
     if (list.unread) {
         // Whatever the file holds beyond what was read would be gone for good.
         list.unread_untold = false;
-        const int count = list.box.list_count();
-        if (!ask_("The " + std::string(list.name) + " file " + list.file.string() +
-                  " could not be read whole when the program started (" + *list.unread +
-                  "), so the list shows only part of it, and what it did not read would be lost.\n" +
-                  "Replace the file with the " + grouped_digits(static_cast<std::uint64_t>(count)) +
-                  (count == 1 ? " entry shown?" : " entries shown?")))
+        if (!replace(" could not be read whole when the program started (" + *list.unread +
+                     "), so the list shows only part of it, and what it did not read would be lost.\n"))
             return;
     } else if (const auto now = list_file_stamp(list.file); now && now != list.stamp) {
         // Written since by another program, or there now where there was
         // none (a drive mounted late under a link): never seen here.
-        const int count = list.box.list_count();
-        if (!ask_("The " + std::string(list.name) + " file " + list.file.string() +
-                  " has changed since the program read it, so the list does not show what it holds now, " +
-                  "and that would be lost.\nReplace the file with the " +
-                  grouped_digits(static_cast<std::uint64_t>(count)) +
-                  (count == 1 ? " entry shown?" : " entries shown?")))
+        if (!replace(" has changed since the program read it, so the list does not show what it holds now, "
+                     "and that would be lost.\n"))
             return;
     }
     if (const auto error = save_list_file(list.file, list.box.entries())) {

@@ -81,8 +81,9 @@ HttpServer::Response hostile(const std::string& path) {
     return r;
 }
 
-class HostilePages : public ::testing::Test {
+class HostilePages : public RealPanesFixture {
 protected:
+    HostilePages() : RealPanesFixture(&hostile) {}
     void SetUp() override {
         fs::create_directories(downloads);
         fs::create_directories(documents);
@@ -106,17 +107,10 @@ protected:
         if (!short_root.empty()) fs::remove_all(short_root, ec);
     }
 
-    WebKitPane& pane(int k) { return dynamic_cast<WebKitPane&>(window->WebBrowser1(k)); }
-    bool idle_at(int k, const std::string& url) { return !pane(k).load_progress() && pane(k).location_url() == url; }
     // The page at `path` of the default kind is loaded and shown in pane k.
     bool shows(int k, const std::string& path) { return idle_at(k, server.url(path)) && title(k) == "page " + path; }
     // The looping page has arrived: its script runs from here on and never ends.
     bool looping() { return window->status_text() == "Opening " + server.url("/loop") + "\u2026"; }
-    bool all_idle() {
-        for (int k = 0; k < pane_count; ++k)
-            if (pane(k).load_progress() || pane(k).location_url().empty()) return false;
-        return true;
-    }
     // As the user: the address typed into the box, then Go.
     void go(const std::string& path) {
         window->address_entry().set_text(server.url(path));
@@ -127,8 +121,6 @@ protected:
         return t ? t : "";
     }
 
-    HttpServer server{&hostile};
-    TempFolder folder;
     // A download folder with a short path, as a user's is: the chooser's
     // path bar is as wide as the longest folder name it shows.
     fs::path short_root = [] {
@@ -138,7 +130,6 @@ protected:
     fs::path downloads = short_root / "Downloads";
     fs::path documents = folder / "Documents";
     std::vector<std::string> handed_to_browser;
-    std::unique_ptr<Form1> window;
 };
 
 // The visible toplevel of this GTK type (or one derived from it), if any.

@@ -1,13 +1,18 @@
 # Folders of src/ run one way: a folder includes only itself and the folders
 # below it. Run as a build step (cmake -DSRC=<src> -DSTAMP=<file> -P ...); a
-# file that includes a folder above its own fails the build.
+# file that includes a folder above its own fails the build, and so does a
+# WebKit header anywhere but in webkit/, the one room that speaks the engine's
+# words.
 cmake_minimum_required(VERSION 3.25)
-set(allowed_app app browse lists help_about startup ui)
-set(allowed_startup startup ui)
-set(allowed_help_about help_about browse ui)
-set(allowed_lists lists ui)
-set(allowed_browse browse ui)
-set(allowed_ui ui)
+set(allowed_app app webkit browse lists help_about startup ui text)
+set(allowed_webkit webkit browse ui text)
+set(allowed_startup startup ui text)
+set(allowed_help_about help_about browse ui text)
+set(allowed_lists lists ui text)
+set(allowed_browse browse ui text)
+set(allowed_ui ui text)
+set(allowed_text text)
+set(engine_folders webkit)
 
 file(GLOB_RECURSE sources RELATIVE "${SRC}" "${SRC}/*.hpp" "${SRC}/*.cpp")
 set(violations "")
@@ -24,9 +29,15 @@ foreach(source ${sources})
       list(APPEND violations "${source} includes ${target}/, a folder above ${folder}/")
     endif()
   endforeach()
+  if(NOT folder IN_LIST engine_folders)
+    file(STRINGS "${SRC}/${source}" engine_includes REGEX "^[ \t]*#[ \t]*include[ \t]*<(webkit2|jsc|webkitdom)/")
+    if(engine_includes)
+      list(APPEND violations "${source} includes a WebKit header, which only webkit/ may")
+    endif()
+  endif()
 endforeach()
 if(violations)
   list(JOIN violations "\n  " text)
-  message(FATAL_ERROR "Upward includes:\n  ${text}")
+  message(FATAL_ERROR "Layer rule broken:\n  ${text}")
 endif()
 file(TOUCH "${STAMP}")

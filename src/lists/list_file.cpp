@@ -14,8 +14,8 @@
 #include <new>
 #include <random>
 
-#include "ui/system_reason.hpp"
-#include "ui/utf8.hpp"
+#include "text/system_reason.hpp"
+#include "text/utf8.hpp"
 
 namespace orvanta {
 

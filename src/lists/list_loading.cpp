@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "lists/list_order.hpp"
-#include "ui/system_reason.hpp"
+#include "text/system_reason.hpp"
 
 namespace orvanta {
 

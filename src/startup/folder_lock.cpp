@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/system_reason.hpp"
+#include "text/system_reason.hpp"
 
 namespace orvanta {
 

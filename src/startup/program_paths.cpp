@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/system_reason.hpp"
+#include "text/system_reason.hpp"
 
 // Set by the build from the install folders (cmake/install.cmake).
 #if !defined(ORVANTA_HELP_FOLDER_FROM_BIN) || !defined(ORVANTA_MODULE_FOLDER_FROM_BIN)

@@ -20,7 +20,7 @@
 #include <sstream>
 
 #include "app/main_window.hpp"
-#include "browse/webkit_pane.hpp"
+#include "webkit/webkit_pane.hpp"
 #include "support/http_server.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/ui_wait.hpp"

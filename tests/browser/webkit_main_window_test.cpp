@@ -20,7 +20,7 @@
 
 #include "app/main_window.hpp"
 #include "browse/web_process_model.hpp"
-#include "browse/webkit_pane.hpp"
+#include "webkit/webkit_pane.hpp"
 #include "support/http_server.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/page_script.hpp"

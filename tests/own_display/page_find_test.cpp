@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/main_window.hpp"
-#include "browse/webkit_pane.hpp"
+#include "webkit/webkit_pane.hpp"
 #include "support/http_server.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/page_script.hpp"

@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "startup/sandbox_probe.hpp"
-#include "browse/webkit_pane.hpp"
+#include "webkit/webkit_pane.hpp"
 #include "support/pinned_environment.hpp"
 #include "ui/ui_style.hpp"
 

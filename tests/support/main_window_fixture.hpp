@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/main_window.hpp"
-#include "browse/webkit_pane.hpp"
+#include "webkit/webkit_pane.hpp"
 #include "support/fake_pane_widget.hpp"
 #include "support/http_server.hpp"
 #include "support/temp_folder.hpp"

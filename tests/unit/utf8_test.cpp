@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/utf8.hpp"
+#include "text/utf8.hpp"
 
 TEST(Utf8, SequencesAtTheirEdges) {
     struct Case {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/main_window.hpp"
-#include "browse/webkit_pane.hpp"
+#include "webkit/webkit_pane.hpp"
 #include "help_about/about_box.hpp"
 #include "help_about/help_window.hpp"
 #include "support/fake_pane_widget.hpp"

@@ -1,4 +1,4 @@
-#include "ui/utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "browse/webkit_pane.hpp"
+#include "webkit/webkit_pane.hpp"
 
 namespace orvanta {
 

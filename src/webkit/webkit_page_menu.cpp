@@ -1,4 +1,4 @@
-#include "browse/webkit_page_menu.hpp"
+#include "webkit/webkit_page_menu.hpp"
 
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>

@@ -1,4 +1,4 @@
-#include "browse/webkit_downloads.hpp"
+#include "webkit/webkit_downloads.hpp"
 
 #include <glibmm/main.h>
 #include <gtkmm/filechooserdialog.h>

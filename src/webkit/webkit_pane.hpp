@@ -14,8 +14,8 @@
 #include "browse/page_menu.hpp"
 #include "browse/pane_rules.hpp"
 #include "browse/pane_widget.hpp"
-#include "browse/webkit_engine.hpp"
-#include "browse/webkit_page_menu.hpp"
+#include "webkit/webkit_engine.hpp"
+#include "webkit/webkit_page_menu.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitFindController WebKitFindController;

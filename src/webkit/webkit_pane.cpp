@@ -1,4 +1,4 @@
-#include "browse/webkit_pane.hpp"
+#include "webkit/webkit_pane.hpp"
 
 #include <gio/gio.h>
 #include <glib.h>
@@ -13,7 +13,7 @@
 #include "browse/address_text.hpp"
 #include "browse/download_rule.hpp"
 #include "browse/example_names.hpp"
-#include "browse/webkit_downloads.hpp"
+#include "webkit/webkit_downloads.hpp"
 
 namespace orvanta {
 

@@ -1,4 +1,4 @@
-#include "browse/webkit_engine.hpp"
+#include "webkit/webkit_engine.hpp"
 
 #include <glib.h>
 #include <webkit2/webkit2.h>

@@ -2,8 +2,8 @@
 // its window is on screen, so that the engine's libraries do not hold up the
 // first window.
 #include "browse/pane_module.hpp"
-#include "browse/webkit_engine.hpp"
-#include "browse/webkit_pane.hpp"
+#include "webkit/webkit_engine.hpp"
+#include "webkit/webkit_pane.hpp"
 
 extern "C" void orvanta_configure_web_engine(bool sandbox, const char* data_folder, const char* cache_folder) {
     orvanta::configure_web_engine(sandbox, data_folder ? data_folder : "", cache_folder ? cache_folder : "");

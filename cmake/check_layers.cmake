@@ -4,7 +4,8 @@
 # WebKit header anywhere but in webkit/, the one room that speaks the engine's
 # words.
 cmake_minimum_required(VERSION 3.25)
-set(allowed_app app webkit browse lists help_about startup ui text)
+set(allowed_app app webkit prices browse lists help_about startup ui text)
+set(allowed_prices prices browse lists ui text)
 set(allowed_webkit webkit browse ui text)
 set(allowed_startup startup ui text)
 set(allowed_help_about help_about browse ui text)

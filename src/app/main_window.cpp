@@ -644,7 +644,7 @@ void Form1::on_helpp_activate() {
 void Form1::on_about_activate() {
     if (about_box_ && !about_box_->get_visible()) about_box_.reset();
     if (!about_box_) {
-        about_box_ = std::make_unique<frmAbout>();
+        about_box_ = std::make_unique<frmAbout>(*this);
         about_box_->signal_hide().connect(
             [this] { Glib::signal_idle().connect_once(sigc::mem_fun(*this, &Form1::drop_closed_windows)); });
         setup_.add_toplevel(*about_box_);

@@ -4,7 +4,7 @@
 # First, from a terminal: --version and --help answer and end, with no
 # display and no window.
 source "$(dirname "$0")/lib.bash"
-VERSION=$(sed -n 's/.*<release version="\([0-9.]*\)".*/\1/p' "$DATA_DIR/org.example.orvanta.metainfo.xml")
+VERSION=$(sed -n 's/.*<release version="\([0-9.]*\)".*/\1/p' "$DATA_DIR/org.example.orvanta.metainfo.xml.in")
 answer=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$APP_DIR/orvanta" --version 2>&1) ||
     fail "--version ended with status $?: $answer"
 [ "$answer" = "Orvanta $VERSION" ] || fail "--version said: $answer"

@@ -211,9 +211,9 @@ std::string temp_name_for(const std::filesystem::path& path, std::random_device&
     return "." + path.filename().string() + suffix + ".tmp";
 }
 
-// A name temp_name_for gives for one of the two list files, and only that.
-bool is_save_file_name(std::string_view name) {
-    for (const std::string_view file : {trade_list_file_name, wish_list_file_name}) {
+// A name temp_name_for gives for one of `files`, and only that.
+bool is_save_file_name(std::string_view name, const std::vector<std::string_view>& files) {
+    for (const std::string_view file : files) {
         std::string_view rest = name;
         if (!rest.starts_with('.') || !rest.substr(1).starts_with(file)) continue;
         rest.remove_prefix(1 + file.size());
@@ -478,7 +478,7 @@ std::string grouped_digits(std::uint64_t n) {
     return out;
 }
 
-void remove_abandoned_save_files(const std::filesystem::path& folder) {
+void remove_abandoned_save_files(const std::filesystem::path& folder, const std::vector<std::string_view>& files) {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
     DIR* listing = ::fdopendir(dir);
@@ -487,7 +487,7 @@ void remove_abandoned_save_files(const std::filesystem::path& folder) {
         return;
     }
     while (const dirent* e = ::readdir(listing)) {
-        if (!is_save_file_name(e->d_name)) continue;
+        if (!is_save_file_name(e->d_name, files)) continue;
         struct stat st {};
         // Never through a link: only a file a save of ours made.
         if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))

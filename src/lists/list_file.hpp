@@ -155,9 +155,11 @@ std::optional<SaveError> save_list_file(const std::filesystem::path& path, const
 std::string grouped_digits(std::uint64_t n);
 
 // Removes what saves killed part way left in `folder`: regular files named
-// exactly as save_list_file names its new files, for either list file, and
-// nothing else. Only for a folder no other running program saves into (the
-// caller holds the folder's lock). Failures are ignored.
-void remove_abandoned_save_files(const std::filesystem::path& folder);
+// exactly as save_list_file names its new files, for the files named (the
+// two list files unless told), and nothing else. Only for a folder no other
+// running program saves into (the caller holds the folder's lock). Failures
+// are ignored.
+void remove_abandoned_save_files(const std::filesystem::path& folder, const std::vector<std::string_view>& files = {
+                                                                          trade_list_file_name, wish_list_file_name});
 
 }  // namespace orvanta

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "text/system_reason.hpp"
+#include "lists/list_file.hpp"
 
 namespace orvanta {
 
@@ -58,30 +58,16 @@ std::vector<std::string> with_recent_text(std::vector<std::string> texts, std::s
 }
 
 RecentTextsFile read_recent_texts(const std::filesystem::path& path, const ReadFileOps& ops) {
-    RecentTextsFile file;
-    // Ten texts never take this much: a larger file is no file of ours, and
-    // is left alone.
-    const auto too_large = [&](std::uint64_t size) {
-        file.unread = system_reason(EFBIG) + ": the file holds " + grouped_digits(size) + " bytes, more than " +
-                      grouped_digits(recent_texts_file_bytes) + " are read";
-    };
-    if (const auto stamp = list_file_stamp(path); stamp && stamp->size > recent_texts_file_bytes) {
-        too_large(stamp->size);
-        return file;
-    }
-    ListFileContents contents = read_list_file(path, ListKind::wish, ops);
-    if (contents.stamp && contents.stamp->size > recent_texts_file_bytes) {  // grew since
-        too_large(contents.stamp->size);
-        return file;
-    }
-    file.unread = std::move(contents.unread);
-    file.texts = kept(contents.entries);
-    return file;
+    const KeptFileBytes got = read_kept_file(path, recent_texts_file_bytes, "list of recent texts", ops);
+    return {kept(parse_list_file(got.bytes, ListKind::wish)), got.what_was_read()};
 }
 
-std::optional<SaveError> save_recent_texts(const std::filesystem::path& path, const std::vector<std::string>& texts,
-                                           const SaveFileOps& ops) {
-    return save_list_file(path, kept(texts), ops);
+std::string recent_texts_bytes(const std::vector<std::string>& texts) { return list_file_bytes(kept(texts)); }
+
+SaveResult save_recent_texts(KeptFile& file, const std::vector<std::string>& texts, const SaveFileOps& ops) {
+    // Nobody is asked about ten texts: what is there stays.
+    return file.save(
+        recent_texts_bytes(texts), [](SaveStep) { return false; }, ops);
 }
 
 }  // namespace orvanta

@@ -3,15 +3,15 @@
 // lists' folder: offered as completions in the find bar, the last one first.
 // Plain C++.
 //
-// The file is a list file (list_file.hpp) of the texts, the last one first:
-// written as SAVE writes a list, read as a list is read (a FIFO or device at
-// its name reads as no file, a file cut short keeps what it holds, a line
-// that is not UTF-8 reads as Windows-1252), and then checked line by line:
-// empty and blank lines, lines with control characters, lines longer than
-// recent_text_bytes and repeats go, and only the first ten stay. A file
-// larger than recent_texts_file_bytes is not read, and like one that could
-// not be read whole it is never written over: the texts of this run are then
-// kept in memory only.
+// The file is a list file (list_file.hpp) of the texts, the last one first,
+// kept as every file of the program is (kept_file.hpp): read as hostile
+// input (a FIFO or device at its name reads as no file, a file cut short
+// keeps what it holds, a line that is not UTF-8 reads as Windows-1252, a file
+// over recent_texts_file_bytes is not read), then checked line by line
+// (blank lines, lines with control characters, lines longer than
+// recent_text_bytes and repeats go; only the first ten stay); and written as
+// SAVE writes, but never over a file read only in part or put there since:
+// the texts of this run are then kept in memory only.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lists/list_file.hpp"
+#include "lists/kept_file.hpp"
 
 namespace orvanta {
 
@@ -37,16 +37,20 @@ std::vector<std::string> with_recent_text(std::vector<std::string> texts, std::s
 
 struct RecentTextsFile {
     std::vector<std::string> texts;  // the last first, at most ten
-    // Set where a file stood there that was not read whole (or was too large
-    // to read): why, in the system's words. Such a file is never written over.
-    std::optional<std::string> unread;
+    FileRead read;                   // what was read, for KeptFile::remember
 };
 
-// Reads the file at `path`; a missing file gives no texts.
+// Reads the file at `path`; a missing file gives no texts. Reading may take
+// as long as the disk does (a folder on a network), as for the lists.
 RecentTextsFile read_recent_texts(const std::filesystem::path& path, const ReadFileOps& ops = ReadFileOps{});
 
-// Writes the texts to `path` as SAVE writes a list: whole, or not at all.
-std::optional<SaveError> save_recent_texts(const std::filesystem::path& path, const std::vector<std::string>& texts,
-                                           const SaveFileOps& ops = SaveFileOps{});
+// The file's bytes for these texts.
+std::string recent_texts_bytes(const std::vector<std::string>& texts);
+
+// Writes the texts through `file`, which knows what was read of it: saved,
+// declined (the file was read only in part, or another stands there since)
+// or failed, with why.
+SaveResult save_recent_texts(KeptFile& file, const std::vector<std::string>& texts,
+                             const SaveFileOps& ops = SaveFileOps{});
 
 }  // namespace orvanta

@@ -63,16 +63,17 @@ TEST(RecentTexts, SavedTextsComeBackAsTheyWere) {
     test::TempFolder dir;
     const auto file = dir / recent_texts_file_name;
     const Texts texts = {"Amberwatch", "Brightwater Reach", "say \"hi\", ok", "Ünïcødé €"};
-    ASSERT_FALSE(save_recent_texts(file, texts));
+    KeptFile kept(file);
+    ASSERT_TRUE(save_recent_texts(kept, texts).saved());
     const RecentTextsFile read = read_recent_texts(file);
     EXPECT_EQ(read.texts, texts);
-    EXPECT_FALSE(read.unread);
+    EXPECT_FALSE(read.read.unread);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{recent_texts_file_name}));  // nothing left beside it
     // A list file, as a person can read it.
     EXPECT_EQ(read_bytes(file).substr(0, 14), "\"Amberwatch\"\r\n");
     // A missing file has no texts.
     EXPECT_EQ(read_recent_texts(dir / "none").texts, Texts{});
-    ASSERT_FALSE(save_recent_texts(file, {}));
+    ASSERT_TRUE(save_recent_texts(kept, {}).saved());  // its own file since: no question
     EXPECT_EQ(read_recent_texts(file).texts, Texts{});
 }
 
@@ -103,43 +104,61 @@ TEST(RecentTexts, AHostileFileGivesWhatCanBeKeptAndNeverBlocks) {
         write_bytes(file, c.bytes);
         const RecentTextsFile read = read_recent_texts(file);
         EXPECT_EQ(read.texts, c.texts);
-        EXPECT_FALSE(read.unread);
+        EXPECT_FALSE(read.read.unread);
     }
 
     // One byte more than 64 KB: not read, and never written over.
-    write_bytes(file, "\"x\"\r\n" + std::string(64 * 1024 - 4, '\n'));
+    const std::string too_large = "\"x\"\r\n" + std::string(64 * 1024 - 4, '\n');
+    write_bytes(file, too_large);
     RecentTextsFile read = read_recent_texts(file);
     EXPECT_EQ(read.texts, Texts{});
-    ASSERT_TRUE(read.unread);
-    EXPECT_NE(read.unread->find("65,537 bytes"), std::string::npos) << *read.unread;
+    ASSERT_TRUE(read.read.unread);
+    EXPECT_NE(read.read.unread->find("65,537 bytes"), std::string::npos) << *read.read.unread;
+    KeptFile kept(file);
+    kept.remember(read.read);
+    EXPECT_EQ(save_recent_texts(kept, {"Amberwatch"}).outcome, SaveResult::Outcome::declined);
+    EXPECT_EQ(read_bytes(file), too_large);
 
-    // A read that fails part way keeps the lines read and says so.
+    // A read that fails part way keeps the lines read, says so, and the file stays.
     write_bytes(file, "\"a\"\r\n\"b\"\r\n\"c\"\r\n");
     read = read_recent_texts(file, test::ReadsFailingAt(5, EIO));
     EXPECT_EQ(read.texts, Texts{"a"});
-    ASSERT_TRUE(read.unread);
+    ASSERT_TRUE(read.read.unread);
+    kept.remember(read.read);
+    EXPECT_EQ(save_recent_texts(kept, {"Amberwatch"}).outcome, SaveResult::Outcome::declined);
+    EXPECT_EQ(read_bytes(file), "\"a\"\r\n\"b\"\r\n\"c\"\r\n");
+
+    // Nor one put there since it was read.
+    read = read_recent_texts(file);
+    kept.remember(read.read);
+    write_bytes(dir / "other", "\"new\"\r\n");
+    std::filesystem::rename(dir / "other", file);
+    EXPECT_EQ(save_recent_texts(kept, {"Amberwatch"}).outcome, SaveResult::Outcome::declined);
+    EXPECT_EQ(read_recent_texts(file).texts, Texts{"new"});
 
     // A FIFO with no writer: no texts, at once, and it is no file read in part.
     std::filesystem::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     read = read_recent_texts(file);
     EXPECT_EQ(read.texts, Texts{});
-    EXPECT_FALSE(read.unread);
+    EXPECT_FALSE(read.read.unread);
 }
 
 TEST(RecentTexts, AFailedSaveLeavesTheOldFile) {
     test::TempFolder dir;
     const auto file = dir / recent_texts_file_name;
-    ASSERT_FALSE(save_recent_texts(file, {"Amberwatch"}));
+    KeptFile kept(file);
+    ASSERT_TRUE(save_recent_texts(kept, {"Amberwatch"}).saved());
     struct FailingWrite : SaveFileOps {
         ssize_t write(int, const void*, std::size_t) const override {
             errno = ENOSPC;
             return -1;
         }
     };
-    const auto error = save_recent_texts(file, {"Duskmere", "Amberwatch"}, FailingWrite{});
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->reason, "No space left on device");
+    const SaveResult result = save_recent_texts(kept, {"Duskmere", "Amberwatch"}, FailingWrite{});
+    EXPECT_EQ(result.outcome, SaveResult::Outcome::failed);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->reason, "No space left on device");
     EXPECT_EQ(read_recent_texts(file).texts, Texts{"Amberwatch"});
     EXPECT_EQ(dir.names(), (std::vector<std::string>{recent_texts_file_name}));
 }

@@ -246,18 +246,28 @@ PaneResult PaneRules::handed_to_default_browser(std::string_view uri, std::strin
     return r;
 }
 
+LoadStatus::State PaneRules::load_state() const {
+    if (hung_ && !status_.crashed()) return {LoadState::failed, std::string(not_responding_text)};
+    return status_.load_state();
+}
+
 void PaneRules::page_gone(PaneResult& r) {
     ping_sent_.reset();
-    hung_ = waited_ = false;
+    hung_ = false;
+    waited_at_.reset();
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;
     awaiting_.reset();
 }
 
 PaneResult PaneRules::tick(Time now, bool on_screen) {
     PaneResult r;
-    if (status_.crashed() || !(on_screen || awaiting_)) return r;
+    const bool stalled = last_tick_ && now - *last_tick_ > hang_after;
+    last_tick_ = now;
+    if (status_.crashed()) return r;
+    if (ping_sent_ && stalled) ping_sent_ = now;
     if (!ping_sent_) {
-        ping_sent_ = now;
+        if (!on_screen && last_asked_ && now - *last_asked_ < background_tick_every) return r;
+        ping_sent_ = last_asked_ = now;
         r.ping = ++last_ping_;
         return r;
     }
@@ -271,7 +281,7 @@ PaneResult PaneRules::tick(Time now, bool on_screen) {
         if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;
         return example_name_page_for_load(std::move(r));
     }
-    if (on_screen && !bar_shown_ && !waited_) {
+    if (on_screen && !bar_shown_ && !(waited_at_ && now - *waited_at_ < hang_after)) {
         bar_shown_ = true;
         r.hang_bar = true;
     }
@@ -282,14 +292,15 @@ PaneResult PaneRules::ping_answered(unsigned ping) {
     PaneResult r;
     if (ping != last_ping_ || !ping_sent_) return r;  // one asked before the page was ended
     ping_sent_.reset();
-    hung_ = waited_ = false;
+    hung_ = false;
+    waited_at_.reset();
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;
     return r;
 }
 
-PaneResult PaneRules::wait_for_page() {
+PaneResult PaneRules::wait_for_page(Time now) {
     PaneResult r;
-    waited_ = true;
+    waited_at_ = now;
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;
     return r;
 }

@@ -13,6 +13,7 @@
 #include "browse/address_text.hpp"
 #include "browse/download_rule.hpp"
 #include "browse/example_names.hpp"
+#include "ui/accessible.hpp"
 #include "webkit/webkit_downloads.hpp"
 
 namespace orvanta {
@@ -287,9 +288,14 @@ WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
     // In the pane only while shown: hidden buttons would still be listed to
     // screen readers, five panes' worth of them.
     stop_page_.signal_clicked().connect([this] { stop(); });
-    wait_.signal_clicked().connect([this] { carry_out(rules_.wait_for_page()); });
-    // While the pane is on screen its web process is watched.
-    frame_->signal_map().connect([this] { watch(); });
+    wait_.signal_clicked().connect([this] { carry_out(rules_.wait_for_page(now())); });
+    // Screen readers hear of the bar as it comes: an alert, named by its text.
+    set_accessible_role(hang_bar_, AccessibleRole::alert);
+    set_accessible_name(hang_bar_, not_responding_text);
+    // The web process is watched all the time, more closely on screen. A page
+    // found hung behind its tab shows the bar as soon as it comes to the front.
+    frame_->signal_map().connect([this] { tick(); });
+    frame_->signal_unmap().connect([this] { watch(); });
     pings_ = g_cancellable_new();
     view_widget_->show();
     frame_->show();
@@ -355,17 +361,25 @@ void WebKitPane::run_command(const PaneCommand& command, bool can_step) {
     watch();
 }
 
+void WebKitPane::tick() {
+    carry_out(rules_.tick(now(), frame_->get_mapped()));
+    watch();
+}
+
+// Ticks at the pace the pane's place asks for: on screen or behind its tab.
 void WebKitPane::watch() {
-    if (tick_source_) return;
+    const auto every = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           frame_->get_mapped() ? PaneRules::tick_every : PaneRules::background_tick_every)
+                           .count();
+    if (tick_source_ != 0 && tick_ms_ == every) return;
+    if (tick_source_ != 0) g_source_remove(tick_source_);
+    tick_ms_ = every;
     tick_source_ = g_timeout_add(
-        std::chrono::duration_cast<std::chrono::milliseconds>(PaneRules::tick_every).count(),
+        static_cast<guint>(every),
         [](gpointer data) -> gboolean {
             auto* pane = static_cast<WebKitPane*>(data);
-            const bool on_screen = pane->frame_->get_mapped();
-            pane->carry_out(pane->rules_.tick(now(), on_screen));
-            if (on_screen || pane->rules_.watching()) return G_SOURCE_CONTINUE;
-            pane->tick_source_ = 0;
-            return G_SOURCE_REMOVE;
+            pane->carry_out(pane->rules_.tick(now(), pane->frame_->get_mapped()));
+            return G_SOURCE_CONTINUE;
         },
         this);
 }

@@ -110,8 +110,8 @@ Step tick(std::chrono::milliseconds when, bool on_screen = true) {
 Step pong(unsigned ping) {
     return {"answer " + std::to_string(ping), [=](PaneRules& r) { return described(r.ping_answered(ping)); }};
 }
-Step wait_button() {
-    return {"Wait", [](PaneRules& r) { return described(r.wait_for_page()); }};
+Step wait_button(std::chrono::milliseconds when) {
+    return {"Wait", [=](PaneRules& r) { return described(r.wait_for_page(t0 + when)); }};
 }
 Step dialog(DialogKind kind, std::chrono::milliseconds when) {
     return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when, "a.test")); }};
@@ -377,13 +377,18 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {tick(4000ms), ""},
                  {pong(2), "hide bar"},
                  {tick(4500ms), "ping 3"}})},
-        {"Wait hides the bar for this hang; the next hang shows it again", page_a({{tick(0ms), "ping 1"},
-                                                                                   {tick(3000ms), "show bar"},
-                                                                                   {wait_button(), "hide bar"},
-                                                                                   {tick(9000ms), ""},
-                                                                                   {pong(1), ""},
-                                                                                   {tick(9500ms), "ping 2"},
-                                                                                   {tick(12500ms), "show bar"}})},
+        {"Wait hides the bar; a page still hung 3 s later brings it back; the next hang shows it too",
+         page_a({{tick(0ms), "ping 1"},
+                 {tick(3000ms), "show bar"},
+                 {wait_button(3200ms), "hide bar"},
+                 {tick(3500ms), ""},
+                 {tick(6199ms), ""},
+                 {tick(6200ms), "show bar"},
+                 {wait_button(6500ms), "hide bar"},
+                 {tick(9000ms), ""},
+                 {pong(1), ""},
+                 {tick(9500ms), "ping 2"},
+                 {tick(12500ms), "show bar"}})},
         {"Stop while the bar shows ends the page, as Stop on a hung page",
          page_a({{tick(0ms), "ping 1"},
                  {tick(3000ms), "show bar"},
@@ -403,11 +408,28 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {pong(1), ""},
                  {tick(9500ms), ""},
                  {pong(2), "hide bar"}})},
-        {"off screen no question is asked; back on screen a hang shows", page_a({{tick(0ms, false), ""},
-                                                                                 {tick(10s, false), ""},
-                                                                                 {tick(11s), "ping 1"},
-                                                                                 {tick(14s, false), ""},
-                                                                                 {tick(14500ms), "show bar"}})},
+        {"off screen a question a second at most; a hang there shows the bar as soon as the pane is on screen",
+         page_a({{tick(0ms, false), "ping 1"},
+                 {pong(1), ""},
+                 {tick(500ms, false), ""},
+                 {tick(999ms, false), ""},
+                 {tick(1000ms, false), "ping 2"},
+                 {pong(2), ""},
+                 {tick(1500ms), "ping 3"},  // on screen, every tick
+                 {pong(3), ""},
+                 {tick(2000ms), "ping 4"},
+                 {tick(5000ms, false), ""},
+                 {tick(6s, false), ""},
+                 {tick(7s, false), ""},
+                 {tick(7100ms), "show bar"}})},
+        {"the window's own loop held up is not the page's hang: the question's time starts anew",
+         page_a({{tick(0ms), "ping 1"},
+                 {pong(1), ""},
+                 {tick(500ms), "ping 2"},
+                 {tick(1000ms), ""},
+                 {tick(5000ms), ""},  // 4 s without a tick
+                 {tick(7999ms, false), ""},
+                 {tick(8000ms), "show bar"}})},
         {"a command the page holds up in its unload handlers is carried out after ending the page",
          page_a({{tick(9s), "ping 1"},
                  {pong(1), ""},
@@ -427,7 +449,8 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
          page_a({{command(go_b, 10s), "load http://b.test/"},
                  {tick(10500ms, false), "ping 1"},
                  {pong(1), ""},
-                 {tick(11s, false), "ping 2"},
+                 {tick(11s, false), ""},  // off screen, a second between questions
+                 {tick(11500ms, false), "ping 2"},
                  {pong(2), ""},
                  {tick(60s, false), "ping 3"},
                  {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
@@ -536,6 +559,43 @@ TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
             SCOPED_TRACE(step.name);
             EXPECT_EQ(step.apply(rules), expected);
         }
+    }
+}
+
+// A page that stops answering is failed, for its tab's sign and the four-shop
+// find, on screen or not, while it does not answer: through Wait, until it
+// answers or goes. A page ended as not responding stays failed on its own.
+TEST(PaneRules, APageThatDoesNotAnswerIsFailedUntilItAnswers) {
+    const LoadStatus::State hung{LoadState::failed, "This page is not responding."};
+    const LoadStatus::State done{LoadState::finished, {}};
+    for (const bool on_screen : {false, true}) {
+        SCOPED_TRACE(on_screen ? "on screen" : "behind its tab");
+        PaneRules rules;
+        rules.load_changed(LoadEvent::started, a, 0.1);
+        rules.load_changed(LoadEvent::committed, a, 0.5);
+        rules.load_changed(LoadEvent::finished, a, 1.0);
+        rules.tick(t0, on_screen);  // ping 1
+        rules.ping_answered(1);
+        rules.tick(t0 + 1s, on_screen);  // ping 2: never answered
+        rules.tick(t0 + 3999ms, on_screen);
+        EXPECT_EQ(rules.load_state(), done);
+        rules.tick(t0 + 4s, on_screen);
+        EXPECT_EQ(rules.load_state(), hung);
+        rules.wait_for_page(t0 + 4500ms);
+        EXPECT_EQ(rules.load_state(), hung) << "Wait takes the bar, not the sign";
+        rules.tick(t0 + 5s, on_screen);
+        rules.ping_answered(2);
+        EXPECT_EQ(rules.load_state(), done);
+        // Hung again, then a load of the user's: the stand-in page keeps the
+        // failure of its own until the next load.
+        rules.tick(t0 + 6s, on_screen);  // ping 3
+        rules.tick(t0 + 9s, on_screen);
+        EXPECT_EQ(rules.load_state(), hung);
+        rules.command(refresh, t0 + 10s);
+        EXPECT_EQ(rules.load_state(),
+                  (LoadStatus::State{LoadState::failed, "The page was not responding and was stopped"}));
+        rules.load_changed(LoadEvent::started, a, 0.1);
+        EXPECT_EQ(rules.load_state().state, LoadState::started);
     }
 }
 

@@ -24,12 +24,32 @@ enum class LoadEvent { started, redirected, committed, finished };
 inline constexpr std::string_view not_responding_text = "This page is not responding.";
 
 // A failed load: which kind of failure the engine's pane took its error
-// for, and the engine's message.
+// for, the engine's message, and what went wrong in the rules' words.
 struct LoadFailure {
     using Kind = LoadStatus::Failure;
+    enum class Cause {
+        other,
+        refused,       // the server took no connection
+        no_such_host,  // the name was not found
+        timed_out,
+        unreachable,   // no way to the server: offline
+        broken_off,    // the connection broke off before the page came
+        certificate,   // the site's certificate was not accepted
+        cannot_show,   // an address or a kind of page the pane does not open
+        no_such_file,
+    };
     Kind kind = Kind::error;
     std::string message;
+    Cause cause = Cause::other;
 };
+
+// The page of our own that a failed load shows in its pane: the tab's
+// caption ("" for none), the address that failed, what went wrong in plain
+// words with the engine's own message, and a "Try again" button that loads
+// the address again.
+std::string failed_load_page(std::string_view caption, std::string_view address, const LoadFailure& failure);
+// What went wrong, as a sentence.
+std::string_view cause_in_words(LoadFailure::Cause cause);
 enum class DialogKind { alert, confirm, prompt, leave_page };
 
 // What the pane does with one event, in the order of these fields.
@@ -48,6 +68,8 @@ struct PaneResult {
     enum class Dialog { none, show, answer_at_once };
 
     bool refuse_navigation = false;    // the engine's navigation asked about is not to happen
+    // The failed load gets our page (failed_load_page), not the engine's own.
+    bool failed_page = false;
     std::optional<bool> close_dialog;  // close the open page dialog: Leave (true) or as Cancel
     bool end_web_process = false;      // the page's process is ended
     Dialog dialog = Dialog::none;

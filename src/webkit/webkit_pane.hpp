@@ -8,6 +8,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,6 +121,7 @@ private:
     unsigned settle_source_ = 0;                   // pending timeout that settles an interrupted load
     unsigned tick_source_ = 0;                     // the watch on the web process...
     long tick_ms_ = 0;                             // ...ticking this often
+    std::array<sigc::connection, 2> placed_;       // the frame mapped and unmapped
     GCancellable* pings_ = nullptr;                // questions to the web process, cut off with the pane
     const char* stand_in_html_ = nullptr;
 

@@ -8,9 +8,12 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
                                   described once its page has loaded; a status bar
   a11y.py tab-description NAME TEXT [SECONDS]
                                   waits until the page tab NAME is described as TEXT
+                                  (a TEXT ending in * as any text that starts so)
   a11y.py alert TEXT yes|no [SECONDS]
                                   waits until an alert named TEXT is (not) on screen
   a11y.py press NAME              presses the push button NAME that is on screen
+  a11y.py page-text               prints the text of the page in the tab in front
+  a11y.py page-press NAME         presses the button NAME in the page in front
   a11y.py find-result REGEX       waits until the find bar shows a text matching REGEX
   a11y.py find-bar-shown yes|no   waits until the find bar is (not) on screen
   a11y.py find-bar-inside         the find bar's text box lies inside the window,
@@ -129,6 +132,27 @@ def check_tabs():
     print(f"{len(tabs)} page tabs, {bars} status bar")
 
 
+def page_in_front():
+    """The document of the page in the tab in front, in its web process."""
+    for tab in controls(program()):
+        if tab.getRole() == pyatspi.ROLE_PAGE_TAB and tab.getState().contains(pyatspi.STATE_SELECTED):
+            stack = [tab]
+            while stack:
+                node = stack.pop()
+                if node.getRole() == pyatspi.ROLE_DOCUMENT_WEB:
+                    return node
+                stack.extend(child for child in node if child is not None)
+    fail("no page in the tab in front")
+
+
+def page_nodes(document):
+    stack = [document]
+    while stack:
+        node = stack.pop()
+        yield node
+        stack.extend(child for child in node if child is not None)
+
+
 def wait_for(describe, condition, timeout=8.0):
     frame = program()
     end = time.time() + timeout
@@ -201,8 +225,10 @@ if __name__ == "__main__":
                 return None
             tabs[0].clear_cache()  # what this process read last is not what the program says now
             return tabs[0].description
+        def matches(d):
+            return d is not None and (d.startswith(want[:-1]) if want.endswith("*") else d == want)
         wait_for(f"the tab {name!r} is not described as {want!r}",
-                 lambda f: (lambda d: (d == want, d))(description(f)), seconds)
+                 lambda f: (lambda d: (matches(d), d))(description(f)), seconds)
     elif command == "alert":
         text, want = sys.argv[2], sys.argv[3] == "yes"
         seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 8.0
@@ -213,6 +239,21 @@ if __name__ == "__main__":
             return any(showing(n) for n in alerts)
         wait_for(f"the alert {text!r} is {'not ' if want else ''}on screen",
                  lambda f: (lambda a: (a == want, a))(alert_shown(f)), seconds)
+    elif command == "page-text":
+        texts = []
+        for node in page_nodes(page_in_front()):
+            try:
+                text = node.queryText()
+                texts.append(text.getText(0, text.characterCount))
+            except NotImplementedError:
+                pass
+        print(" ".join(t.replace("\ufffc", "").strip() for t in reversed(texts) if t.strip()))
+    elif command == "page-press":
+        buttons = [n for n in page_nodes(page_in_front())
+                   if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == sys.argv[2]]
+        if not buttons:
+            fail(f"no button {sys.argv[2]!r} in the page")
+        buttons[0].queryAction().doAction(0)
     elif command == "press":
         buttons = [n for n in controls(program())
                    if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == sys.argv[2] and showing(n)]

@@ -53,6 +53,7 @@ std::string described(const PaneResult& r) {
             parts.push_back("example page " + r.call.address);
             break;
     }
+    if (r.failed_page) parts.push_back("our failed page");
     switch (r.stand_in) {
         case PaneResult::StandIn::none:
             break;
@@ -223,7 +224,7 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
         {"a load that fails while a dialog shows keeps the dialog's line; the failure is said after it",
          page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
                  {started(b), "progress 10"},
-                 {failed(b, refused), ""},
+                 {failed(b, refused), "our failed page"},
                  {finished(b), "progress 100"},
                  {answered(), "status \"Cannot open http://b.test/: Could not connect: Connection refused\""}})},
         {"a command closes a leave-page dialog as Leave, any other as Cancel",
@@ -311,9 +312,10 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
           {command(stop, 1s), "stop"},
           {failed(a, cancelled), "status \"Stopped\""},
           {finished(a), "progress 100"}}},
-        {"a page that cannot be reached says why, and the engine's error page after it is quiet",
+        {"a page that cannot be reached says why and gets our page, whose load is quiet",
          {{started(a), loaded_a[0]},
-          {failed(a, refused), "status \"Cannot open http://a.test/: Could not connect: Connection refused\""},
+          {failed(a, refused),
+           "status \"Cannot open http://a.test/: Could not connect: Connection refused\"; our failed page"},
           {finished(a), "progress 100"},
           {started(a), "progress 10"},
           {committed(a), "progress 50"},
@@ -422,6 +424,15 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {tick(6s, false), ""},
                  {tick(7s, false), ""},
                  {tick(7100ms), "show bar"}})},
+        {"a question the page before did not answer is not held against the page that comes",
+         page_a({{command(go_b, 10s), "load http://b.test/"},
+                 {tick(10500ms), "ping 1"},
+                 {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {tick(13500ms), "ping 2"},
+                 {pong(1), ""},
+                 {tick(16499ms), ""},
+                 {tick(16500ms), "show bar"}})},
         {"the window's own loop held up is not the page's hang: the question's time starts anew",
          page_a({{tick(0ms), "ping 1"},
                  {pong(1), ""},
@@ -454,7 +465,7 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {pong(2), ""},
                  {tick(60s, false), "ping 3"},
                  {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
-                 {tick(70s, false), ""}})},
+                 {tick(70s, false), "ping 4"}})},  // the new page's first question
         {"a command to an example name shows our page, and the engine's loading of it says nothing",
          page_a({{command({PaneCommand::Kind::navigate, ex}, 1s), example_text + "; example page " + ex},
                  {asked(ex), ""},

@@ -162,8 +162,10 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     form1.show();
     // A logout asks as closing does while the lists hold changes not saved;
     // the session's end itself ends the program as a signal does.
-    const auto bus = instance->get_dbus_connection();
-    orvanta::SessionEnd session(instance->is_registered() && bus ? bus->gobj() : nullptr, orvanta::app_id.data(),
+    // Asked only of a registered application: it has no connection otherwise.
+    const auto bus =
+        instance->is_registered() ? instance->get_dbus_connection() : Glib::RefPtr<Gio::DBus::Connection>();
+    orvanta::SessionEnd session(bus ? bus->gobj() : nullptr, orvanta::app_id.data(),
                                 {[&form1] {
                                      if (!form1.trade_wish_page.unsaved_lists().any()) return;
                                      form1.present();

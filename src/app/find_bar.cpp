@@ -120,18 +120,6 @@ void FindBar::hide_find_bar(bool focus_page) {
     hide();
 }
 
-void FindBar::show_shop_buttons(const std::vector<std::string>& texts) {
-    showing_shops_ = true;
-    show_shops(texts);
-    showing_shops_ = false;
-}
-
-void FindBar::hide_shop_buttons() {
-    showing_shops_ = true;
-    hide_shops();
-    showing_shops_ = false;
-}
-
 void FindBar::select_page(int page) {
     if (tabs_) tabs_->set_current_page(page);
 }
@@ -163,19 +151,26 @@ bool FindBar::place(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
     return true;
 }
 
-void FindBar::show_shops(const std::vector<std::string>& texts) {
+// The toggle shows the mode open; setting it here is no click of the user's.
+void FindBar::show_shop_buttons(const std::vector<ShopButton>& buttons) {
+    showing_shops_ = true;
     all_shops_.set_active(true);
-    for (std::size_t s = 0; s < shops_.size() && s < texts.size(); ++s) {
-        if (shops_[s].get_label() != texts[s]) {
-            shops_[s].set_label(texts[s]);
-            set_accessible_name(shops_[s], texts[s]);
+    showing_shops_ = false;
+    for (std::size_t s = 0; s < shops_.size() && s < buttons.size(); ++s) {
+        if (shops_[s].get_label() != buttons[s].text) {
+            shops_[s].set_label(buttons[s].text);
+            set_accessible_name(shops_[s], buttons[s].text);
         }
+        // A screen reader reads the tooltip as the button's description.
+        if (shops_[s].get_tooltip_text() != buttons[s].tooltip) shops_[s].set_tooltip_text(buttons[s].tooltip);
     }
     shops_row_.show();
 }
 
-void FindBar::hide_shops() {
+void FindBar::hide_shop_buttons() {
+    showing_shops_ = true;
     all_shops_.set_active(false);
+    showing_shops_ = false;
     shops_row_.hide();
 }
 

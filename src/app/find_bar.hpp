@@ -44,7 +44,7 @@ public:
     void hide_find_bar(bool focus_page) override;
     std::string find_text() const override { return text_.get_text(); }
     void show_find_result(const std::string& text, bool not_found) override { show_result(text, not_found); }
-    void show_shop_buttons(const std::vector<std::string>& texts) override;
+    void show_shop_buttons(const std::vector<ShopButton>& buttons) override;
     void hide_shop_buttons() override;
     void select_page(int page) override;
 
@@ -58,9 +58,6 @@ public:
     Gtk::Button& shop(int shop) { return shops_.at(shop); }
 
     void show_result(const Glib::ustring& text, bool not_found);
-    // The toggle on and the shops' buttons named `texts`, or off without them.
-    void show_shops(const std::vector<std::string>& texts);
-    void hide_shops();
     // Until the first count: the shops' buttons carry their captions alone.
     void name_shops(const std::array<std::string, 4>& captions);
 

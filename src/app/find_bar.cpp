@@ -76,6 +76,35 @@ void FindBar::add_page(int page, Gtk::Overlay& overlay, std::function<Gtk::Widge
     pages_.at(page) = {&overlay, std::move(pane)};
     overlay.signal_get_child_position().connect(
         [this, page](Gtk::Widget* child, Gdk::Rectangle& where) { return place(page, *child, where); }, false);
+    // The toolkit looks for a tooltip in the overlay's page under the bar
+    // before the bar itself, so the bar's own buttons would show none: the
+    // page's answer comes first, then the overlay gives the bar's.
+    overlay.set_has_tooltip(true);
+    overlay.signal_query_tooltip().connect(
+        [this, &overlay](int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+            return !keyboard && tooltip_at(overlay, x, y, tooltip);
+        });
+}
+
+bool FindBar::tooltip_at(Gtk::Widget& overlay, int x, int y, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+    if (!get_visible() || get_parent() != &overlay) return false;
+    std::vector<Gtk::Widget*> controls = {&previous_, &next_, &close_, &all_shops_};
+    for (Gtk::Button& shop : shops_) controls.push_back(&shop);
+    for (Gtk::Widget* control : controls) {
+        int cx = 0, cy = 0;
+        if (!control->get_is_drawable() || !control->get_has_tooltip() ||
+            !overlay.translate_coordinates(*control, x, y, cx, cy))
+            continue;
+        if (cx < 0 || cy < 0 || cx >= control->get_allocated_width() || cy >= control->get_allocated_height()) continue;
+        int left = 0, top = 0;
+        control->translate_coordinates(overlay, 0, 0, left, top);
+        // Asked afresh once the pointer leaves the control.
+        tooltip->set_tip_area(
+            Gdk::Rectangle(left, top, control->get_allocated_width(), control->get_allocated_height()));
+        tooltip->set_text(control->get_tooltip_text());
+        return true;
+    }
+    return false;
 }
 
 // The tab control moves the focus out of the old page, bar and all: a bar

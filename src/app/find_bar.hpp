@@ -11,6 +11,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/overlay.h>
+#include <gtkmm/tooltip.h>
 
 #include <array>
 #include <functional>
@@ -63,6 +64,7 @@ public:
 
 private:
     bool place(int page, Gtk::Widget& child, Gdk::Rectangle& where);
+    bool tooltip_at(Gtk::Widget& overlay, int x, int y, const Glib::RefPtr<Gtk::Tooltip>& tooltip);
     struct Page {
         Gtk::Overlay* overlay = nullptr;
         std::function<Gtk::Widget*()> pane;

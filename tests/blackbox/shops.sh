@@ -75,6 +75,21 @@ shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales 5" "BroGame 1" --tooltips \
     "MySuperSales: 5 matches; click to show the first" "BroGame: 1 match; click to show it"
 shops tab Home
 shot shop-buttons
+# The pointer on a button: its tooltip shows on screen too, over the strip
+# below the button (the page under the bar must not hide it).
+read -r x y w h < <($A11Y extents "push button" "MySuperSales 5") || fail "no button MySuperSales 5"
+below_button() { convert "$OUT/$1.png" -crop "300x24+$x+$((y + h + 4))" +repage "$OUT/$1-below.png"; }
+below_button shop-buttons
+for attempt in 1 2 3 4 5 6; do
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) sleep 0.1 mousemove $((x + w / 2 + 1)) $((y + h / 2)) sleep 1.5
+    shot button-tooltip
+    below_button button-tooltip
+    changed=$(compare -metric AE -fuzz 20% "$OUT/shop-buttons-below.png" "$OUT/button-tooltip-below.png" null: 2>&1)
+    [ "${changed%% *}" -gt 2000 ] && break
+    [ "$attempt" = 6 ] && fail "no tooltip over the button MySuperSales 5 ($changed pixels changed)"
+    xdotool mousemove 5 5 sleep 0.3
+done
+xdotool mousemove 5 5
 
 # A click on a shop's button: its tab, its first match selected (orange), the others marked.
 click_control "push button" "MySuperSales 5"

@@ -24,6 +24,7 @@
 #include "browse/seller_sites.hpp"
 #include "browse/web_process_model.hpp"
 #include "lists/list_file.hpp"
+#include "prices/recent_texts.hpp"
 #include "startup/bus_lookup.hpp"
 #include "startup/folder_lock.hpp"
 #include "startup/program_paths.hpp"
@@ -217,7 +218,10 @@ int main(int argc, char** argv) {
     if (!lock.line().empty()) std::cerr << lock.line() << "\n";
     // What saves killed part way left behind; only with the lock held can no
     // other program be writing one of them now.
-    if (lock.guards_every_user()) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
+    if (lock.guards_every_user())
+        orvanta::remove_abandoned_save_files(
+            plan.paths.list_folder,
+            {orvanta::trade_list_file_name, orvanta::wish_list_file_name, orvanta::recent_texts_file_name});
     // Tried beside the window's start; the answer is read when the first pane is made.
     orvanta::SandboxProbe sandbox;
     for (const auto& line : plan.lines) std::cerr << line << "\n";

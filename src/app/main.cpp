@@ -123,17 +123,17 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     setup.list_folder = paths.list_folder;
     setup.start_notice = lists_notice;
     setup.catalogue = orvanta::shipped_catalogue();
-    auto make_webkit_pane = orvanta::webkit_pane_factory(paths.module_file, engine_folders(paths), [&sandbox] {
+    auto make_engine_pane = orvanta::pane_module_factory(paths.module_file, engine_folders(paths), [&sandbox] {
         const auto& verdict = sandbox.verdict();
         if (!verdict.usable) std::cerr << orvanta::sandbox_off_line(verdict) << "\n";
         return verdict.usable;
     });
     // Panes are made once each, in order, and live as long as the window:
     // a later pane can join the web process of an earlier one.
-    setup.make_pane = [make_webkit_pane,
+    setup.make_pane = [make_engine_pane,
                        made = std::array<orvanta::PaneWidget*, orvanta::pane_count>{}](int k) mutable {
         const auto partner = orvanta::web_process_partner(k, web_process_model);
-        auto pane = make_webkit_pane(partner ? made.at(*partner) : nullptr);
+        auto pane = make_engine_pane(partner ? made.at(*partner) : nullptr);
         made.at(k) = pane.get();
         return pane;
     };
@@ -150,7 +150,7 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
             5);
         return true;
     };
-    setup.make_help_pane = [make_webkit_pane] { return make_webkit_pane(nullptr); };
+    setup.make_help_pane = [make_engine_pane] { return make_engine_pane(nullptr); };
     setup.add_toplevel = [](Gtk::Window& w) { w.signal_hide().connect(&quit_when_no_window_is_left); };
     setup.quit = [] { Gtk::Main::quit(); };
     orvanta::Form1 form1(std::move(setup));
@@ -184,8 +184,8 @@ int main(int argc, char** argv) {
     // Read before GTK starts; kept until GTK has its own connection.
     auto display = std::make_unique<orvanta::DisplayPeek>();
     const orvanta::StartPlan plan =
-        orvanta::plan_start({orvanta::this_program_facts(orvanta::webkit_module_name), orvanta::built_install_layout(),
-                             orvanta::webkit_module_name, orvanta::current_bus_facts(*display),
+        orvanta::plan_start({orvanta::this_program_facts(orvanta::pane_module_name), orvanta::built_install_layout(),
+                             orvanta::pane_module_name, orvanta::current_bus_facts(*display),
                              orvanta::dbus_address_is_live, orvanta::accessibility_bus_from_session, ::geteuid()});
     if (plan.stop_line) {
         std::cerr << *plan.stop_line << "\n";

@@ -128,7 +128,6 @@ private:
     void show_start_notice();
     void create_panes();
     BrowserPane& place_pane(int k);
-    bool place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where);
     bool on_pane_scroll(GdkEventScroll* event);
     void drop_closed_windows();  // the help window and About box once the user has closed them
     // The outer size the resize rule works from, in twips: the client area
@@ -148,13 +147,6 @@ private:
     void show_load_progress(std::optional<double> progress) override;
     void show_history_steps(bool back, bool forward) override;
     void show_zoom(const std::optional<std::string>& sign) override;
-    void show_find_bar() override;
-    void hide_find_bar(bool focus_page) override;
-    std::string find_text() const override;
-    void show_find_result(const std::string& text, bool not_found) override;
-    void show_shop_buttons(const std::vector<std::string>& texts) override;
-    void hide_shop_buttons() override;
-    void select_page(int page) override;
     void show_tab_sign(int page, const TabSign& sign) override;
     std::string page_caption(int page) const override { return tab_caption(page); }
 
@@ -191,10 +183,7 @@ private:
     bool refit_pending_ = false;
     WheelZoom wheel_zoom_;
     sigc::connection page_switch_, typing_switch_;
-    std::optional<int> typing_at_switch_;  // where the cursor was in the find bar before a tab switch
-    bool switching_pages_ = false;         // between the notebook's switch and its end
     bool start_up_pending_ = false;
-    bool showing_shops_ = false;  // the toggle is being set to what ShopFind shows
 };
 
 }  // namespace orvanta

@@ -1,6 +1,7 @@
 #pragma once
-// What the windows ask of an embedded browser pane, and the two things a pane
-// reports back. The WebKit pane implements it; tests use recording fakes.
+// What the windows ask of an embedded browser pane, and the events a pane
+// reports back. Each engine's pane implements it (WebKitGTK's in webkit/);
+// tests use recording fakes.
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
-// Find one text in the four shops' pages at once. Plain C++: the bar is
-// reached through FindBarSurface, the pages through BrowserPane.
+// Find one text in the four shops' pages at once, one of FindRules' two
+// modes. Plain C++: the bar is reached through FindBarSurface, the pages
+// through BrowserPane.
 //
 // Every shop's page is searched as the user types; the bar shows one count
 // per shop ("SwagVault 3", "…" while its page loads or is being counted,
@@ -14,10 +15,9 @@
 #include <string>
 
 #include "browse/browser_pane.hpp"
+#include "browse/find_bar_surface.hpp"
 
 namespace orvanta {
-
-class FindBarSurface;
 
 inline constexpr int shop_count = 4;  // the seller pages 1..4, in tab order
 

@@ -44,8 +44,9 @@ public:
     // list: a modal message box, unless replaced (tests record instead).
     using MessageSink = std::function<void(const std::string& text)>;
     void set_message_sink(MessageSink sink) { show_message_ = std::move(sink); }
-    // How SAVE asks before it replaces a file that could not be read whole:
-    // true to go on. A question box whose default is not to, unless replaced.
+    // How SAVE asks before it replaces a file that holds what the list does
+    // not (save_rule.hpp): true to go on. A question box whose default is
+    // not to, unless replaced.
     using QuestionSink = std::function<bool(const std::string& text)>;
     void set_question_sink(QuestionSink sink) { ask_ = std::move(sink); }
     // PRINT goes to the default printer unless replaced.
@@ -87,23 +88,23 @@ private:
         Gtk::TextView& entry_box;
         Gtk::Button& save_button;
         Gtk::Button& print_button;
-        std::filesystem::path file;
+        // The file and what was read of it or last saved to it: SAVE asks
+        // before it replaces one that holds what the list does not.
+        KeptFile file;
         ListKind kind;
         const char* print_heading;
         const char* name;  // in messages
         bool loading = false;
-        // Why the file could not be read whole, while SAVE has not replaced it.
-        std::optional<std::string> unread = std::nullopt;
-        bool unread_untold = false;  // its message box is still to come
-        // The file as read or last saved: another put there since is not replaced unasked.
-        std::optional<FileStamp> stamp = std::nullopt;
-        bool unsaved = false;  // changed since its file was read or saved
+        bool unread_untold = false;  // the message that the file was read only in part is still to come
+        bool unsaved = false;        // changed since its file was read or saved
     };
 
     void add_entry(HandKeptList& list);
     void add_text(HandKeptList& list, const std::string& text);
     void delete_entry(HandKeptList& list);
-    void save_list(HandKeptList& list);
+    bool save_list(HandKeptList& list);  // true once the file holds the list
+    // SAVE's question before it replaces this list's file.
+    std::string save_question(const HandKeptList& list, SaveStep question) const;
     void print_list(HandKeptList& list);
     void set_loading(HandKeptList& list, bool loading);
     // While a list holds changes its SAVE has not written, its SAVE button

@@ -78,8 +78,9 @@ wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"zebra hide"\r\n'
 kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 
 # A start with FIFOs for both list files: they read as missing files and are
-# never opened, and the window answers. Beside them, what a killed save left
-# (removed at the start) and files that only look like it (kept).
+# never opened, and the window answers; SAVE does not replace one, with the
+# usual failure message. Beside them, what a killed save left (removed at
+# the start) and files that only look like it (kept).
 has_reader() {  # true if some process holds the FIFO open for reading
     python3 -c '
 import errno, os, sys
@@ -105,8 +106,17 @@ for f in file3.dtt file4.dtt; do
     [ -p "$APP_DIR/$f" ] || fail "$f is no longer a FIFO"
     has_reader "$APP_DIR/$f" && fail "$f was opened"
 done
+boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
+wait_boxes() {  # count of windows so titled, the main window included
+    for _ in $(seq 100); do [ "$(boxes)" -eq "$1" ] && return 0; sleep 0.1; done
+    fail "$2"
+}
 click_at "$W" $COMMAND25
-wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"sword"\r\n'
+wait_boxes 2 "no message box for SAVE over a FIFO"
+shot lists_fifo_save
+xdotool key Return   # OK
+wait_boxes 1 "the message box did not close"
+[ -p "$APP_DIR/file3.dtt" ] || fail "SAVE replaced the FIFO"
 [ -e "$APP_DIR/.file3.dtt.0123abcd.tmp" ] && fail "what a killed save left is still there"
 [ -f "$APP_DIR/.file3.dtt.0123ABCD.tmp" ] && [ -d "$APP_DIR/.file4.dtt.11111111.tmp" ] ||
     fail "files that only look like a save's were removed"
@@ -122,11 +132,6 @@ kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 # A start with a trade list file of 64 GB (sparse, where the file system
 # allows it): the window says the file could not be read whole, SAVE asks
 # before it replaces the file, and the file is never touched.
-boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
-wait_boxes() {  # count of windows so titled, the main window included
-    for _ in $(seq 100); do [ "$(boxes)" -eq "$1" ] && return 0; sleep 0.1; done
-    fail "$2"
-}
 rm -f "$APP_DIR/file3.dtt" "$APP_DIR/file4.dtt"
 printf '"a"\r\n' > "$APP_DIR/file3.dtt"
 truncate -s 64G "$APP_DIR/file3.dtt"

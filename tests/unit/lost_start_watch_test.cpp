@@ -1,4 +1,4 @@
-#include "browse/start_watch.hpp"
+#include "webkit/lost_start_watch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +11,21 @@ using namespace orvanta;
 using namespace std::chrono_literals;
 
 namespace {
-const StartWatch::Time t0{};
+const LostStartWatch::Time t0{};
 const std::string page = "http://a.test/p1";
-const StartWatch::Again load_again{page, false};
-const StartWatch::Again end_and_load{page, true};
+const LostStartWatch::Again load_again{page, false};
+const LostStartWatch::Again end_and_load{page, true};
 
 enum class Step { issue, alive, stop, ended, check };
 struct Event {
     Step step;
     std::chrono::milliseconds at;
-    std::optional<StartWatch::Again> expect = std::nullopt;  // check: what it asks for
-    std::optional<std::string> reload = std::nullopt;        // ended: the load it asks for at once
+    std::optional<LostStartWatch::Again> expect = std::nullopt;  // check: what it asks for
+    std::optional<std::string> reload = std::nullopt;            // ended: the load it asks for at once
 };
 }  // namespace
 
-TEST(StartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
+TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
     struct Case {
         const char* name;
         std::vector<Event> events;
@@ -68,7 +68,7 @@ TEST(StartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartWatch watch;
+        LostStartWatch watch;
         for (const Event& e : c.events) {
             SCOPED_TRACE(e.at.count());
             switch (e.step) {
@@ -92,8 +92,8 @@ TEST(StartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
     }
 }
 
-TEST(StartWatch, NextCheckIsTheEndOfTheCurrentWait) {
-    StartWatch watch;
+TEST(LostStartWatch, NextCheckIsTheEndOfTheCurrentWait) {
+    LostStartWatch watch;
     EXPECT_EQ(watch.next_check(), std::nullopt);
     watch.load_issued(page, t0);
     EXPECT_EQ(watch.next_check(), t0 + 1000ms);
@@ -108,10 +108,10 @@ TEST(StartWatch, NextCheckIsTheEndOfTheCurrentWait) {
 namespace {
 struct SwallowingEngine {
     int swallow;
-    std::vector<StartWatch::Time> loads;
-    std::optional<StartWatch::Time> question_at;
+    std::vector<LostStartWatch::Time> loads;
+    std::optional<LostStartWatch::Time> question_at;
     int ends = 0;
-    void load(StartWatch::Time now) {
+    void load(LostStartWatch::Time now) {
         loads.push_back(now);
         if (static_cast<int>(loads.size()) > swallow) question_at = now + 30ms;
     }
@@ -119,7 +119,7 @@ struct SwallowingEngine {
 // The pane's part: a load, then the watch's checks on time, for 30 s.
 SwallowingEngine run_pane(int swallow) {
     SwallowingEngine engine{swallow, {}, {}, 0};
-    StartWatch watch;
+    LostStartWatch watch;
     watch.load_issued(page, t0);
     engine.load(t0);
     for (auto now = t0; now < t0 + 30s; now += 10ms) {
@@ -137,7 +137,7 @@ SwallowingEngine run_pane(int swallow) {
 }
 }  // namespace
 
-TEST(StartWatch, AStuckStartIsLoadedAgainUntilTheEngineTakesIt) {
+TEST(LostStartWatch, AStuckStartIsLoadedAgainUntilTheEngineTakesIt) {
     struct Case {
         int swallowed;
         std::vector<std::chrono::milliseconds> loads;

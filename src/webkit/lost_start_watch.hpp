@@ -1,21 +1,24 @@
 #pragma once
-// Watches a pane's load until the engine shows it is under way. A view that
-// shares its web process with others can now and then be sent to a page and
-// never start it: no request, no event, no error, and at times the shared
-// process is never even made. A live load always asks the pane whether to go
-// to the page (the navigation policy) well before any answer of the server,
-// so a load that has not asked by then is loaded again; if that gives no
-// sign either, the web process is ended before each further load, so that
-// the engine makes a new one. A slow server never causes a second request:
-// the engine asks before it sends one. Plain C++: the WebKit pane reports the
-// loads and the engine's signs, and calls due() on time.
+// WebKitGTK's lost start: a view that shares its web process with others can
+// now and then be sent to a page and never start it, with no request, no
+// event and no error, and at times the shared process is never even made.
+// This watch follows each load the WebKit pane hands to the engine until the
+// engine shows it is under way. A live load always asks the pane whether to
+// go to the page (the navigation policy) well before any answer of the
+// server, so a load that has not asked by then is loaded again; if that
+// gives no sign either, the web process is ended before each further load,
+// so that the engine makes a new one. A slow server never causes a second
+// request: the engine asks before it sends one. Plain C++ with no engine
+// header, so that the tests without a display reach it: the WebKit pane
+// reports the loads and the engine's signs, and calls due() on time; the
+// pane's rules (pane_rules) carry out each load again.
 #include <chrono>
 #include <optional>
 #include <string>
 
 namespace orvanta {
 
-class StartWatch {
+class LostStartWatch {
 public:
     using Clock = std::chrono::steady_clock;
     using Time = Clock::time_point;
@@ -33,7 +36,7 @@ public:
     // A load of `address` was handed to the engine: watch it afresh.
     void load_issued(const std::string& address, Time now);
     // The engine acted on the view's load (a policy question, a resource
-    // started, a commit, a failure): it is under way.
+    // started, a redirect, a commit, a failure, a new window): it is under way.
     void load_alive();
     // Another command: nothing to watch.
     void stop_watching();

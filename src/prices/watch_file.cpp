@@ -366,4 +366,17 @@ std::string watch_file_bytes(int check_minutes, std::vector<Watch>& watches) {
     return out;
 }
 
+WatchFileContents read_watch_file(KeptFile& file, const ReadFileOps& ops) {
+    KeptFileBytes got = file.read(watch_file_limit, "watch file", ops);
+    WatchFileContents contents = parse_watch_file(got.bytes);
+    if (got.unread) contents.unread = std::move(got.unread);
+    if (contents.unread && !file.what_was_read().unread) file.remember({got.stamp, contents.unread});
+    return contents;
+}
+
+SaveResult save_watch_file(KeptFile& file, int check_minutes, std::vector<Watch>& watches, const SaveFileOps& ops) {
+    // Nobody to ask: the program saves by itself, after each round.
+    return file.save(watch_file_bytes(check_minutes, watches), [](SaveStep) { return false; }, ops);
+}
+
 }  // namespace orvanta

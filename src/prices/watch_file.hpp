@@ -41,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/kept_file.hpp"
 #include "prices/watch.hpp"
 
 namespace orvanta {
@@ -64,5 +65,17 @@ WatchFileContents parse_watch_file(std::string_view bytes);
 // `watches` itself (the last check of each stays), so that what is shown is
 // what is kept.
 std::string watch_file_bytes(int check_minutes, std::vector<Watch>& watches);
+
+// Reads the watch file kept at `file` (a missing one, or anything but a
+// regular file, holds no watches) and remembers what was read. Why the file
+// was not read whole, if it was not: too large, a read error, or what
+// parse_watch_file found.
+WatchFileContents read_watch_file(KeptFile& file, const ReadFileOps& ops = ReadFileOps{});
+
+// Writes the watches as SAVE writes, where nothing would be lost: a file read
+// only in part, or written by someone else since it was read, is left as it
+// is (declined), and so is anything but a regular file (failed).
+SaveResult save_watch_file(KeptFile& file, int check_minutes, std::vector<Watch>& watches,
+                           const SaveFileOps& ops = SaveFileOps{});
 
 }  // namespace orvanta

@@ -1,10 +1,18 @@
 #include "prices/watch_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.hpp"
 
 using namespace orvanta;
 
@@ -214,4 +222,86 @@ TEST(WatchFile, StaysWithinSixteenMegabytesByDroppingTheOldestChecksOfTheLongest
     const auto read = parse_watch_file(big);
     EXPECT_EQ(read.unread, std::nullopt);
     EXPECT_EQ(read.watches.size(), 80u);
+}
+
+namespace {
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+void put(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+}  // namespace
+
+TEST(WatchFile, OnDiskHostileFilesAreReadAsFarAsTheyGoAndNeverOverwrittenThen) {
+    test::TempFolder dir;
+    const auto path = dir / watch_file_name;
+    struct Case {
+        const char* name;
+        std::function<void()> make;  // puts the file in place
+        std::size_t watches;
+        std::optional<std::string> unread;  // how why-not-whole begins; none: read whole
+        bool saved;                         // whether a save afterwards replaces it
+    };
+    const auto huge = [&](std::uint64_t size) {
+        return [&, size] {
+            put(path, sample_file);
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+        };
+    };
+    const Case cases[] = {
+        {"no file: nothing to lose", [] {}, 0, std::nullopt, true},
+        {"the program's own file", [&] { put(path, sample_file); }, 1, std::nullopt, true},
+        {"a FIFO: never opened, never replaced", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, 0,
+         std::nullopt, false},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, 0, std::nullopt, false},
+        {"cut short", [&] { put(path, sample_file.substr(0, sample_file.size() - 20)); }, 1,
+         "the file ends in the middle of line 17", false},
+        {"invalid text", [&] { put(path, replaced(sample_file, "text Amberwatch", "text Amber\xc0\xafwatch")); }, 0,
+         "line 6 is not UTF-8 text", false},
+        // 16,777,216 bytes: the sample padded with NULs, an unfinished line no program of ours wrote.
+        {"at the size limit it is read", huge(16'777'216), 1, "the file ends in the middle of line 19", false},
+        {"one byte past it, not at all", huge(16'777'217), 0, "Cannot allocate memory: the file holds 16,777,217",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        c.make();
+        const std::string before = std::filesystem::is_regular_file(path) ? file_bytes(path) : "";
+        KeptFile file(path);
+        WatchFileContents read = read_watch_file(file);
+        ASSERT_EQ(read.watches.size(), c.watches);
+        EXPECT_EQ(read.unread.has_value(), c.unread.has_value()) << read.unread.value_or("");
+        if (c.unread && read.unread) {
+            EXPECT_EQ(read.unread->rfind(*c.unread, 0), 0u) << *read.unread;
+        }
+        std::vector<Watch> watches = {sample_watch()};
+        const SaveResult saved = save_watch_file(file, 15, watches);
+        EXPECT_EQ(saved.saved(), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(parse_watch_file(file_bytes(path)).watches, watches);
+        } else if (std::filesystem::is_regular_file(path)) {
+            EXPECT_EQ(file_bytes(path), before) << "left as it was";
+        }
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{watch_file_name}) << "no temporary file left behind";
+}
+
+TEST(WatchFile, AFileWrittenBySomeoneElseSinceItWasReadIsLeftAlone) {
+    test::TempFolder dir;
+    const auto path = dir / watch_file_name;
+    put(path, sample_file);
+    KeptFile file(path);
+    ASSERT_EQ(read_watch_file(file).watches.size(), 1u);
+    std::vector<Watch> watches;
+    ASSERT_TRUE(save_watch_file(file, 5, watches).saved());
+    EXPECT_EQ(parse_watch_file(file_bytes(path)).check_minutes, 5);
+    // Edited by hand while the program runs: the next round's save keeps off it.
+    put(path, sample_file + "\n");
+    EXPECT_EQ(save_watch_file(file, 60, watches).outcome, SaveResult::Outcome::declined);
+    EXPECT_EQ(file_bytes(path), sample_file + "\n");
 }

@@ -63,10 +63,12 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target orvanta
 	./bin/orvanta
 
-# The program against a demo site on a free 127.0.0.1 port, built in
-# build-demo/ into bin-demo/ (lists of its own); quitting it stops the site.
+# The program against a demo site on a free 127.0.0.1 port (DEMO_PORT=N: on
+# that one), built in build-demo/ into bin-demo/ (lists of its own); quitting
+# it stops the site.
+DEMO_PORT ?=
 demo: deps
-	CMAKE_FLAGS="$(CMAKE_FLAGS)" JOBS=$(JOBS) data/demo/run.sh $(abspath $(BUILD)-demo) $(abspath bin-demo)
+	CMAKE_FLAGS="$(CMAKE_FLAGS)" JOBS=$(JOBS) DEMO_PORT="$(DEMO_PORT)" data/demo/run.sh $(abspath $(BUILD)-demo) $(abspath bin-demo)
 
 # The whole suite through ctest; under xvfb-run when there is no display.
 test: build

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -24,7 +25,9 @@
 #include "browse/seller_sites.hpp"
 #include "browse/web_process_model.hpp"
 #include "lists/list_file.hpp"
+#include "prices/recent_texts.hpp"
 #include "startup/bus_lookup.hpp"
+#include "startup/command_line.hpp"
 #include "startup/folder_lock.hpp"
 #include "startup/program_paths.hpp"
 #include "startup/sandbox_leftovers.hpp"
@@ -174,6 +177,11 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version answer before anything else: no display, bus or lock needed.
+    if (const auto answer = orvanta::answer_to_options({argv + std::min(argc, 1), argv + argc}, ORVANTA_VERSION)) {
+        std::cout << *answer;
+        return 0;
+    }
     // GTK's own drawing needs no OpenGL and the pages are painted without it:
     // skipping the GL probe saves a tenth of a second before the window shows.
     g_setenv("GDK_GL", "disable", FALSE);
@@ -217,12 +225,15 @@ int main(int argc, char** argv) {
     if (!lock.line().empty()) std::cerr << lock.line() << "\n";
     // What saves killed part way left behind; only with the lock held can no
     // other program be writing one of them now.
-    if (lock.guards_every_user()) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
+    if (lock.guards_every_user())
+        orvanta::remove_abandoned_save_files(
+            plan.paths.list_folder,
+            {orvanta::trade_list_file_name, orvanta::wish_list_file_name, orvanta::recent_texts_file_name});
     // Tried beside the window's start; the answer is read when the first pane is made.
     orvanta::SandboxProbe sandbox;
     for (const auto& line : plan.lines) std::cerr << line << "\n";
 
-    Gtk::Main kit(argc, argv);  // the program takes no command line of its own
+    Gtk::Main kit(argc, argv);  // GTK takes its own options; the program's were read above
     display.reset();            // GTK holds its own connection now
     // After GTK's start-up, which would capitalize it.
     gdk_set_program_class(orvanta::app_id.data());

@@ -1,5 +1,9 @@
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
+
+#include <cstring>
 
 #include "support/main_window_fixture.hpp"
 #include "ui/ui_style.hpp"
@@ -32,6 +36,43 @@ bool scroll(Gtk::Widget& w, GdkScrollDirection direction, double dy, GdkModifier
     g_signal_emit_by_name(w.gobj(), "scroll-event", e, &taken);
     gdk_event_free(e);
     return taken;
+}
+
+// The window drawn offscreen: the display may be shared with other tests' windows.
+Cairo::RefPtr<Cairo::ImageSurface> draw_window(Gtk::Window& window) {
+    auto surface =
+        Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, window.get_allocated_width(), window.get_allocated_height());
+    gtk_widget_draw(GTK_WIDGET(window.gobj()), Cairo::Context::create(surface)->cobj());
+    surface->flush();
+    return surface;
+}
+
+// Whether two drawings agree in the box (window pixels).
+bool same_pixels(const Cairo::RefPtr<Cairo::ImageSurface>& a, const Cairo::RefPtr<Cairo::ImageSurface>& b,
+                 const Gtk::Allocation& box) {
+    for (int y = box.get_y(); y < box.get_y() + box.get_height(); ++y)
+        if (std::memcmp(a->get_data() + y * a->get_stride() + 4 * box.get_x(),
+                        b->get_data() + y * b->get_stride() + 4 * box.get_x(), 4 * box.get_width()) != 0)
+            return false;
+    return true;
+}
+
+// A page tab as screen readers have it: the tab control's children.
+struct PageTab {
+    std::string name, description;
+};
+std::vector<PageTab> page_tabs(Gtk::Widget& tabs) {
+    AtkObject* list = gtk_widget_get_accessible(tabs.gobj());
+    std::vector<PageTab> found;
+    for (int i = 0, n = atk_object_get_n_accessible_children(list); i < n; ++i) {
+        AtkObject* tab = atk_object_ref_accessible_child(list, i);
+        if (!tab) continue;
+        const char* name = atk_object_get_name(tab);
+        const char* description = atk_object_get_description(tab);
+        found.push_back({name ? name : "", description ? description : ""});
+        g_object_unref(tab);
+    }
+    return found;
 }
 
 std::string rectangle(const Gtk::Allocation& a) {
@@ -84,6 +125,24 @@ TEST_F(MainWindow, PagesSixToEightCannotBeReached) {
     select_page(5);
     window->SSTab1.next_page();
     EXPECT_EQ(window->current_page(), 5);
+    // Screen readers hear of the six tabs there are, no more.
+    std::vector<std::string> names;
+    for (const PageTab& tab : page_tabs(window->SSTab1)) names.push_back(tab.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Home", "SwagVault", "EGRICH", "MySuperSales", "BroGame", "Trade/Wish"}));
+    AtkObject* list = gtk_widget_get_accessible(GTK_WIDGET(window->SSTab1.gobj()));
+    EXPECT_EQ(atk_object_ref_accessible_child(list, 6), nullptr);
+    // The tab selected is the one they are told of.
+    select_page(4);
+    AtkObject* selected = atk_selection_ref_selection(ATK_SELECTION(list), 0);
+    ASSERT_TRUE(selected);
+    EXPECT_STREQ(atk_object_get_name(selected), "BroGame");
+    g_object_unref(selected);
+}
+
+// The status bar is one, for screen readers too.
+TEST_F(MainWindow, TheStatusBarIsExposedAsAStatusBar) {
+    EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(GTK_WIDGET(window->StatusBar1.gobj()))),
+              ATK_ROLE_STATUSBAR);
 }
 
 TEST_F(MainWindow, RegionButtonsLeaveHomeAndTheSelectedPageAlone) {
@@ -453,8 +512,12 @@ TEST_F(MainWindow, EachPanesTabShowsItsLoadSignBesideItsUnchangedCaption) {
         return name;
     };
     const auto& tab = window->tab_label(3);
+    const auto description = [&](int page) { return page_tabs(window->SSTab1).at(page).description; };
+    EXPECT_EQ(description(3), "");
     pane(3).raise_load_state(LoadState::started);
     pump_for(20);
+    EXPECT_EQ(description(3), "Loading");
+    EXPECT_EQ(description(2), "");
     EXPECT_TRUE(tab.spinner.get_visible());
     EXPECT_TRUE(tab.spinner.get_mapped());
     EXPECT_FALSE(tab.warning.get_visible());
@@ -464,6 +527,7 @@ TEST_F(MainWindow, EachPanesTabShowsItsLoadSignBesideItsUnchangedCaption) {
     EXPECT_FALSE(tab.spinner.get_visible());
     EXPECT_TRUE(tab.warning.get_visible());
     EXPECT_EQ(const_cast<Gtk::Image&>(tab.warning).get_tooltip_text(), "Cannot open http://mss.test/: gone");
+    EXPECT_EQ(description(3), "Cannot open http://mss.test/: gone");
     EXPECT_EQ(window->tab_caption(3), "MySuperSales");
     EXPECT_EQ(tab_name(3), "MySuperSales");
     pane(3).raise_load_state(LoadState::started);  // the next load: the warning goes
@@ -474,9 +538,52 @@ TEST_F(MainWindow, EachPanesTabShowsItsLoadSignBesideItsUnchangedCaption) {
     pump_for(20);
     EXPECT_FALSE(tab.spinner.get_visible());
     EXPECT_FALSE(tab.warning.get_visible());
+    EXPECT_EQ(description(3), "");
     // Trade/Wish: its caption alone, a plain label.
     EXPECT_NE(dynamic_cast<Gtk::Label*>(window->SSTab1.get_tab_label(*window->SSTab1.get_nth_page(5))), nullptr);
     EXPECT_EQ(tab_name(5), "Trade/Wish");
+}
+
+// A sign coming or going moves no caption: every tab's caption is drawn at
+// the same pixels before and while a spinner and a warning show, and the
+// signs themselves are drawn in their room beside the captions.
+TEST_F(MainWindow, NoCaptionMovesWhenASpinnerOrAWarningComesOrGoes) {
+    std::array<Gtk::Allocation, 6> captions;  // window pixels
+    std::array<Gtk::Allocation, 5> rooms;
+    for (int page = 0; page < 6; ++page) {
+        Gtk::Widget* caption = page < pane_count ? static_cast<Gtk::Widget*>(
+                                                       const_cast<Gtk::Label*>(&window->tab_label(page).caption))
+                                                 : window->SSTab1.get_tab_label(*window->SSTab1.get_nth_page(5));
+        captions[page] = allocation_in(*caption, *window);
+        if (page < pane_count)
+            rooms[page] = allocation_in(const_cast<Gtk::Box&>(window->tab_label(page).sign_room), *window);
+    }
+    const auto idle = draw_window(*window);
+    pane(1).raise_load_state(LoadState::started);
+    pane(3).raise_load_state(LoadState::failed, "Cannot open http://mss.test/: gone");
+    ASSERT_TRUE(wait_until([&] {
+        return window->tab_label(1).spinner.get_mapped() && window->tab_label(3).warning.get_mapped();
+    }));
+    pump_for(50);
+    const auto signed_tabs = draw_window(*window);
+    for (int page = 0; page < 6; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(same_pixels(idle, signed_tabs, captions[page])) << "caption at " << rectangle(captions[page]);
+    }
+    EXPECT_FALSE(same_pixels(idle, signed_tabs, rooms[1])) << "no spinner drawn at " << rectangle(rooms[1]);
+    EXPECT_FALSE(same_pixels(idle, signed_tabs, rooms[3])) << "no warning drawn at " << rectangle(rooms[3]);
+    // And back: the signs go, the captions stay.
+    pane(1).raise_load_state(LoadState::finished);
+    pane(3).raise_load_state(LoadState::started);
+    pane(3).raise_load_state(LoadState::finished);
+    ASSERT_TRUE(wait_until([&] { return !window->tab_label(1).spinner.get_mapped(); }));
+    pump_for(50);
+    const auto idle_again = draw_window(*window);
+    for (int page = 0; page < 6; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(same_pixels(idle, idle_again, captions[page]));
+    }
+    EXPECT_TRUE(same_pixels(idle, idle_again, rooms[1]));
 }
 
 // Taking the window down leaves the toolkit nothing to complain of: the tab

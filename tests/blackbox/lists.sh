@@ -30,6 +30,12 @@ wait_for_bytes() {  # file, expected bytes (printf format)
     fail "$(basename "$1") holds: $(od -c "$1" 2>/dev/null | head -5)"
 }
 
+boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
+wait_boxes() {  # count of windows so titled, the main window included
+    for _ in $(seq 100); do [ "$(boxes)" -eq "$1" ] && return 0; sleep 0.1; done
+    fail "$2"
+}
+
 start_site
 start_program
 W=$(window_id "Orvanta - (WOW)") || fail "no main window"
@@ -56,9 +62,14 @@ xdotool type --delay 20 "never saved"
 click_at "$W" $COMMAND14
 shot lists_before_close
 
-# File, Close.
+# File, Close: asked about the change, Close without Saving.
 click_at "$W" 18 12
 xdotool key Down Down Return
+wait_boxes 2 "File, Close with a change not saved asked nothing"
+BOX=$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | grep -vx "$W" | head -1)
+xdotool windowfocus --sync "$BOX"
+shot lists_close_question
+xdotool key shift+Tab Return   # Close without Saving
 for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROGRAM_PID" 2>/dev/null && fail "File, Close did not end the program"
 
@@ -78,8 +89,9 @@ wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"zebra hide"\r\n'
 kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 
 # A start with FIFOs for both list files: they read as missing files and are
-# never opened, and the window answers. Beside them, what a killed save left
-# (removed at the start) and files that only look like it (kept).
+# never opened, and the window answers; SAVE does not replace one, with the
+# usual failure message. Beside them, what a killed save left (removed at
+# the start) and files that only look like it (kept).
 has_reader() {  # true if some process holds the FIFO open for reading
     python3 -c '
 import errno, os, sys
@@ -106,7 +118,11 @@ for f in file3.dtt file4.dtt; do
     has_reader "$APP_DIR/$f" && fail "$f was opened"
 done
 click_at "$W" $COMMAND25
-wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"sword"\r\n'
+wait_boxes 2 "no message box for SAVE over a FIFO"
+shot lists_fifo_save
+xdotool key Return   # OK
+wait_boxes 1 "the message box did not close"
+[ -p "$APP_DIR/file3.dtt" ] || fail "SAVE replaced the FIFO"
 [ -e "$APP_DIR/.file3.dtt.0123abcd.tmp" ] && fail "what a killed save left is still there"
 [ -f "$APP_DIR/.file3.dtt.0123ABCD.tmp" ] && [ -d "$APP_DIR/.file4.dtt.11111111.tmp" ] ||
     fail "files that only look like a save's were removed"
@@ -122,11 +138,6 @@ kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 # A start with a trade list file of 64 GB (sparse, where the file system
 # allows it): the window says the file could not be read whole, SAVE asks
 # before it replaces the file, and the file is never touched.
-boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
-wait_boxes() {  # count of windows so titled, the main window included
-    for _ in $(seq 100); do [ "$(boxes)" -eq "$1" ] && return 0; sleep 0.1; done
-    fail "$2"
-}
 rm -f "$APP_DIR/file3.dtt" "$APP_DIR/file4.dtt"
 printf '"a"\r\n' > "$APP_DIR/file3.dtt"
 truncate -s 64G "$APP_DIR/file3.dtt"

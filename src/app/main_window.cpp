@@ -189,12 +189,16 @@ void Form1::build_tabs() {
         TabLabel& tab = tab_labels_[k];
         tab.caption.set_text(tab_captions[k]);
         tab.spinner.set_size_request(12, 12);
-        tab.warning.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_MENU);
+        tab.warning.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_MENU);  // 16 x 16
         tab.spinner.set_no_show_all(true);
         tab.warning.set_no_show_all(true);
+        tab.spinner.set_halign(Gtk::ALIGN_CENTER);
+        tab.spinner.set_valign(Gtk::ALIGN_CENTER);
+        tab.sign_room.set_size_request(16, 16);  // the larger of the two signs
+        tab.sign_room.pack_start(tab.spinner, Gtk::PACK_EXPAND_WIDGET);
+        tab.sign_room.pack_start(tab.warning, Gtk::PACK_EXPAND_WIDGET);
         tab.box.pack_start(tab.caption, Gtk::PACK_SHRINK);
-        tab.box.pack_start(tab.spinner, Gtk::PACK_SHRINK);
-        tab.box.pack_start(tab.warning, Gtk::PACK_SHRINK);
+        tab.box.pack_start(tab.sign_room, Gtk::PACK_SHRINK);
         tab.box.show_all();
         SSTab1.append_page(pane_pages_[k], tab.box);
     }
@@ -276,6 +280,7 @@ BrowserPane& Form1::place_pane(int k) {
 
 void Form1::build_status_bar() {
     size_in_twips(StatusBar1, 0, 375);
+    set_accessible_role(StatusBar1, AccessibleRole::status_bar);
     status_panel1_.set_xalign(0);
     status_panel1_.set_ellipsize(Pango::ELLIPSIZE_END);
     status_panel1_.get_style_context()->add_class("status-panel");
@@ -356,7 +361,7 @@ void Form1::show_load_progress(std::optional<double> progress) {
 
 std::string Form1::tab_caption(int page) const {
     if (page >= 0 && page < pane_count) return tab_labels_[page].caption.get_text();
-    auto& tabs = const_cast<Gtk::Notebook&>(SSTab1);
+    auto& tabs = const_cast<TabControl&>(SSTab1);
     return page >= 0 && page < tabs.get_n_pages() ? tabs.get_tab_label_text(*tabs.get_nth_page(page)) : "";
 }
 
@@ -394,6 +399,10 @@ void Form1::show_tab_sign(int page, const TabSign& sign) {
         tab.warning.set_tooltip_text(sign.tooltip);
     else
         tab.warning.set_has_tooltip(false);
+    // What the sign shows, for those who cannot see it; the tab's name stays its caption.
+    SSTab1.set_tab_description(page, sign.kind == TabSign::Kind::loading   ? "Loading"
+                                     : sign.kind == TabSign::Kind::warning ? sign.tooltip
+                                                                           : "");
 }
 
 // Ctrl with the wheel over a pane zooms it; other wheel movement scrolls.
@@ -527,8 +536,16 @@ void Form1::focus_address() {
     address_entry().select_region(0, -1);
 }
 
+// Closing asks first while a list holds changes not saved, and stays open
+// on Cancel or a save not made.
 void Form1::on_closer_activate() {
+    if (!trade_wish_page.ready_to_close()) return;
     if (setup_.quit) setup_.quit();
+}
+
+bool Form1::on_delete_event(GdkEventAny* event) {
+    if (!trade_wish_page.ready_to_close()) return true;  // kept open
+    return Gtk::Window::on_delete_event(event);
 }
 
 // A slot of this window: it is dropped with the window, never run after it.
@@ -553,7 +570,7 @@ void Form1::on_helpp_activate() {
 void Form1::on_about_activate() {
     if (about_box_ && !about_box_->get_visible()) about_box_.reset();
     if (!about_box_) {
-        about_box_ = std::make_unique<frmAbout>();
+        about_box_ = std::make_unique<frmAbout>(*this);
         about_box_->signal_hide().connect(
             [this] { Glib::signal_idle().connect_once(sigc::mem_fun(*this, &Form1::drop_closed_windows)); });
         setup_.add_toplevel(*about_box_);

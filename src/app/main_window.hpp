@@ -32,6 +32,7 @@
 #include "browse/pane_widget.hpp"
 #include "browse/zoom.hpp"
 #include "lists/trade_wish_page.hpp"
+#include "ui/tab_control.hpp"
 
 namespace orvanta {
 
@@ -46,7 +47,7 @@ struct MainWindowSetup {
     std::function<std::unique_ptr<PaneWidget>()> make_help_pane;      // the help window's pane
     // Keeps the program running while the window is open (the application's window list).
     std::function<void(Gtk::Window&)> add_toplevel = [](Gtk::Window&) {};
-    std::function<void()> quit;  // File, Close: end the program at once
+    std::function<void()> quit;  // File, Close: end the program (once the lists' changes are dealt with)
     std::string start_notice;    // shown in a message box once the window is up; empty: none
     // Given what makes the panes once the window is up: runs it at once and
     // gives false, or keeps it for later and gives true (the web sandbox has
@@ -69,10 +70,13 @@ public:
     frmAbout* about_box() const { return about_box_.get(); }
     // The caption on page's tab, without the sign beside it.
     std::string tab_caption(int page) const;
-    // What the tab of page 0..4 shows beside its caption.
+    // What the tab of page 0..4 shows beside its caption: a sign in a room
+    // of its own, there whether or not a sign shows, so that no caption
+    // moves when one comes or goes.
     struct TabLabel {
         Gtk::Box box{Gtk::ORIENTATION_HORIZONTAL, 4};
         Gtk::Label caption;
+        Gtk::Box sign_room{Gtk::ORIENTATION_HORIZONTAL};
         Gtk::Spinner spinner;
         Gtk::Image warning;
     };
@@ -90,7 +94,7 @@ public:
     Gtk::Button Command22;                                             // Go
     Gtk::Button Command21{"US Prices"}, Command5{"EU Prices"};
 
-    Gtk::Notebook SSTab1;
+    TabControl SSTab1;
     TradeWishPage trade_wish_page;
     Gtk::Box StatusBar1{Gtk::ORIENTATION_HORIZONTAL};
 
@@ -114,6 +118,7 @@ public:
 
 protected:
     bool on_key_press_event(GdkEventKey* event) override;
+    bool on_delete_event(GdkEventAny* event) override;
     bool on_map_event(GdkEventAny* event) override;
     bool on_configure_event(GdkEventConfigure* event) override;
     bool on_property_notify_event(GdkEventProperty* event) override;

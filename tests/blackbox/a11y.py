@@ -4,6 +4,8 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
 
   a11y.py names                   every control has a name of its own; the list
                                   headings label their lists, entry boxes and buttons
+  a11y.py tabs                    the six page tabs and no more, each with no sign
+                                  described once its page has loaded; a status bar
   a11y.py find-result REGEX       waits until the find bar shows a text matching REGEX
   a11y.py find-bar-shown yes|no   waits until the find bar is (not) on screen
   a11y.py find-bar-inside         the find bar's text box lies inside the window,
@@ -99,6 +101,19 @@ def check_names():
     print(f"{len(expected)} controls named as expected")
 
 
+def check_tabs():
+    def tabs_and_bar(frame):
+        nodes = list(controls(frame))
+        tabs = [(tab.name, tab.description) for n in nodes if n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST
+                for tab in n if tab is not None]
+        bars = [n for n in nodes if n.getRole() == pyatspi.ROLE_STATUS_BAR]
+        return tabs, len(bars)
+    wanted = [(name, "") for name in ("Home", "SwagVault", "EGRICH", "MySuperSales", "BroGame", "Trade/Wish")]
+    tabs, bars = wait_for("the page tabs are not the six, each without a sign",
+                          lambda f: (lambda t: (t == (wanted, 1), t))(tabs_and_bar(f)))
+    print(f"{len(tabs)} page tabs, {bars} status bar")
+
+
 def wait_for(describe, condition, timeout=8.0):
     frame = program()
     end = time.time() + timeout
@@ -160,6 +175,8 @@ if __name__ == "__main__":
     command = sys.argv[1]
     if command == "names":
         check_names()
+    elif command == "tabs":
+        check_tabs()
     elif command == "find-result":
         wanted = re.compile(sys.argv[2])
         print(wait_for(f"the find bar never showed {sys.argv[2]}",

@@ -78,8 +78,12 @@ Direction unseen_change(const Watch& watch) {
 Watching::Watching(std::array<std::string, 4> shop_captions) : captions_(std::move(shop_captions)) {}
 
 void Watching::restore(std::vector<Watch> watches, int check_minutes) {
+    for (Watch& w : watches) w.id = next_id_++;
+    // One added meanwhile that the file holds too is the file's, with its history.
+    for (Watch& added : watches_)
+        if (std::none_of(watches.begin(), watches.end(), [&](const Watch& w) { return w.target == added.target; }))
+            watches.push_back(std::move(added));
     watches_ = std::move(watches);
-    for (Watch& w : watches_) w.id = next_id_++;
     const auto& choices = check_minutes_choices;
     minutes_ = std::find(choices.begin(), choices.end(), check_minutes) != choices.end() ? check_minutes
                                                                                           : default_check_minutes;
@@ -259,6 +263,10 @@ Watching::Step Watching::seen() {
         step.changed = step.save = true;
     }
     return step;
+}
+
+void Watching::drop_oldest_checks(std::uint64_t id, std::size_t count) {
+    if (Watch* w = find_mut(id)) w->history.erase(w->history.begin(), w->history.begin() + std::min(count, w->history.size()));
 }
 
 const Watch* Watching::find(std::uint64_t id) const {

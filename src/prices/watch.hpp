@@ -141,8 +141,9 @@ public:
     // `shop_captions`: the tab captions of pages 1..4, for the notifications.
     explicit Watching(std::array<std::string, 4> shop_captions);
 
-    // The watches and the interval from the watch file. The watches get
-    // this run's ids; their seen prices and histories are kept.
+    // The watches and the interval from the watch file, before any watch
+    // added meanwhile (which keeps its id). They get this run's ids; their
+    // seen prices and histories are kept.
     void restore(std::vector<Watch> watches, int check_minutes);
     // The program has started: the first round is due 30 s later.
     void started(Time now);
@@ -162,6 +163,8 @@ public:
     Step set_below(std::uint64_t id, std::optional<WatchPrice> below);
     Step set_check_minutes(int minutes);
     Step seen();  // the user has seen the watched-prices window
+    // The watch file's size limit took this many of the watch's oldest checks.
+    void drop_oldest_checks(std::uint64_t id, std::size_t count);
 
     const std::vector<Watch>& watches() const { return watches_; }
     std::vector<Watch>& watches_to_save() { return watches_; }  // the file's size limit may drop old checks

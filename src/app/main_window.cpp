@@ -536,8 +536,16 @@ void Form1::focus_address() {
     address_entry().select_region(0, -1);
 }
 
+// Closing asks first while a list holds changes not saved, and stays open
+// on Cancel or a save not made.
 void Form1::on_closer_activate() {
+    if (!trade_wish_page.ready_to_close()) return;
     if (setup_.quit) setup_.quit();
+}
+
+bool Form1::on_delete_event(GdkEventAny* event) {
+    if (!trade_wish_page.ready_to_close()) return true;  // kept open
+    return Gtk::Window::on_delete_event(event);
 }
 
 // A slot of this window: it is dropped with the window, never run after it.

@@ -53,6 +53,7 @@ TradeWishPage::TradeWishPage(std::filesystem::path app_path)
             "wish list"},
       show_message_([this](const std::string& text) { show_message_box(text); }),
       ask_([this](const std::string& text) { return show_question_box(text); }),
+      ask_close_([this](const std::string& question) { return show_close_box(question); }),
       printer_(std::make_unique<GtkLinePrinter>()) {
     const auto place = [this](Gtk::Widget& w, int left, int top, int width, int height) {
         size_in_twips(w, width, height);
@@ -180,6 +181,30 @@ void TradeWishPage::set_unsaved(HandKeptList& list, bool unsaved) {
         style->remove_class("suggested-action");
         list.save_button.set_has_tooltip(false);
     }
+    if (unsaved_listener_) unsaved_listener_(unsaved_lists());
+}
+
+bool TradeWishPage::ready_to_close() {
+    const auto question = close_question(unsaved_lists());
+    if (!question) return true;
+    switch (ask_close_(*question)) {
+        case CloseAnswer::cancel:
+            return false;
+        case CloseAnswer::close_without_saving:
+            return true;
+        case CloseAnswer::save:
+            break;
+    }
+    for (HandKeptList* list : {&trade_, &wish_}) {
+        if (!list->unsaved) continue;
+        if (list->loading) {
+            show_message_("The " + std::string(list->name) + " could not be saved yet: its file " +
+                          list->file.path().string() + " is still being read.\nTry again once the list shows it.");
+            return false;
+        }
+        if (!save_list(*list)) return false;  // its message or question has said why
+    }
+    return true;
 }
 
 void TradeWishPage::add_entry(HandKeptList& list) {
@@ -260,6 +285,24 @@ void TradeWishPage::show_message_box(const std::string& text) {
     box.set_title("Orvanta - (WOW)");
     if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) box.set_transient_for(*window);
     box.run();
+}
+
+CloseAnswer TradeWishPage::show_close_box(const std::string& question) {
+    Gtk::MessageDialog box(question, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
+    box.set_title("Orvanta - (WOW)");
+    box.add_button(close_save_caption, Gtk::RESPONSE_ACCEPT);
+    box.add_button(close_discard_caption, Gtk::RESPONSE_REJECT);
+    box.add_button(close_cancel_caption, Gtk::RESPONSE_CANCEL);
+    box.set_default_response(Gtk::RESPONSE_CANCEL);
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) box.set_transient_for(*window);
+    switch (box.run()) {
+        case Gtk::RESPONSE_ACCEPT:
+            return CloseAnswer::save;
+        case Gtk::RESPONSE_REJECT:
+            return CloseAnswer::close_without_saving;
+        default:  // Cancel, Esc, the box's own close button, a signal ending the program
+            return CloseAnswer::cancel;
+    }
 }
 
 bool TradeWishPage::show_question_box(const std::string& text) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "lists/closing.hpp"
 #include "lists/list_file.hpp"
 #include "lists/list_loading.hpp"
 #include "lists/list_printing.hpp"
@@ -49,6 +50,10 @@ public:
     // not to, unless replaced.
     using QuestionSink = std::function<bool(const std::string& text)>;
     void set_question_sink(QuestionSink sink) { ask_ = std::move(sink); }
+    // How closing asks before it drops changes not saved: the close box
+    // (closing.hpp), unless replaced.
+    using CloseSink = std::function<CloseAnswer(const std::string& question)>;
+    void set_close_sink(CloseSink sink) { ask_close_ = std::move(sink); }
     // PRINT goes to the default printer unless replaced.
     void set_line_printer(std::unique_ptr<LinePrinter> printer) { printer_ = std::move(printer); }
 
@@ -60,11 +65,21 @@ public:
     // message.
     void add_from_page(ListKind list, const std::string& selected);
 
+    // The lists holding changes their SAVE has not written.
+    UnsavedLists unsaved_lists() const { return {trade_.unsaved, wish_.unsaved}; }
+    // Told each time that changes, with the lists that hold changes then.
+    void set_unsaved_listener(std::function<void(UnsavedLists)> listener) { unsaved_listener_ = std::move(listener); }
+    // Before the program closes: true where nothing would be lost. With
+    // changes not saved it asks first; Save saves each changed list as its
+    // SAVE does, questions included, and a save not made (failed, with its
+    // message, or not allowed) keeps the program open.
+    bool ready_to_close();
+
     SortedListBox& trade_list() { return trade_.box; }
     SortedListBox& wish_list() { return wish_.box; }
 
-    Gtk::Label Label7{"ITEMS to Trade"};
-    Gtk::Label Label10{"My Wish List"};
+    Gtk::Label Label7{trade_list_heading};
+    Gtk::Label Label10{wish_list_heading};
     Gtk::TreeView List1;
     Gtk::TreeView List2;
     Gtk::TextView Text11;
@@ -112,6 +127,7 @@ private:
     void set_unsaved(HandKeptList& list, bool unsaved);
     void show_message_box(const std::string& text);
     bool show_question_box(const std::string& text);
+    CloseAnswer show_close_box(const std::string& question);
     // Says what the lists' files could not give, once the window shows.
     void tell_unread_files();
 
@@ -120,6 +136,8 @@ private:
     HandKeptList trade_, wish_;
     MessageSink show_message_;
     QuestionSink ask_;
+    CloseSink ask_close_;
+    std::function<void(UnsavedLists)> unsaved_listener_;
     sigc::connection tell_when_shown_;
     std::unique_ptr<LinePrinter> printer_;
     ListFileReader reader_ = [](const std::filesystem::path& path, ListKind kind) {

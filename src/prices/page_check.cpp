@@ -11,12 +11,16 @@ PageCheck::PageCheck(std::unique_ptr<PaneWidget> pane, std::string address, std:
     : pane_(std::move(pane)), address_(std::move(address)), text_(std::move(text)), done_(std::move(done)) {
     // Its status texts and progress are nobody's: the window never hears of them.
     pane_->on_load_state = [this](LoadState state, const std::string& why) { load_state(state, why); };
+    pane_->set_unattended();
     pane_->navigate(address_);
 }
 
 PageCheck::~PageCheck() {
+    // A read the pane cuts off as it goes answers at once: nobody is there for it.
+    finished_ = true;
     deliver_.disconnect();
     pane_->on_load_state = nullptr;
+    pane_.reset();
 }
 
 void PageCheck::load_state(LoadState state, const std::string& why) {

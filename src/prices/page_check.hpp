@@ -26,7 +26,7 @@ public:
     PageCheck(const PageCheck&) = delete;
     PageCheck& operator=(const PageCheck&) = delete;
 
-    const PaneWidget& pane() const { return *pane_; }
+    PaneWidget& pane() const { return *pane_; }
 
 private:
     void load_state(LoadState state, const std::string& text);

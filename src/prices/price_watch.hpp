@@ -7,6 +7,7 @@
 #include <sigc++/signal.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ struct PriceWatchSetup {
     std::function<bool(const WatchNotice& notice)> notify;
     // One line for the status bar.
     std::function<void(const std::string& text)> tell;
+    std::chrono::milliseconds check_limit = Watching::check_limit;
 };
 
 class PriceWatch {

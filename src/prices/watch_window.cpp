@@ -129,7 +129,7 @@ WatchWindow::WatchWindow(PriceWatch& watch, std::function<void(int, const std::s
 WatchWindow::~WatchWindow() { changed_.disconnect(); }
 
 std::uint64_t WatchWindow::selected() const {
-    const auto it = list_.get_selection()->get_selected();
+    const auto it = const_cast<Gtk::TreeView&>(list_).get_selection()->get_selected();
     return it ? static_cast<std::uint64_t>((*it)[columns_.id]) : 0;
 }
 
@@ -148,17 +148,17 @@ std::string WatchWindow::cell_text(int line, int column) const {
     const auto row = store_->children()[line];
     switch (column) {
         case 0:
-            return row[columns_.shop];
+            return static_cast<Glib::ustring>(row[columns_.shop]);
         case 1:
-            return row[columns_.row];
+            return static_cast<Glib::ustring>(row[columns_.row]);
         case 2:
-            return row[columns_.amount];
+            return static_cast<Glib::ustring>(row[columns_.amount]);
         case 3:
-            return row[columns_.price];
+            return static_cast<Glib::ustring>(row[columns_.price]);
         case 4:
-            return row[columns_.change];
+            return static_cast<Glib::ustring>(row[columns_.change]);
         case 5:
-            return row[columns_.checked];
+            return static_cast<Glib::ustring>(row[columns_.checked]);
         default:
             return "";
     }

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "prices/row_prices.hpp"
@@ -111,6 +114,11 @@ HttpServer::Response shop_pages(const std::string& path) {
             rows += "<td>" + std::string(5000, 'z') + "</td></tr>";
         }
         r.body = page("<table>" + rows + "</table>");
+    } else if (path.starts_with("/demo/") && path.find("..") == std::string::npos) {
+        // The demo site's pages, as make demo serves them.
+        std::ifstream in(std::filesystem::path(ORVANTA_SOURCE_DIR) / "data/demo/site" / path.substr(6));
+        r.body.assign(std::istreambuf_iterator<char>(in), {});
+        if (path.ends_with(".css")) r.content_type = "text/css";
     } else {
         return HttpServer::default_page(path);
     }
@@ -319,4 +327,35 @@ TEST_F(ShopRows, APaneThatGoesAnswersNothing) {
     pane.reset();
     pump_for(300);
     EXPECT_FALSE(answered);
+}
+
+TEST_F(ShopRows, EveryDemoShopPageGivesItsRealmsPackagesWithTheirGold) {
+    struct Case {
+        const char* page;
+        const char* realm;
+        Currency currency;
+    };
+    const Case cases[] = {
+        {"swagvault/us.html", "Duskmere", Currency::dollar},    {"swagvault/eu.html", "Harrowmark", Currency::euro},
+        {"egrich/us.html", "Duskmere", Currency::dollar},       {"egrich/eu.html", "Harrowmark", Currency::euro},
+        {"mysupersales/us.html", "Duskmere", Currency::dollar}, {"mysupersales/eu.html", "Harrowmark", Currency::euro},
+        {"brogame/us.html", "Duskmere", Currency::dollar},      {"brogame/eu.html", "Harrowmark", Currency::euro},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const RowsRead got = read(std::string("/demo/") + c.page, c.realm);
+        ASSERT_TRUE(std::holds_alternative<PageRows>(got)) << describe(got);
+        // Two factions, three packages each, every one with its gold.
+        std::multiset<std::int64_t> golds;
+        for (const PageRow& row : std::get<PageRows>(got).rows) {
+            const RowReading reading = read_row(row);
+            EXPECT_NE(reading.text.find(c.realm), std::string::npos) << reading.text;
+            for (const RowPrice& p : reading.prices) {
+                EXPECT_EQ(p.money.currency, c.currency) << p.written;
+                EXPECT_GT(p.money.minor, 0) << p.written;
+                golds.insert(p.gold.value_or(0));
+            }
+        }
+        EXPECT_EQ(golds, (std::multiset<std::int64_t>{1000, 1000, 5000, 5000, 10000, 10000})) << describe(got);
+    }
 }

@@ -92,6 +92,12 @@ public:
     PaneResult dialog_answered();
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();
+    // The page's web process is up: it answered a question, asked about a
+    // navigation or loaded something. Until then (the pane's first process,
+    // or the next one after a process ended) it is starting, which behind a
+    // slow sandbox takes seconds: a question it leaves unanswered meanwhile
+    // is no hang, and the process is never ended for it.
+    void web_process_up() { process_starting_ = false; }
     // The engine's pane loads `address` again of its own accord (a start
     // the engine lost, say), quietly. `page`: what becomes of the page
     // shown, whose dialog closes unless it is kept.
@@ -158,6 +164,7 @@ private:
     std::optional<Time> ping_sent_;  // the question the web process has not answered yet
     unsigned last_ping_ = 0;
     bool hung_ = false;  // it went unanswered too long
+    bool process_starting_ = true;
     bool bar_shown_ = false;
     bool waited_ = false;  // the user chose Wait for this hang
     struct Awaiting {

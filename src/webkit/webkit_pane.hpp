@@ -91,6 +91,8 @@ private:
     enum class Watch { afresh, own_load };
     void carry_out(const PaneResult& result, Watch watch = Watch::afresh);
     void follow_load(const PaneResult& result);
+    // The view's web process answered or acted: it has come up (see PaneRules::web_process_up).
+    void web_process_up();
     void run_command(const PaneCommand& command, bool can_step = true);
     void show_stand_in_page(const char* html);
     void show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind);

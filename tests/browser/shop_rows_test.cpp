@@ -100,6 +100,8 @@ HttpServer::Response shop_pages(const std::string& path) {
             "<li>Amberwatch <span style='clip-path:inset(50%)'>$0.70</span>6,000 g for $67.00</li></ul>"
             "<p style='visibility:hidden'>Amberwatch $0.01</p><div hidden><p>Amberwatch $0.02</p></div>"
             "<p style='height:0;overflow:hidden;margin:0'>Amberwatch $0.03</p>");
+    } else if (path == "/loops") {
+        r.body = page(headings_table + "<script>setTimeout(function() { for (;;) {} }, 200)</script>");
     } else if (path == "/many") {
         std::string rows;
         for (int k = 0; k < 60; ++k)
@@ -358,4 +360,25 @@ TEST_F(ShopRows, EveryDemoShopPageGivesItsRealmsPackagesWithTheirGold) {
         }
         EXPECT_EQ(golds, (std::multiset<std::int64_t>{1000, 1000, 5000, 5000, 10000, 10000})) << describe(got);
     }
+}
+
+TEST_F(ShopRows, APageThatNeverLetsGoOfItsProcessIsGivenUpOnOnce) {
+    const int before = loads_ended;
+    pane->navigate(server.url("/loops"));
+    ASSERT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 15000));
+    pump_for(400);  // its loop has begun
+    PageRowReads reads(std::chrono::milliseconds(1000));
+    int answers = 0;
+    std::optional<RowsRead> got;
+    reads.read(pane->view(), "Amberwatch", [&](RowsRead rows) {
+        ++answers;
+        got = std::move(rows);
+    });
+    ASSERT_TRUE(wait_until([&] { return got.has_value(); }, 10000));
+    ASSERT_TRUE(std::holds_alternative<RowsFailure>(*got)) << describe(*got);
+    EXPECT_EQ(std::get<RowsFailure>(*got), RowsFailure::script);
+    // The page's process ends with its pane: the engine's late answer is no second one.
+    pane.reset();
+    pump_for(500);
+    EXPECT_EQ(answers, 1);
 }

@@ -61,6 +61,9 @@ public:
     // load gives RowsFailure::no_page, and one answered while a load runs
     // may be of the page before it: read again once the load has finished.
     virtual void read_rows(std::string_view text, std::function<void(RowsRead rows)> done) = 0;
+    // Nobody will look at this pane (it reads a page for a watch's check): a
+    // page's dialog or download ends its load as failed instead of asking.
+    virtual void set_unattended() {}
     // Whether the pane's own history holds a page before or after the one shown.
     virtual bool can_go_back() const = 0;
     virtual bool can_go_forward() const = 0;

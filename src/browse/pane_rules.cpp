@@ -85,6 +85,10 @@ PaneResult PaneRules::load_failed(std::string_view uri, const LoadFailure& failu
     PaneResult r;
     guard_.load_event();
     awaiting_.reset();
+    if (unattended_ && failure.kind == LoadFailure::Kind::download) {
+        r.status = status_.failed_unattended(shown_address(uri), "the page is a file to download");
+        return r;
+    }
     r.status = status_.failed(uri, failure.kind, failure.message);
     if (failure.kind == LoadFailure::Kind::download && !download_in_load_) {
         // The engine reports the download itself just after; a navigation it
@@ -162,8 +166,14 @@ std::optional<PaneResult> PaneRules::link_refused(std::string_view uri) {
 }
 
 PaneResult PaneRules::dialog_opened(DialogKind kind, Time now, std::string_view host) {
-    const auto verdict = guard_.dialog_opened(now);
     PaneResult r;
+    if (unattended_) {
+        r.dialog = PaneResult::Dialog::answer_at_once;
+        r.confirmed = kind == DialogKind::leave_page;
+        r.status = status_.failed_unattended(shown_address(started_uri_), "the page asked something in a dialog");
+        return r;
+    }
+    const auto verdict = guard_.dialog_opened(now);
     switch (verdict.action) {
         case PageGuard::Action::show_dialog:
             shown_dialog_ = kind;
@@ -210,6 +220,8 @@ PaneResult PaneRules::web_process_ended() {
 PaneResult PaneRules::download(DownloadEvent event, std::string_view what) {
     PaneResult r;
     r.status = status_.download(event, what);
+    if (unattended_ && event == DownloadEvent::refused)
+        r.status = status_.failed_unattended(shown_address(started_uri_), "the page is a file to download");
     return r;
 }
 

@@ -65,6 +65,12 @@ class PaneRules {
 public:
     using Time = PageGuard::Time;
 
+    // Nobody looks at this pane: it reads a page for a watch's check. A
+    // script dialog is then answered at once (as Cancel) and a download
+    // refused, and either ends the page's load as failed, which is all its
+    // owner needs to hear: there is nobody to ask.
+    void set_unattended() { unattended_ = true; }
+
     // Engine events. `progress` is the engine's estimate of the load, 0..1.
     PaneResult load_changed(LoadEvent event, std::string_view uri, double progress);
     PaneResult load_failed(std::string_view uri, const LoadFailure& failure);
@@ -174,6 +180,7 @@ private:
     std::optional<Awaiting> awaiting_;  // a load of ours the page has not yet let go to
     void page_gone(PaneResult& r);
     bool example_page_asked_ = false;  // the next navigation to an example name is our page's
+    bool unattended_ = false;
 };
 
 }  // namespace orvanta

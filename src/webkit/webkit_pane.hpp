@@ -71,6 +71,7 @@ public:
     void read_rows(std::string_view text, std::function<void(RowsRead rows)> done) override;
     double zoom_level() const override;
     void set_zoom_level(double level) override;
+    void set_unattended() override { rules_.set_unattended(); }
     bool can_go_back() const override;
     bool can_go_forward() const override;
 

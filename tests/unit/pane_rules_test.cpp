@@ -580,3 +580,35 @@ TEST(PaneRules, ThePagesEndAsNotRespondingIsAFailedLoadUntilTheNextLoad) {
     rules.load_changed(LoadEvent::started, a, 0.1);
     EXPECT_EQ(rules.load_state().state, LoadState::started);
 }
+
+TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
+    const std::string a = "http://a.test/p";
+    const struct {
+        const char* name;
+        std::function<PaneResult(PaneRules&)> event;
+        const char* told;
+    } cases[] = {
+        {"a dialog is answered at once, as Cancel",
+         [](PaneRules& r) { return r.dialog_opened(DialogKind::confirm, t0, "a.test"); },
+         "answer at once: no; status \"Cannot open http://a.test/p: the page asked something in a dialog\""},
+        {"a page that is a file to download",
+         [&](PaneRules& r) { return r.load_failed(a, {LoadFailure::Kind::download, "Frame load interrupted"}); },
+         "status \"Cannot open http://a.test/p: the page is a file to download\""},
+        {"a download the page starts itself is refused",
+         [](PaneRules& r) { return r.download(DownloadEvent::refused, "prices.html"); },
+         "status \"Cannot open http://a.test/p: the page is a file to download\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaneRules rules;
+        rules.set_unattended();
+        rules.command({PaneCommand::Kind::navigate, a}, t0);
+        rules.load_changed(LoadEvent::started, a, 0.1);
+        EXPECT_EQ(described(c.event(rules)), c.told);
+        EXPECT_EQ(rules.load_state().state, LoadState::failed);
+    }
+    // Attended, the same dialog is shown.
+    PaneRules rules;
+    rules.load_changed(LoadEvent::started, a, 0.1);
+    EXPECT_EQ(rules.dialog_opened(DialogKind::confirm, t0, "a.test").dialog, PaneResult::Dialog::show);
+}

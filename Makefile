@@ -29,7 +29,7 @@ DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-
   xvfb xauth xdotool x11-utils imagemagick poppler-utils fonts-dejavu-core fonts-liberation \
   fonts-comic-neue adwaita-icon-theme dbus dbus-bin procps python3 strace \
   desktop-file-utils appstream man-db librsvg2-common util-linux \
-  at-spi2-core python3-pyatspi openbox bc weston iproute2
+  at-spi2-core python3-pyatspi python3-gi openbox bc weston iproute2
 
 # Only `make deb` needs these: the package build and its checker.
 DEB_PACKAGES := build-essential debhelper dpkg-dev lintian

@@ -76,6 +76,35 @@ void FindBar::add_page(int page, Gtk::Overlay& overlay, std::function<Gtk::Widge
     pages_.at(page) = {&overlay, std::move(pane)};
     overlay.signal_get_child_position().connect(
         [this, page](Gtk::Widget* child, Gdk::Rectangle& where) { return place(page, *child, where); }, false);
+    // The toolkit looks for a tooltip in the overlay's page under the bar
+    // before the bar itself, so the bar's own buttons would show none: the
+    // page's answer comes first, then the overlay gives the bar's.
+    overlay.set_has_tooltip(true);
+    overlay.signal_query_tooltip().connect(
+        [this, &overlay](int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+            return !keyboard && tooltip_at(overlay, x, y, tooltip);
+        });
+}
+
+bool FindBar::tooltip_at(Gtk::Widget& overlay, int x, int y, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+    if (!get_visible() || get_parent() != &overlay) return false;
+    std::vector<Gtk::Widget*> controls = {&previous_, &next_, &close_, &all_shops_};
+    for (Gtk::Button& shop : shops_) controls.push_back(&shop);
+    for (Gtk::Widget* control : controls) {
+        int cx = 0, cy = 0;
+        if (!control->get_is_drawable() || !control->get_has_tooltip() ||
+            !overlay.translate_coordinates(*control, x, y, cx, cy))
+            continue;
+        if (cx < 0 || cy < 0 || cx >= control->get_allocated_width() || cy >= control->get_allocated_height()) continue;
+        int left = 0, top = 0;
+        control->translate_coordinates(overlay, 0, 0, left, top);
+        // Asked afresh once the pointer leaves the control.
+        tooltip->set_tip_area(
+            Gdk::Rectangle(left, top, control->get_allocated_width(), control->get_allocated_height()));
+        tooltip->set_text(control->get_tooltip_text());
+        return true;
+    }
+    return false;
 }
 
 // The tab control moves the focus out of the old page, bar and all: a bar
@@ -120,18 +149,6 @@ void FindBar::hide_find_bar(bool focus_page) {
     hide();
 }
 
-void FindBar::show_shop_buttons(const std::vector<std::string>& texts) {
-    showing_shops_ = true;
-    show_shops(texts);
-    showing_shops_ = false;
-}
-
-void FindBar::hide_shop_buttons() {
-    showing_shops_ = true;
-    hide_shops();
-    showing_shops_ = false;
-}
-
 void FindBar::select_page(int page) {
     if (tabs_) tabs_->set_current_page(page);
 }
@@ -163,19 +180,26 @@ bool FindBar::place(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
     return true;
 }
 
-void FindBar::show_shops(const std::vector<std::string>& texts) {
+// The toggle shows the mode open; setting it here is no click of the user's.
+void FindBar::show_shop_buttons(const std::vector<ShopButton>& buttons) {
+    showing_shops_ = true;
     all_shops_.set_active(true);
-    for (std::size_t s = 0; s < shops_.size() && s < texts.size(); ++s) {
-        if (shops_[s].get_label() != texts[s]) {
-            shops_[s].set_label(texts[s]);
-            set_accessible_name(shops_[s], texts[s]);
+    showing_shops_ = false;
+    for (std::size_t s = 0; s < shops_.size() && s < buttons.size(); ++s) {
+        if (shops_[s].get_label() != buttons[s].text) {
+            shops_[s].set_label(buttons[s].text);
+            set_accessible_name(shops_[s], buttons[s].text);
         }
+        // A screen reader reads the tooltip as the button's description.
+        if (shops_[s].get_tooltip_text() != buttons[s].tooltip) shops_[s].set_tooltip_text(buttons[s].tooltip);
     }
     shops_row_.show();
 }
 
-void FindBar::hide_shops() {
+void FindBar::hide_shop_buttons() {
+    showing_shops_ = true;
     all_shops_.set_active(false);
+    showing_shops_ = false;
     shops_row_.hide();
 }
 

@@ -11,6 +11,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/overlay.h>
+#include <gtkmm/tooltip.h>
 
 #include <array>
 #include <functional>
@@ -44,7 +45,7 @@ public:
     void hide_find_bar(bool focus_page) override;
     std::string find_text() const override { return text_.get_text(); }
     void show_find_result(const std::string& text, bool not_found) override { show_result(text, not_found); }
-    void show_shop_buttons(const std::vector<std::string>& texts) override;
+    void show_shop_buttons(const std::vector<ShopButton>& buttons) override;
     void hide_shop_buttons() override;
     void select_page(int page) override;
 
@@ -58,14 +59,12 @@ public:
     Gtk::Button& shop(int shop) { return shops_.at(shop); }
 
     void show_result(const Glib::ustring& text, bool not_found);
-    // The toggle on and the shops' buttons named `texts`, or off without them.
-    void show_shops(const std::vector<std::string>& texts);
-    void hide_shops();
     // Until the first count: the shops' buttons carry their captions alone.
     void name_shops(const std::array<std::string, 4>& captions);
 
 private:
     bool place(int page, Gtk::Widget& child, Gdk::Rectangle& where);
+    bool tooltip_at(Gtk::Widget& overlay, int x, int y, const Glib::RefPtr<Gtk::Tooltip>& tooltip);
     struct Page {
         Gtk::Overlay* overlay = nullptr;
         std::function<Gtk::Widget*()> pane;

@@ -21,9 +21,11 @@
 #include <string>
 
 #include "app/main_window.hpp"
+#include "app/session_end.hpp"
 #include "browse/pane_module.hpp"
 #include "browse/seller_sites.hpp"
 #include "browse/web_process_model.hpp"
+#include "lists/closing.hpp"
 #include "lists/list_file.hpp"
 #include "prices/recent_texts.hpp"
 #include "startup/bus_lookup.hpp"
@@ -161,6 +163,21 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     instance->signal_activate().connect([&form1] { form1.present(); });
 
     form1.show();
+    // A logout asks as closing does while the lists hold changes not saved;
+    // the session's end itself ends the program as a signal does.
+    // Asked only of a registered application: it has no connection otherwise.
+    const auto bus =
+        instance->is_registered() ? instance->get_dbus_connection() : Glib::RefPtr<Gio::DBus::Connection>();
+    orvanta::SessionEnd session(bus ? bus->gobj() : nullptr, orvanta::app_id.data(),
+                                {[&form1] {
+                                     if (!form1.trade_wish_page.unsaved_lists().any()) return;
+                                     form1.present();
+                                     if (form1.trade_wish_page.ready_to_close()) Gtk::Main::quit();
+                                 },
+                                 [] { end_from_outside(nullptr); }});
+    form1.trade_wish_page.set_unsaved_listener([&session, &form1](orvanta::UnsavedLists unsaved) {
+        session.hold_logout(unsaved.any(), form1.gobj(), orvanta::logout_hold_reason(unsaved).value_or(""));
+    });
     // Where the engine's sandbox keeps a folder per web process (GLib's rule,
     // which the engine follows): what earlier runs left goes a little after
     // the start, out of the way of the first pages (thousands take a quarter
@@ -172,6 +189,7 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     // Close does, so that the panes end their web processes on the way out.
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, &end_from_outside, nullptr);
     Gtk::Main::run();
+    form1.trade_wish_page.set_unsaved_listener(nullptr);
 }
 
 }  // namespace

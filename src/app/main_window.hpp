@@ -28,6 +28,7 @@
 #include "app/commands.hpp"
 #include "app/find_bar.hpp"
 #include "app/layout.hpp"
+#include "app/status_line.hpp"
 #include "browse/browsing.hpp"
 #include "browse/pane_widget.hpp"
 #include "browse/zoom.hpp"
@@ -47,7 +48,7 @@ struct MainWindowSetup {
     std::function<std::unique_ptr<PaneWidget>()> make_help_pane;      // the help window's pane
     // Keeps the program running while the window is open (the application's window list).
     std::function<void(Gtk::Window&)> add_toplevel = [](Gtk::Window&) {};
-    std::function<void()> quit;  // File, Close: end the program at once
+    std::function<void()> quit;  // File, Close: end the program (once the lists' changes are dealt with)
     std::string start_notice;    // shown in a message box once the window is up; empty: none
     // Given what makes the panes once the window is up: runs it at once and
     // gives false, or keeps it for later and gives true (the web sandbox has
@@ -118,6 +119,7 @@ public:
 
 protected:
     bool on_key_press_event(GdkEventKey* event) override;
+    bool on_delete_event(GdkEventAny* event) override;
     bool on_map_event(GdkEventAny* event) override;
     bool on_configure_event(GdkEventConfigure* event) override;
     bool on_property_notify_event(GdkEventProperty* event) override;
@@ -172,6 +174,7 @@ private:
     Gtk::Layout trade_wish_clip_;      // holds the Trade/Wish page
     std::array<Gtk::Box, 3> unused_pages_;
     Gtk::Label status_panel1_;
+    StatusLine status_line_;  // what status_panel1_ shows
     Gtk::ProgressBar status_panel2_;
     Gtk::Button zoom_sign_;
     std::array<std::unique_ptr<PaneWidget>, pane_count> panes_;

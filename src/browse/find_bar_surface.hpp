@@ -7,6 +7,14 @@
 
 namespace orvanta {
 
+// A shop's button in the find bar: its text ("SwagVault 3") and its tooltip,
+// which says what the text means and what a click does.
+struct ShopButton {
+    std::string text;
+    std::string tooltip;
+    bool operator==(const ShopButton&) const = default;
+};
+
 class FindBarSurface {
 public:
     virtual ~FindBarSurface() = default;
@@ -19,7 +27,7 @@ public:
     virtual void show_find_result(const std::string& text, bool not_found) = 0;
     // Finding in all four shops: one button per shop, in tab order, with
     // its count ("SwagVault 3"); hiding them is the one-page find again.
-    virtual void show_shop_buttons(const std::vector<std::string>& texts) = 0;
+    virtual void show_shop_buttons(const std::vector<ShopButton>& buttons) = 0;
     virtual void hide_shop_buttons() = 0;
     virtual void select_page(int page) = 0;  // as a click on its tab
 };

@@ -21,11 +21,13 @@ void FindRules::open(int page) {
     BrowserPane* pane = pane_on(page);
     if (!pane) return;
     shops_.leave();
+    shops_closed_ = false;
     page_.open(pane);
 }
 
 void FindRules::open_in_shops(int page) {
     if (page_.is_open()) page_.page_switched();  // its marks go; the bar comes back at once
+    shops_closed_ = false;
     shops_.open(page);
 }
 
@@ -33,24 +35,29 @@ void FindRules::set_all_shops(int page, bool on) {
     if (on == shops_.is_open()) return;
     if (on) return open_in_shops(page);
     shops_.leave();
-    if (BrowserPane* pane = pane_on(page))
+    if (BrowserPane* pane = pane_on(page)) {
         page_.open(pane);  // the same text, in this page alone
-    else
+    } else {
+        shops_closed_ = true;
         bar_.hide_find_bar(true);
+    }
 }
 
 void FindRules::next(int page) {
     if (shops_.is_open()) return shops_.next(page);
-    page_.next(pane_on(page));
+    if (!shops_closed_) page_.next(pane_on(page));
 }
 
 void FindRules::previous(int page) {
     if (shops_.is_open()) return shops_.previous(page);
-    page_.previous(pane_on(page));
+    if (!shops_closed_) page_.previous(pane_on(page));
 }
 
 void FindRules::close() {
-    if (shops_.is_open()) return shops_.close();
+    if (shops_.is_open()) {
+        shops_closed_ = true;
+        return shops_.close();
+    }
     page_.close();
 }
 
@@ -86,6 +93,9 @@ void FindRules::clicked(const BrowserPane* pane) {
 
 // The shops are stepped through from any page, the Trade/Wish page too;
 // elsewhere the keys are the find's only where a page can be searched.
-bool FindRules::takes_step_keys(int page) const { return shops_.is_open() || pane_on(page) != nullptr; }
+bool FindRules::takes_step_keys(int page) const {
+    if (shops_.is_open()) return true;
+    return !shops_closed_ && pane_on(page) != nullptr;
+}
 
 }  // namespace orvanta

@@ -7,7 +7,10 @@
 // the pages through BrowserPane.
 //
 // One bar serves both modes and at most one of them is open: opening one
-// closes the other, its marks and all.
+// closes the other, its marks and all. Next and previous open a closed bar
+// on a page with a pane, except after the four shops' find was closed: it
+// was no search of that page, so until a find is opened again they do
+// nothing (and their keys keep their ordinary meaning).
 #include <array>
 #include <string>
 
@@ -60,6 +63,7 @@ private:
     std::array<BrowserPane*, find_pane_count> panes_{};
     PageFind page_;
     ShopFind shops_;
+    bool shops_closed_ = false;  // the find closed last was the four shops'; none opened since
 };
 
 }  // namespace orvanta

@@ -38,14 +38,15 @@ public:
 
     std::optional<PageRows> reply() {
         PageRows rows;
-        bool have_rows = false, have_more = false;
+        bool have_rows = false, have_more = false, have_matches = false;
         const bool ok = object([&](std::string_view key) {
             if (key == "rows" && !have_rows) return have_rows = row_list(rows.rows);
             if (key == "more" && !have_more) return have_more = count(rows.more);
+            if (key == "matches" && !have_matches) return have_matches = count(rows.matches);
             return false;
         });
         space();
-        if (!ok || !have_rows || !have_more || pos_ != s_.size()) return std::nullopt;
+        if (!ok || !have_rows || !have_more || !have_matches || pos_ != s_.size()) return std::nullopt;
         return rows;
     }
 

@@ -36,6 +36,7 @@ struct PageRow {
 struct PageRows {
     std::vector<PageRow> rows;  // at most page_rows_limit, in page order
     unsigned more = 0;          // rows that matched past those
+    unsigned matches = 0;       // the matches in the page, as find() counts them
     bool operator==(const PageRows&) const = default;
 };
 
@@ -59,7 +60,7 @@ using RowsRead = std::variant<PageRows, RowsFailure>;
 // The rows in the reading script's reply, a JSON object
 //   {"rows": [{"kind": "tr"|"li"|"card", "text": "...", "first": N,
 //              "cells": [{"text": "...", "heading": "..."}, ...]}, ...],
-//    "more": N}
+//    "more": N, "matches": N}
 // checked as hostile input: a reply longer than page_rows_reply_limit, one
 // that is not valid JSON of exactly this shape, with more rows, cells or
 // longer texts than the limits above, a number that is not a whole number

@@ -50,6 +50,9 @@ std::optional<ShopPlace> step_across_shops(const std::array<ShopCount, shop_coun
 
 // "SwagVault 3", "EGRICH …", "BroGame –", "MySuperSales 1000+", the caption alone without a text.
 std::string shop_button_text(const std::string& caption, const ShopCount& count);
+// What the button's text means and what a click does: "SwagVault: 3 matches;
+// click to show the first", "EGRICH: still loading; click to show its page".
+std::string shop_button_tooltip(const std::string& caption, const ShopCount& count);
 
 class ShopFind {
 public:

@@ -20,6 +20,7 @@
 #include "webkit/lost_start_watch.hpp"
 #include "webkit/webkit_engine.hpp"
 #include "webkit/webkit_page_menu.hpp"
+#include "webkit/webkit_rows.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitFindController WebKitFindController;
@@ -67,8 +68,11 @@ public:
     void find_next() override;
     void find_previous() override;
     void find_finish() override;
+    // Reading a page's rows: webkit_rows.cpp.
+    void read_rows(std::string_view text, std::function<void(RowsRead rows)> done) override;
     double zoom_level() const override;
     void set_zoom_level(double level) override;
+    void set_unattended() override { rules_.set_unattended(); }
     bool can_go_back() const override;
     bool can_go_forward() const override;
 
@@ -89,6 +93,8 @@ private:
     enum class Watch { afresh, own_load };
     void carry_out(const PaneResult& result, Watch watch = Watch::afresh);
     void follow_load(const PaneResult& result);
+    // The view's web process answered or acted: it has come up (see PaneRules::web_process_up).
+    void web_process_up();
     void run_command(const PaneCommand& command, bool can_step = true);
     void show_stand_in_page(const char* html);
     void show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind);
@@ -112,6 +118,7 @@ private:
     LoadStatus::State reported_state_;  // what on_load_state last said
     std::unique_ptr<PaneDownloads> downloads_;
     PageMenuActions menu_actions_;
+    PageRowReads row_reads_;                       // cut off with the pane
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown
     GtkPrintSettings* print_settings_ = nullptr;   // the last print's choices
     unsigned stand_in_source_ = 0;                 // pending idle that shows the stand-in page

@@ -30,6 +30,12 @@ wait_for_bytes() {  # file, expected bytes (printf format)
     fail "$(basename "$1") holds: $(od -c "$1" 2>/dev/null | head -5)"
 }
 
+boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
+wait_boxes() {  # count of windows so titled, the main window included
+    for _ in $(seq 100); do [ "$(boxes)" -eq "$1" ] && return 0; sleep 0.1; done
+    fail "$2"
+}
+
 start_site
 start_program
 W=$(window_id "Orvanta - (WOW)") || fail "no main window"
@@ -56,9 +62,14 @@ xdotool type --delay 20 "never saved"
 click_at "$W" $COMMAND14
 shot lists_before_close
 
-# File, Close.
+# File, Close: asked about the change, Close without Saving.
 click_at "$W" 18 12
 xdotool key Down Down Return
+wait_boxes 2 "File, Close with a change not saved asked nothing"
+BOX=$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | grep -vx "$W" | head -1)
+xdotool windowfocus --sync "$BOX"
+shot lists_close_question
+xdotool key shift+Tab Return   # Close without Saving
 for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROGRAM_PID" 2>/dev/null && fail "File, Close did not end the program"
 
@@ -106,11 +117,6 @@ for f in file3.dtt file4.dtt; do
     [ -p "$APP_DIR/$f" ] || fail "$f is no longer a FIFO"
     has_reader "$APP_DIR/$f" && fail "$f was opened"
 done
-boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
-wait_boxes() {  # count of windows so titled, the main window included
-    for _ in $(seq 100); do [ "$(boxes)" -eq "$1" ] && return 0; sleep 0.1; done
-    fail "$2"
-}
 click_at "$W" $COMMAND25
 wait_boxes 2 "no message box for SAVE over a FIFO"
 shot lists_fifo_save

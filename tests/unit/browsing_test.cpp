@@ -59,7 +59,10 @@ struct FakeWindow : WindowSurface, FindBarSurface {
     }
     // All four shops.
     std::vector<std::string> shop_buttons;  // empty while hidden
-    void show_shop_buttons(const std::vector<std::string>& texts) override { shop_buttons = texts; }
+    void show_shop_buttons(const std::vector<ShopButton>& buttons) override {
+        shop_buttons.clear();
+        for (const ShopButton& b : buttons) shop_buttons.push_back(b.text);
+    }
     void hide_shop_buttons() override { shop_buttons.clear(); }
     void select_page(int p) override { page = p; }
     // The tabs' signs.

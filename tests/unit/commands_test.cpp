@@ -183,7 +183,7 @@ struct RecordingWindow : WindowCommands, WindowSurface, FindBarSurface {
     void hide_find_bar(bool) override { calls.push_back("find bar hidden"); }
     std::string find_text() const override { return "gold"; }
     void show_find_result(const std::string&, bool) override {}
-    void show_shop_buttons(const std::vector<std::string>&) override {}
+    void show_shop_buttons(const std::vector<ShopButton>&) override {}
     void hide_shop_buttons() override {}
     void select_page(int) override {}
     void show_tab_sign(int, const TabSign&) override {}

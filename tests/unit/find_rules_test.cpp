@@ -159,6 +159,20 @@ TEST(ShopButtonText, NamesTheShopAndItsCount) {
     EXPECT_EQ(shop_button_text("SwagVault", {}), "SwagVault");
 }
 
+TEST(ShopButtonTooltip, SaysWhatTheCountMeansAndWhatAClickDoes) {
+    const std::pair<ShopCount, const char*> cases[] = {
+        {counted(3), "SwagVault: 3 matches; click to show the first"},
+        {counted(1), "SwagVault: 1 match; click to show it"},
+        {counted(0), "SwagVault: no matches; click to show its page"},
+        {counted(1000), "SwagVault: 1000 matches; click to show the first"},
+        {counted(1001), "SwagVault: more than 1000 matches; click to show the first"},
+        {loading, "SwagVault: still loading; click to show its page"},
+        {failed, "SwagVault: the page did not load; click to show its page"},
+        {{}, "SwagVault: click to show its page"},
+    };
+    for (const auto& [count, tooltip] : cases) EXPECT_EQ(shop_button_tooltip("SwagVault", count), tooltip);
+}
+
 // The bar, telling in words what it is asked to show, into the log the
 // panes write to; the result and the buttons only when they change.
 struct RecordingBar : FindBarSurface {
@@ -172,9 +186,9 @@ struct RecordingBar : FindBarSurface {
         const std::string shown = "result \"" + t + "\"" + (not_found ? " red" : "");
         if (shown != result) log->push_back(result = shown);
     }
-    void show_shop_buttons(const std::vector<std::string>& texts) override {
+    void show_shop_buttons(const std::vector<ShopButton>& shops) override {
         std::string shown = "buttons";
-        for (const std::string& t : texts) shown += (shown == "buttons" ? " " : " | ") + t;
+        for (const ShopButton& b : shops) shown += (shown == "buttons" ? " " : " | ") + b.text;
         if (shown != buttons) log->push_back(buttons = shown);
     }
     void hide_shop_buttons() override {
@@ -405,6 +419,30 @@ TEST(FindRules, EventSequencesGiveWhatTheBarAndThePanesAreTold) {
           {switch_to(5), "bar shown; result \"\""},
           {toggle(false), finished_all + "; no buttons; bar closed, page focused"},
           {step_keys(), "keys passed on"}}},
+        {"after Esc in the four shops, F3 and Ctrl+G do nothing on any page until a find is opened again",
+         counted_on(1, {2, 0, 3, 0},
+                    {{esc(), "*"},
+                     {step_keys(), "keys passed on"},
+                     {next(), ""},
+                     {switch_to(0), ""},
+                     {step_keys(), "keys passed on"},
+                     {previous(), ""},
+                     {switch_to(5), ""},
+                     {step_keys(), "keys passed on"},
+                     {switch_to(0), ""},
+                     {open_on(0), "bar shown; pane0 find argent"},
+                     {esc(), "pane0 find_finish; bar closed, page focused"},
+                     {step_keys(), "keys taken"},
+                     {next(), "bar shown; pane0 find argent"}})},
+        {"after the toggle off on the Trade/Wish page too; Ctrl+Shift+F opens the shops again",
+         {{type("argent"), ""},
+          {shops_on(5), "*"},
+          {toggle(false), "*"},
+          {switch_to(2), ""},
+          {step_keys(), "keys passed on"},
+          {next(), ""},
+          {shops_on(2), "bar shown; " + asked_all + "; " + counting},
+          {step_keys(), "keys taken"}}},
         {"one page: only a page with a pane is searched; next opens a closed bar there",
          {{type("realm"), ""},
           {open_on(5), ""},

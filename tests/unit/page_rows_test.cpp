@@ -11,7 +11,7 @@ using namespace orvanta;
 namespace {
 
 std::string reply_of(const std::string& rows, const std::string& more = "0") {
-    return "{\"rows\":[" + rows + "],\"more\":" + more + "}";
+    return "{\"rows\":[" + rows + "],\"matches\":7,\"more\":" + more + "}";
 }
 const std::string card = R"({"kind":"card","text":"Amberwatch\n$12","first":0,"cells":[]})";
 
@@ -26,12 +26,13 @@ TEST(PageRows, TheRepliesShapeGivesRowsCellsAndHeadings) {
     const std::string reply = R"({"rows":[{"kind":"tr","text":"Amberwatch\n$12.10","first":4,"cells":[
         {"text":"Amberwatch","heading":"Realm"},{"text":"$12.10","heading":"1,000 g"}]},
         {"kind":"li","text":"Caf\u00e9 \u20ac \ud83d\ude00 \"q\" \\ \/","first":7,"cells":[]},
-        {"kind":"card","text":"","first":0,"cells":[]}], "more": 12})";
+        {"kind":"card","text":"","first":0,"cells":[]}], "more": 12, "matches": 15})";
     const RowsRead read = parse_page_rows(reply);
     ASSERT_TRUE(std::holds_alternative<PageRows>(read));
     const PageRows& rows = std::get<PageRows>(read);
     ASSERT_EQ(rows.rows.size(), 3u);
     EXPECT_EQ(rows.more, 12u);
+    EXPECT_EQ(rows.matches, 15u);
     EXPECT_EQ(rows.rows[0].kind, PageRow::Kind::table_row);
     EXPECT_EQ(rows.rows[0].text, "Amberwatch\n$12.10");
     EXPECT_EQ(rows.rows[0].first_match, 4u);
@@ -39,7 +40,7 @@ TEST(PageRows, TheRepliesShapeGivesRowsCellsAndHeadings) {
     EXPECT_EQ(rows.rows[1].kind, PageRow::Kind::list_item);
     EXPECT_EQ(rows.rows[1].text, "Café € \xF0\x9F\x98\x80 \"q\" \\ /");
     EXPECT_EQ(rows.rows[2].kind, PageRow::Kind::card);
-    EXPECT_EQ(std::get<PageRows>(parse_page_rows(reply_of(""))), PageRows{});
+    EXPECT_EQ(std::get<PageRows>(parse_page_rows(reply_of(""))), (PageRows{{}, 0, 7}));
 }
 
 TEST(PageRows, LoneSurrogatesAndNulBecomeTheReplacementCharacter) {
@@ -98,8 +99,9 @@ TEST(PageRows, AnythingElseIsRefusedWhole) {
         {"a key missing", reply_of(R"({"kind":"li","text":"","cells":[]})"), true},
         {"a key twice", reply_of(R"({"kind":"li","kind":"li","text":"","first":0,"cells":[]})"), true},
         {"a key of its own", reply_of(R"({"kind":"li","text":"","first":0,"cells":[],"x":1})"), true},
-        {"rows missing", R"({"more":0})", true},
-        {"more missing", R"({"rows":[]})", true},
+        {"rows missing", R"({"more":0,"matches":0})", true},
+        {"more missing", R"({"rows":[],"matches":0})", true},
+        {"matches missing", R"({"rows":[],"more":0})", true},
         {"an array for the reply", "[]", true},
         {"a string for the reply", "\"rows\"", true},
         {"null", "null", true},
@@ -112,7 +114,7 @@ TEST(PageRows, AnythingElseIsRefusedWhole) {
         {"a cut \\u escape", reply_of(R"({"kind":"li","text":"\u12","first":0,"cells":[]})"), true},
         {"bytes that are not UTF-8", reply_of("{\"kind\":\"li\",\"text\":\"\xff\",\"first\":0,\"cells\":[]}"), true},
         {"an unclosed string", R"({"rows":[{"kind":"li","text":"abc)", true},
-        {"a trailing comma", R"({"rows":[],"more":0,})", true},
+        {"a trailing comma", R"({"rows":[],"more":0,"matches":0,})", true},
         {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), true},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "support/bytes.hpp"
 #include "support/main_window_fixture.hpp"
 #include "ui/ui_style.hpp"
 
@@ -282,6 +283,89 @@ TEST_F(MainWindow, StatusBarAndAddressBoxFollowThePanesNotThePageSwitches) {
 TEST_F(MainWindow, FileCloseEndsTheProgram) {
     window->closer.activate();
     EXPECT_EQ(quit_calls, 1);
+}
+
+// With changes not saved, File, Close and the window's close button ask
+// first, naming the lists that changed: Save writes them as their SAVE does,
+// Close without Saving writes nothing, Cancel keeps the window; a save that
+// fails says so and keeps the window too.
+TEST_F(MainWindow, ClosingWithChangesNotSavedAsksFirst) {
+    struct Case {
+        const char* what;
+        bool wish_too;   // the wish list changed as well
+        bool by_button;  // the window's close button, else File, Close
+        CloseAnswer answer;
+        bool trade_in_the_way;  // a folder takes the trade list's name: its save fails
+        bool closes;
+        const char* trade_file;  // nullptr: none
+        const char* wish_file;
+    };
+    const Case cases[] = {
+        {"Cancel", true, false, CloseAnswer::cancel, false, false, nullptr, nullptr},
+        {"Close without Saving", true, false, CloseAnswer::close_without_saving, false, true, nullptr, nullptr},
+        {"Save", true, false, CloseAnswer::save, false, true, "\"\"\r\n\"sword\"\r\n", "\"\"\r\n\"helm\"\r\n"},
+        {"Save, the trade list only", false, false, CloseAnswer::save, false, true, "\"\"\r\n\"sword\"\r\n", nullptr},
+        {"Save fails", true, false, CloseAnswer::save, true, false, nullptr, nullptr},
+        {"the close button, Cancel", false, true, CloseAnswer::cancel, false, false, nullptr, nullptr},
+        {"the close button, Save", false, true, CloseAnswer::save, false, true, "\"\"\r\n\"sword\"\r\n", nullptr},
+    };
+    auto& page = window->trade_wish_page;
+    ASSERT_TRUE(wait_until([&] { return !page.loading(); }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->show();
+        ASSERT_TRUE(wait_until([&] { return window->get_mapped(); }));
+        for (const char* name : {"file3.dtt", "file4.dtt"}) std::filesystem::remove_all(folder / name);
+        quit_calls = 0;
+        std::vector<std::string> asked, told;
+        page.set_close_sink([&](const std::string& q) {
+            asked.push_back(q);
+            EXPECT_FALSE(page.ready_to_close());  // asked again meanwhile: this box answers
+            return c.answer;
+        });
+        page.set_message_sink([&](const std::string& m) { told.push_back(m); });
+        ASSERT_TRUE(page.ready_to_close());  // nothing to lose yet: nothing asked
+        EXPECT_TRUE(asked.empty());
+        page.Text11.get_buffer()->set_text("sword");
+        page.Command14.clicked();
+        if (c.wish_too) {
+            page.Text12.get_buffer()->set_text("helm");
+            page.Command20.clicked();
+        }
+        if (c.trade_in_the_way) std::filesystem::create_directories(folder / "file3.dtt" / "in the way");
+        if (c.by_button) {
+            window->close();
+            pump_for(100);
+        } else {
+            window->closer.activate();
+        }
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], c.wish_too ? "Save the changes to ITEMS to Trade and My Wish List before closing?"
+                                       : "Save the changes to ITEMS to Trade before closing?");
+        const bool closed = c.by_button ? !window->get_visible() : quit_calls == 1;
+        EXPECT_EQ(closed, c.closes);
+        const auto bytes_or_none = [&](const char* name) {
+            const auto f = folder / name;
+            return std::filesystem::is_regular_file(f) ? file_bytes(f) : std::string("(none)");
+        };
+        EXPECT_EQ(bytes_or_none("file3.dtt"), c.trade_file ? c.trade_file : "(none)");
+        EXPECT_EQ(bytes_or_none("file4.dtt"), c.wish_file ? c.wish_file : "(none)");
+        if (c.trade_in_the_way) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find("Is a directory"), std::string::npos) << told[0];
+        } else {
+            EXPECT_TRUE(told.empty()) << told[0];
+        }
+        EXPECT_EQ(page.unsaved_lists().any(), c.answer != CloseAnswer::save || c.trade_in_the_way);
+        // What is left unsaved stays unsaved for the next case: clear it.
+        if (page.unsaved_lists().any()) {
+            std::filesystem::remove_all(folder / "file3.dtt");
+            page.set_close_sink([](const std::string&) { return CloseAnswer::save; });
+            ASSERT_TRUE(page.ready_to_close());
+        }
+        for (auto* box : {&page.trade_list(), &page.wish_list()})
+            while (box->list_count() > 1) box->remove_item(1);
+    }
 }
 
 TEST_F(MainWindow, ToolbarControlsSitAtTheirPlacesWithoutGrowing) {

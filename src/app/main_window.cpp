@@ -327,7 +327,9 @@ BrowserPane& Form1::place_pane(int k) {
     w.signal_scroll_event().connect(sigc::mem_fun(*this, &Form1::on_pane_scroll), false);
     // Text selected in a page, sent to a list from the page's menu.
     panes_[k]->on_add_to_list = [this](ListTarget list, const std::string& text) {
-        trade_wish_page.add_from_page(list == ListTarget::trade ? ListKind::trade : ListKind::wish, text);
+        const auto said =
+            trade_wish_page.add_from_page(list == ListTarget::trade ? ListKind::trade : ListKind::wish, text);
+        if (said) status_panel1_.set_text(status_line_.note(*said));
     };
     w.show();
     return *panes_[k];
@@ -407,7 +409,9 @@ std::string Form1::address_text() const { return const_cast<Gtk::ComboBoxText&>(
 
 void Form1::set_address_text(const std::string& text) { address_entry().set_text(text); }
 
-void Form1::set_status_text(const std::string& text) { status_panel1_.set_text(text); }
+void Form1::set_status_text(const std::string& text) {
+    if (const auto shown = status_line_.pane_said(text)) status_panel1_.set_text(*shown);
+}
 
 void Form1::show_load_progress(std::optional<double> progress) {
     if (progress) {

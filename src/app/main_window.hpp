@@ -28,6 +28,7 @@
 #include "app/commands.hpp"
 #include "app/find_bar.hpp"
 #include "app/layout.hpp"
+#include "app/status_line.hpp"
 #include "browse/browsing.hpp"
 #include "browse/pane_widget.hpp"
 #include "browse/zoom.hpp"
@@ -184,6 +185,7 @@ private:
     Gtk::Layout trade_wish_clip_;      // holds the Trade/Wish page
     std::array<Gtk::Box, 3> unused_pages_;
     Gtk::Label status_panel1_;
+    StatusLine status_line_;  // what status_panel1_ shows
     Gtk::ProgressBar status_panel2_;
     Gtk::Button zoom_sign_;
     std::array<std::unique_ptr<PaneWidget>, pane_count> panes_;

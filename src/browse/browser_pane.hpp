@@ -58,9 +58,13 @@ public:
     // it; text the page does not show is never read. The page's own scripts
     // cannot change what is read. `done` is called once, on the window
     // thread, unless the pane goes first; a read cut off by the pane's next
-    // load gives RowsFailure::no_page, and one answered while a load runs
-    // may be of the page before it: read again once the load has finished.
+    // load gives RowsFailure::no_page, one the page's process does not
+    // answer within 15 s RowsFailure::script, and one answered while a load
+    // runs may be of the page before it: read again once the load has finished.
     virtual void read_rows(std::string_view text, std::function<void(RowsRead rows)> done) = 0;
+    // Nobody will look at this pane (it reads a page for a watch's check): a
+    // page's dialog or download ends its load as failed instead of asking.
+    virtual void set_unattended() {}
     // Whether the pane's own history holds a page before or after the one shown.
     virtual bool can_go_back() const = 0;
     virtual bool can_go_forward() const = 0;

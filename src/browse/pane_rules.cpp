@@ -60,6 +60,7 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
             r.status = status_.redirected(uri);
             break;
         case LoadEvent::committed:
+            process_starting_ = false;  // a page of its own
             awaiting_.reset();
             // A new page: its dialogs count afresh, and what it downloads is its own.
             guard_.page_committed();
@@ -84,6 +85,10 @@ PaneResult PaneRules::load_failed(std::string_view uri, const LoadFailure& failu
     PaneResult r;
     guard_.load_event();
     awaiting_.reset();
+    if (unattended_ && failure.kind == LoadFailure::Kind::download) {
+        r.status = status_.failed_unattended(shown_address(uri), "the page is a file to download");
+        return r;
+    }
     r.status = status_.failed(uri, failure.kind, failure.message);
     if (failure.kind == LoadFailure::Kind::download && !download_in_load_) {
         // The engine reports the download itself just after; a navigation it
@@ -116,6 +121,8 @@ PaneResult PaneRules::progress(double fraction) {
 }
 
 PaneResult PaneRules::responsiveness_changed(bool responsive, Time now) {
+    // The engine may time out messages its process has not come up to read.
+    if (!responsive && process_starting_) return {};
     return apply(guard_.responsiveness_changed(responsive, now), now);
 }
 
@@ -126,6 +133,7 @@ PaneResult PaneRules::pointer_over(std::string_view link) {
 }
 
 PaneResult PaneRules::navigation_asked(std::string_view uri) {
+    process_starting_ = false;  // the web process asks
     PaneResult r;
     if (!on_example_name(uri)) return r;
     if (std::exchange(example_page_asked_, false)) return r;  // our own page, shown at that address
@@ -158,8 +166,14 @@ std::optional<PaneResult> PaneRules::link_refused(std::string_view uri) {
 }
 
 PaneResult PaneRules::dialog_opened(DialogKind kind, Time now, std::string_view host) {
-    const auto verdict = guard_.dialog_opened(now);
     PaneResult r;
+    if (unattended_) {
+        r.dialog = PaneResult::Dialog::answer_at_once;
+        r.confirmed = kind == DialogKind::leave_page;
+        r.status = status_.failed_unattended(shown_address(started_uri_), "the page asked something in a dialog");
+        return r;
+    }
+    const auto verdict = guard_.dialog_opened(now);
     switch (verdict.action) {
         case PageGuard::Action::show_dialog:
             shown_dialog_ = kind;
@@ -206,6 +220,8 @@ PaneResult PaneRules::web_process_ended() {
 PaneResult PaneRules::download(DownloadEvent event, std::string_view what) {
     PaneResult r;
     r.status = status_.download(event, what);
+    if (unattended_ && event == DownloadEvent::refused)
+        r.status = status_.failed_unattended(shown_address(started_uri_), "the page is a file to download");
     return r;
 }
 
@@ -251,6 +267,7 @@ void PaneRules::page_gone(PaneResult& r) {
     hung_ = waited_ = false;
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;
     awaiting_.reset();
+    process_starting_ = true;  // the next load's process has to come up first
 }
 
 PaneResult PaneRules::tick(Time now, bool on_screen) {
@@ -261,6 +278,8 @@ PaneResult PaneRules::tick(Time now, bool on_screen) {
         r.ping = ++last_ping_;
         return r;
     }
+    // Unanswered because the process is not up yet: the wait counts from when it is.
+    if (process_starting_) ping_sent_ = now;
     if (now - *ping_sent_ < hang_after) return r;
     hung_ = true;
     if (awaiting_) {
@@ -281,6 +300,7 @@ PaneResult PaneRules::tick(Time now, bool on_screen) {
 PaneResult PaneRules::ping_answered(unsigned ping) {
     PaneResult r;
     if (ping != last_ping_ || !ping_sent_) return r;  // one asked before the page was ended
+    process_starting_ = false;
     ping_sent_.reset();
     hung_ = waited_ = false;
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;

@@ -65,6 +65,12 @@ class PaneRules {
 public:
     using Time = PageGuard::Time;
 
+    // Nobody looks at this pane: it reads a page for a watch's check. A
+    // script dialog is then answered at once (as Cancel) and a download
+    // refused, and either ends the page's load as failed, which is all its
+    // owner needs to hear: there is nobody to ask.
+    void set_unattended() { unattended_ = true; }
+
     // Engine events. `progress` is the engine's estimate of the load, 0..1.
     PaneResult load_changed(LoadEvent event, std::string_view uri, double progress);
     PaneResult load_failed(std::string_view uri, const LoadFailure& failure);
@@ -92,6 +98,12 @@ public:
     PaneResult dialog_answered();
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();
+    // The page's web process is up: it answered a question, asked about a
+    // navigation or loaded something. Until then (the pane's first process,
+    // or the next one after a process ended) it is starting, which behind a
+    // slow sandbox takes seconds: a question it leaves unanswered meanwhile
+    // is no hang, and the process is never ended for it.
+    void web_process_up() { process_starting_ = false; }
     // The engine's pane loads `address` again of its own accord (a start
     // the engine lost, say), quietly. `page`: what becomes of the page
     // shown, whose dialog closes unless it is kept.
@@ -158,6 +170,7 @@ private:
     std::optional<Time> ping_sent_;  // the question the web process has not answered yet
     unsigned last_ping_ = 0;
     bool hung_ = false;  // it went unanswered too long
+    bool process_starting_ = true;
     bool bar_shown_ = false;
     bool waited_ = false;  // the user chose Wait for this hang
     struct Awaiting {
@@ -167,6 +180,7 @@ private:
     std::optional<Awaiting> awaiting_;  // a load of ours the page has not yet let go to
     void page_gone(PaneResult& r);
     bool example_page_asked_ = false;  // the next navigation to an example name is our page's
+    bool unattended_ = false;
 };
 
 }  // namespace orvanta

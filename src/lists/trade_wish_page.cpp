@@ -42,7 +42,8 @@ TradeWishPage::TradeWishPage(std::filesystem::path app_path)
              KeptFile(app_path_ / trade_list_file_name),
              ListKind::trade,
              trade_print_heading,
-             "trade list"},
+             "trade list",
+             trade_list_heading},
       wish_{SortedListBox(List2),
             Text12,
             Command28,
@@ -50,7 +51,8 @@ TradeWishPage::TradeWishPage(std::filesystem::path app_path)
             KeptFile(app_path_ / wish_list_file_name),
             ListKind::wish,
             wish_print_heading,
-            "wish list"},
+            "wish list",
+            wish_list_heading},
       show_message_([this](const std::string& text) { show_message_box(text); }),
       ask_([this](const std::string& text) { return show_question_box(text); }),
       ask_close_([this](const std::string& question) { return show_close_box(question); }),
@@ -187,7 +189,12 @@ void TradeWishPage::set_unsaved(HandKeptList& list, bool unsaved) {
 bool TradeWishPage::ready_to_close() {
     const auto question = close_question(unsaved_lists());
     if (!question) return true;
-    switch (ask_close_(*question)) {
+    // Asked again while the box is up (a logout's question, say): that box answers.
+    if (asking_close_) return false;
+    asking_close_ = true;
+    const CloseAnswer answer = ask_close_(*question);
+    asking_close_ = false;
+    switch (answer) {
         case CloseAnswer::cancel:
             return false;
         case CloseAnswer::close_without_saving:
@@ -212,31 +219,38 @@ void TradeWishPage::add_entry(HandKeptList& list) {
     add_text(list, buffer->get_text(buffer->begin(), buffer->end(), true));
 }
 
-void TradeWishPage::add_text(HandKeptList& list, const std::string& text) {
+bool TradeWishPage::add_text(HandKeptList& list, const std::string& text) {
     if (list.box.list_count() >= max_list_entries) {
         show_message_("The " + std::string(list.name) + " is full: a list holds at most 32,767 entries.\n" +
                       "Delete an entry before adding another.");
-        return;
+        return false;
     }
     list.box.add_item(text);
     set_unsaved(list, true);
+    return true;
 }
 
-void TradeWishPage::add_from_page(ListKind kind, const std::string& selected) {
+std::optional<std::string> TradeWishPage::add_from_page(ListKind kind, const std::string& selected) {
     HandKeptList& list = kind == ListKind::trade ? trade_ : wish_;
-    const auto entry = entry_from_page_text(selected);
-    if (!entry) {
-        show_message_("The selected text was not added to the " + std::string(list.name) + ": it is longer than the " +
-                      grouped_digits(max_page_text_chars) + " characters an entry taken from a page may have.\n" +
-                      "Select less of the page and try again.");
-        return;
+    const PageTextAdd result = take_page_text(selected, list.box.entries());
+    switch (result.outcome) {
+        case PageTextAdd::Outcome::too_long:
+            show_message_("The selected text was not added to the " + std::string(list.name) +
+                          ": it is longer than the " + grouped_digits(max_page_text_chars) +
+                          " characters an entry taken from a page may have.\n" +
+                          "Select less of the page and try again.");
+            return std::nullopt;
+        case PageTextAdd::Outcome::no_text:
+            show_message_("Nothing was added to the " + std::string(list.name) +
+                          ": the selected part of the page holds no text.");
+            return std::nullopt;
+        case PageTextAdd::Outcome::add:
+            if (!add_text(list, result.entry)) return std::nullopt;
+            break;
+        case PageTextAdd::Outcome::already_there:
+            break;
     }
-    if (entry->empty()) {
-        show_message_("Nothing was added to the " + std::string(list.name) +
-                      ": the selected part of the page holds no text.");
-        return;
-    }
-    add_text(list, *entry);
+    return page_text_status(result, list.heading);
 }
 
 void TradeWishPage::delete_entry(HandKeptList& list) {

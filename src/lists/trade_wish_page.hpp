@@ -59,11 +59,12 @@ public:
 
     // A text selected in a page, for the trade or the wish list: added as
     // ADD adds the entry box's text (its sorted place, the list's limit and
-    // message, saved only by SAVE) once trimmed, its line breaks spaces
-    // (entry_text.hpp); the entry box is left as it is. A selection over
-    // 4,000 characters, or of nothing but white space, is refused with a
-    // message.
-    void add_from_page(ListKind list, const std::string& selected);
+    // message, saved only by SAVE) once trimmed, its line breaks and tabs
+    // spaces, unless the list holds it already (entry_text.hpp); the entry
+    // box is left as it is. A selection over 4,000 characters, or of nothing
+    // but white space, is refused with a message. Gives the status bar's
+    // line saying what became of it, if any.
+    std::optional<std::string> add_from_page(ListKind list, const std::string& selected);
 
     // The lists holding changes their SAVE has not written.
     UnsavedLists unsaved_lists() const { return {trade_.unsaved, wish_.unsaved}; }
@@ -108,14 +109,15 @@ private:
         KeptFile file;
         ListKind kind;
         const char* print_heading;
-        const char* name;  // in messages
+        const char* name;     // in messages
+        const char* heading;  // over the list
         bool loading = false;
         bool unread_untold = false;  // the message that the file was read only in part is still to come
         bool unsaved = false;        // changed since its file was read or saved
     };
 
     void add_entry(HandKeptList& list);
-    void add_text(HandKeptList& list, const std::string& text);
+    bool add_text(HandKeptList& list, const std::string& text);  // false where the list is full
     void delete_entry(HandKeptList& list);
     bool save_list(HandKeptList& list);  // true once the file holds the list
     // SAVE's question before it replaces this list's file.
@@ -137,6 +139,7 @@ private:
     MessageSink show_message_;
     QuestionSink ask_;
     CloseSink ask_close_;
+    bool asking_close_ = false;
     std::function<void(UnsavedLists)> unsaved_listener_;
     sigc::connection tell_when_shown_;
     std::unique_ptr<LinePrinter> printer_;

@@ -5,15 +5,29 @@ namespace orvanta {
 void LostStartWatch::load_issued(const std::string& address, Time now) {
     address_ = address;
     loads_again_ = 0;
-    deadline_ = now + first_wait;
+    watching_ = true;
+    deadline_.reset();
+    if (process_up_) deadline_ = now + wait();
 }
 
-void LostStartWatch::load_alive() { deadline_.reset(); }
+void LostStartWatch::web_process_up(Time now) {
+    if (process_up_) return;
+    process_up_ = true;
+    // The wait counts from now.
+    if (watching_ && !deadline_) deadline_ = now + wait();
+}
 
-void LostStartWatch::stop_watching() { deadline_.reset(); }
+void LostStartWatch::load_alive() { stop_watching(); }
+
+void LostStartWatch::stop_watching() {
+    watching_ = false;
+    deadline_.reset();
+}
 
 std::optional<std::string> LostStartWatch::web_process_ended() {
-    if (!deadline_) return std::nullopt;
+    process_up_ = false;
+    deadline_.reset();
+    if (!watching_) return std::nullopt;
     return address_;
 }
 
@@ -22,12 +36,17 @@ std::optional<LostStartWatch::Time> LostStartWatch::next_check() const { return 
 std::optional<LostStartWatch::Again> LostStartWatch::due(Time now) {
     if (!deadline_ || now < *deadline_) return std::nullopt;
     if (loads_again_ >= most_loads_again) {
-        deadline_.reset();
+        stop_watching();
         return std::nullopt;
     }
+    const bool end_web_process = loads_again_ > 0;
     ++loads_again_;
-    deadline_ = now + first_wait * (1 << loads_again_);
-    return Again{address_, loads_again_ > 1};
+    deadline_.reset();
+    if (end_web_process)
+        process_up_ = false;  // the next one starts; its wait counts once it is up
+    else
+        deadline_ = now + wait();
+    return Again{address_, end_web_process};
 }
 
 }  // namespace orvanta

@@ -8,7 +8,13 @@
 // server, so a load that has not asked by then is loaded again; if that
 // gives no sign either, the web process is ended before each further load,
 // so that the engine makes a new one. A slow server never causes a second
-// request: the engine asks before it sends one. Plain C++ with no engine
+// request: the engine asks before it sends one. Nor is a slow sandbox taken
+// for a lost start: the engine starts the web processes one after another,
+// each for as long as bwrap takes (seconds on a loaded machine), and a load
+// shows no sign until its process is up. So the waits count only from when
+// the view's process has come up: a load whose process is still starting is
+// neither loaded again (that would cancel it) nor ended (that would start
+// the slow part again). Plain C++ with no engine
 // header, so that the tests without a display reach it: the WebKit pane
 // reports the loads and the engine's signs, and calls due() on time; the
 // pane's rules (pane_rules) carry out each load again.
@@ -35,24 +41,34 @@ public:
 
     // A load of `address` was handed to the engine: watch it afresh.
     void load_issued(const std::string& address, Time now);
+    // The view's web process is up: it answered a question or acted. Until
+    // then (the view's first process, or the next after one ended) it is
+    // starting, and the watch waits for it.
+    void web_process_up(Time now);
     // The engine acted on the view's load (a policy question, a resource
     // started, a redirect, a commit, a failure, a new window): it is under way.
     void load_alive();
     // Another command: nothing to watch.
     void stop_watching();
-    // The view's web process ended. While the load has shown no sign, the
-    // page shown is still the one before it: the address to load again at
-    // once, the watch going on; else nothing, and the watch ends.
+    // The view's web process ended (the pane's own end too). While the load
+    // has shown no sign, the page shown is still the one before it: the
+    // address to load again at once, the watch going on; else nothing.
     std::optional<std::string> web_process_ended();
 
-    // When due() should be called next; nothing while no load is watched.
+    // When due() should be called next; nothing while no load is watched or
+    // its process is starting.
     std::optional<Time> next_check() const;
     // What to do when the watched load has shown no sign by `now`. After the
-    // last load again, the load is left to the engine.
+    // last load again, the load is left to the engine. The process an Again
+    // ends makes the next one starting.
     std::optional<Again> due(Time now);
 
 private:
-    std::optional<Time> deadline_;
+    Clock::duration wait() const { return first_wait * (1 << loads_again_); }
+
+    bool watching_ = false;
+    bool process_up_ = false;
+    std::optional<Time> deadline_;  // while watching with the process up
     std::string address_;
     int loads_again_ = 0;
 };

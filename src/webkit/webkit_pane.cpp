@@ -152,6 +152,8 @@ struct WebKitPane::Signals {
                 break;
         }
         auto& self = pane(data);
+        // Only the web process redirects or commits a load.
+        if (event == LoadEvent::redirected || event == LoadEvent::committed) self.web_process_up();
         // A start alone is no sign: a lost start starts too.
         if (event != LoadEvent::started) self.start_watch_.load_alive();
         self.carry_out(self.rules_.load_changed(event, text_or_empty(webkit_web_view_get_uri(v)),
@@ -191,7 +193,9 @@ struct WebKitPane::Signals {
     // Before any lookup: an address on a reserved example name gets our page instead.
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                   gpointer data) {
-        pane(data).start_watch_.load_alive();  // the web process works on the load
+        // The web process works on the load.
+        pane(data).web_process_up();
+        pane(data).start_watch_.load_alive();
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
             // A file the engine cannot show is downloaded, as one sent as an attachment is.
             auto* answer = WEBKIT_RESPONSE_POLICY_DECISION(decision);
@@ -220,6 +224,7 @@ struct WebKitPane::Signals {
     }
 
     static void resource_started(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*, gpointer data) {
+        pane(data).web_process_up();
         pane(data).start_watch_.load_alive();
     }
 
@@ -227,7 +232,8 @@ struct WebKitPane::Signals {
     static GtkWidget* create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
         WebKitURIRequest* req = webkit_navigation_action_get_request(action);
         auto& self = pane(data);
-        self.start_watch_.load_alive();  // the page acts: its process lives
+        self.web_process_up();  // the page acts: its process lives
+        self.start_watch_.load_alive();
         self.carry_out(self.rules_.new_window(text_or_empty(req ? webkit_uri_request_get_uri(req) : nullptr),
                                               webkit_navigation_action_is_user_gesture(action)));
         return nullptr;
@@ -260,11 +266,12 @@ struct WebKitPane::Signals {
     // the same way as of a crash.
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto& self = pane(data);
+        // Whoever ended it, the next process has to come up before the watch counts again.
+        const auto again = self.start_watch_.web_process_ended();
         if (self.ending_web_process_) return;  // our own doing: the rules said so already
         // A load that never started still shows the page before it (at start, none):
         // it is loaded again in a new process instead of a page saying what happened.
-        if (const auto again = self.start_watch_.web_process_ended())
-            return self.carry_out(self.rules_.load_again(*again, PaneRules::PageThen::gone), Watch::own_load);
+        if (again) return self.carry_out(self.rules_.load_again(*again, PaneRules::PageThen::gone), Watch::own_load);
         self.carry_out(self.rules_.web_process_ended());
     }
 };
@@ -385,8 +392,11 @@ void WebKitPane::ask_web_process(unsigned ping) {
             if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
                 g_object_unref(value);
             const bool cut_off = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            const bool ran = error == nullptr;
             g_clear_error(&error);
-            if (!cut_off) q->pane->carry_out(q->pane->rules_.ping_answered(q->ping));
+            if (cut_off) return;
+            if (ran) q->pane->web_process_up();
+            q->pane->carry_out(q->pane->rules_.ping_answered(q->ping));
         },
         new Question{this, ping});
 }
@@ -454,6 +464,12 @@ void WebKitPane::carry_out(const PaneResult& r, Watch watch) {
             },
             this);
     }
+    schedule_start_watch();
+}
+
+void WebKitPane::web_process_up() {
+    rules_.web_process_up();
+    start_watch_.web_process_up(now());
     schedule_start_watch();
 }
 

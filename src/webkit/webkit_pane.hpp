@@ -71,6 +71,7 @@ public:
     void read_rows(std::string_view text, std::function<void(RowsRead rows)> done) override;
     double zoom_level() const override;
     void set_zoom_level(double level) override;
+    void set_unattended() override { rules_.set_unattended(); }
     bool can_go_back() const override;
     bool can_go_forward() const override;
 
@@ -91,6 +92,8 @@ private:
     enum class Watch { afresh, own_load };
     void carry_out(const PaneResult& result, Watch watch = Watch::afresh);
     void follow_load(const PaneResult& result);
+    // The view's web process answered or acted: it has come up (see PaneRules::web_process_up).
+    void web_process_up();
     void run_command(const PaneCommand& command, bool can_step = true);
     void show_stand_in_page(const char* html);
     void show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind);

@@ -14,6 +14,7 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
   a11y.py sensitive NAME yes|no   waits until the push button NAME can (not) be pressed
   a11y.py zoom-sign TEXT|none     waits until the status bar shows the zoom TEXT ("125 %"), or none
   a11y.py current-tab NAME        waits until the tab NAME is the selected one
+  a11y.py status-text REGEX       waits until the status bar's text matches REGEX
   a11y.py listen                  stays on the bus taking the program's events, as a
                                   screen reader does, until ended; prints "listening"
 """
@@ -165,6 +166,14 @@ def zoom_sign(frame):
     return signs[0][len("Zoom "):] if signs else "none"
 
 
+def status_text(frame):
+    for bar in (n for n in controls(frame) if n.getRole() == pyatspi.ROLE_STATUS_BAR):
+        for child in bar:
+            if child is not None and child.getRole() == pyatspi.ROLE_LABEL:
+                return child.name
+    return None
+
+
 def current_tab(frame):
     tabs = [n.name for n in controls(frame) if n.getRole() == pyatspi.ROLE_PAGE_TAB
             and n.getState().contains(pyatspi.STATE_SELECTED)]
@@ -200,6 +209,10 @@ if __name__ == "__main__":
     elif command == "current-tab":
         wait_for(f"the tab {sys.argv[2]!r} is not selected",
                  lambda f: (lambda s: (s == sys.argv[2], s))(current_tab(f)))
+    elif command == "status-text":
+        wanted = re.compile(sys.argv[2])
+        print(wait_for(f"the status bar never said {sys.argv[2]}",
+                       lambda f: (lambda t: (t is not None and bool(wanted.match(t)), t))(status_text(f))))
     elif command == "find-bar-inside":
         check_find_bar_inside()
     elif command == "listen":

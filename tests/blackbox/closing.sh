@@ -11,6 +11,8 @@
 [ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/desktops.bash"
+# The display answers before openbox is started on it.
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 start_openbox || fail "openbox did not start"
 MAIN='Orvanta - (WOW)'
 TRADE_TAB_KEYS="Right Right Right Right Right"

@@ -423,6 +423,26 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
                  {tick(10500ms, false), "ping 1"},
                  {tick(13500ms, false), "end web process; " + ended_text + "; load http://b.test/"}})},
+        {"a web process still starting (a slow sandbox) is not hung: once it is up, an unanswered question is",
+         {{command(go_b, 0s), "load http://b.test/"},
+          {tick(500ms, false), "ping 1"},
+          {tick(4s, false), ""},
+          {tick(20s, false), ""},
+          {pong(1), ""},
+          {tick(20500ms, false), "ping 2"},
+          {tick(23499ms, false), ""},
+          {tick(23500ms, false), "end web process; " + ended_text + "; load http://b.test/"},
+          {tick(24s, false), "ping 3"},
+          {tick(40s, false), ""},
+          {asked(b), ""},
+          {tick(42999ms, false), ""},
+          {tick(43s, false), "end web process; " + ended_text + "; load http://b.test/"}}},
+        {"the engine's not responding while the web process starts is not acted on",
+         {{command(go_b, 0s), "load http://b.test/"},
+          {responsive(false, 1s), ""},
+          {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+          {responsive(true, 2s), ""},
+          {responsive(false, 20s), "status \"The page is not responding (Stop ends it)\""}}},
         {"a slow server: the page answers, and the command waits as long as the load takes",
          page_a({{command(go_b, 10s), "load http://b.test/"},
                  {tick(10500ms, false), "ping 1"},
@@ -518,7 +538,8 @@ TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
           {load_again(b, Then::end), "close dialog as Cancel; end web process; load http://b.test/"},
           {command(stop, 2s), "stop"}}},
         {"end: the bar of the page's hang goes with it, and its late answer is nobody's",
-         {{tick(0ms), "ping 1"},
+         {{committed(a), "status \"Opening http://a.test/…\"; progress 50"},
+          {tick(0ms), "ping 1"},
           {tick(3000ms), "show bar"},
           {load_again(b, Then::end), "end web process; load http://b.test/; hide bar"},
           {pong(1), ""},
@@ -558,4 +579,36 @@ TEST(PaneRules, ThePagesEndAsNotRespondingIsAFailedLoadUntilTheNextLoad) {
     rules.command(refresh, t0 + 22s);
     rules.load_changed(LoadEvent::started, a, 0.1);
     EXPECT_EQ(rules.load_state().state, LoadState::started);
+}
+
+TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
+    const std::string a = "http://a.test/p";
+    const struct {
+        const char* name;
+        std::function<PaneResult(PaneRules&)> event;
+        const char* told;
+    } cases[] = {
+        {"a dialog is answered at once, as Cancel",
+         [](PaneRules& r) { return r.dialog_opened(DialogKind::confirm, t0, "a.test"); },
+         "answer at once: no; status \"Cannot open http://a.test/p: the page asked something in a dialog\""},
+        {"a page that is a file to download",
+         [&](PaneRules& r) { return r.load_failed(a, {LoadFailure::Kind::download, "Frame load interrupted"}); },
+         "status \"Cannot open http://a.test/p: the page is a file to download\""},
+        {"a download the page starts itself is refused",
+         [](PaneRules& r) { return r.download(DownloadEvent::refused, "prices.html"); },
+         "status \"Cannot open http://a.test/p: the page is a file to download\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaneRules rules;
+        rules.set_unattended();
+        rules.command({PaneCommand::Kind::navigate, a}, t0);
+        rules.load_changed(LoadEvent::started, a, 0.1);
+        EXPECT_EQ(described(c.event(rules)), c.told);
+        EXPECT_EQ(rules.load_state().state, LoadState::failed);
+    }
+    // Attended, the same dialog is shown.
+    PaneRules rules;
+    rules.load_changed(LoadEvent::started, a, 0.1);
+    EXPECT_EQ(rules.dialog_opened(DialogKind::confirm, t0, "a.test").dialog, PaneResult::Dialog::show);
 }

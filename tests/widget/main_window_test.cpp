@@ -320,6 +320,7 @@ TEST_F(MainWindow, ClosingWithChangesNotSavedAsksFirst) {
         std::vector<std::string> asked, told;
         page.set_close_sink([&](const std::string& q) {
             asked.push_back(q);
+            EXPECT_FALSE(page.ready_to_close());  // asked again meanwhile: this box answers
             return c.answer;
         });
         page.set_message_sink([&](const std::string& m) { told.push_back(m); });

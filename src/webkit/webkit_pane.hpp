@@ -120,6 +120,8 @@ private:
     PageMenuActions menu_actions_;
     PageRowReads row_reads_;                       // cut off with the pane
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown
+    std::optional<bool> keyboard_selection_;       // the page asked, for the menu its keys opened...
+    bool opening_keyboard_menu_ = false;           // ...which is being opened now
     GtkPrintSettings* print_settings_ = nullptr;   // the last print's choices
     unsigned stand_in_source_ = 0;                 // pending idle that shows the stand-in page
     bool ending_web_process_ = false;              // the rules' end of the web process is under way

@@ -189,6 +189,14 @@ struct WebKitPane::Signals {
         if (event == LoadEvent::redirected || event == LoadEvent::committed) self.web_process_up();
         // A start alone is no sign: a lost start starts too.
         if (event != LoadEvent::started) self.start_watch_.load_alive();
+        if (event == LoadEvent::committed) {
+            // The page on screen from now on, and how it came.
+            self.committed_uri_ = text_or_empty(webkit_web_view_get_uri(v));
+            GTlsCertificate* certificate = nullptr;
+            GTlsCertificateFlags errors = G_TLS_CERTIFICATE_VALIDATE_ALL;
+            self.certificate_accepted_ =
+                webkit_web_view_get_tls_info(v, &certificate, &errors) && certificate && errors == 0;
+        }
         self.carry_out(self.rules_.load_changed(event, text_or_empty(webkit_web_view_get_uri(v)),
                                                 webkit_web_view_get_estimated_load_progress(v)));
     }
@@ -691,6 +699,13 @@ void WebKitPane::print_with_dialog() {
     }
     g_object_unref(op);
 }
+
+std::string WebKitPane::shown_page_address() const {
+    if (rules_.showing_stand_in()) return rules_.last_committed();
+    return committed_uri_;
+}
+
+bool WebKitPane::certificate_accepted() const { return !rules_.showing_stand_in() && certificate_accepted_; }
 
 std::string WebKitPane::location_url() const {
     if (rules_.showing_stand_in()) return rules_.last_committed();

@@ -14,6 +14,7 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
   a11y.py press NAME              presses the push button NAME that is on screen
   a11y.py page-text               prints the text of the page in the tab in front
   a11y.py page-press NAME         presses the button NAME in the page in front
+  a11y.py site-sign TEXT          waits until the status bar's sign of the site in front reads TEXT
   a11y.py menu-items              waits for a pop-up menu of the program and prints its
                                   items' names, one a line
   a11y.py find-result REGEX       waits until the find bar shows a text matching REGEX
@@ -265,6 +266,14 @@ if __name__ == "__main__":
         if not buttons:
             fail(f"no button {sys.argv[2]!r} in the page")
         buttons[0].queryAction().doAction(0)
+    elif command == "site-sign":
+        def site_sign(frame):
+            bars = [n for n in controls(frame) if n.getRole() == pyatspi.ROLE_STATUS_BAR]
+            texts = [n.name for bar in bars for n in controls(bar) if n.getRole() == pyatspi.ROLE_LABEL and showing(n)
+                     and n.name and (n.name.startswith("Not secure") or "." in n.name or ":" in n.name)]
+            return texts
+        wait_for(f"the status bar does not name the site as {sys.argv[2]!r}",
+                 lambda f: (lambda t: (sys.argv[2] in t, t))(site_sign(f)))
     elif command == "menu-items":
         app = program().getApplication()
         def menu_items(_frame):

@@ -15,6 +15,7 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
   a11y.py zoom-sign TEXT|none     waits until the status bar shows the zoom TEXT ("125 %"), or none
   a11y.py current-tab NAME        waits until the tab NAME is the selected one
   a11y.py status-text REGEX       waits until the status bar's text matches REGEX
+  a11y.py tab-sign NAME TEXT      waits until the page tab NAME's sign reads TEXT ("" for none)
   a11y.py listen                  stays on the bus taking the program's events, as a
                                   screen reader does, until ended; prints "listening"
 """
@@ -43,11 +44,16 @@ def program():
 
 
 def controls(root):
-    """Every object under root, but not into the web pages' own documents."""
+    """Every object under root, but not into the web pages' own documents,
+    nor into objects of another process (a web process): one that waits on
+    its page's dialog answers nothing until the call times out."""
     stack = [root]
+    program_pid = root.get_process_id()
     while stack:
         node = stack.pop()
         try:
+            if node.get_process_id() != program_pid:
+                continue
             role = node.getRole()
         except Exception:
             continue
@@ -174,6 +180,12 @@ def status_text(frame):
     return None
 
 
+def tab_sign(frame, name):
+    signs = [tab.description for n in controls(frame) if n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST
+             for tab in n if tab is not None and tab.name == name]
+    return signs[0] if signs else None
+
+
 def current_tab(frame):
     tabs = [n.name for n in controls(frame) if n.getRole() == pyatspi.ROLE_PAGE_TAB
             and n.getState().contains(pyatspi.STATE_SELECTED)]
@@ -213,6 +225,9 @@ if __name__ == "__main__":
         wanted = re.compile(sys.argv[2])
         print(wait_for(f"the status bar never said {sys.argv[2]}",
                        lambda f: (lambda t: (t is not None and bool(wanted.match(t)), t))(status_text(f))))
+    elif command == "tab-sign":
+        wait_for(f"the tab {sys.argv[2]!r} does not read {sys.argv[3]!r}",
+                 lambda f: (lambda s: (s == sys.argv[3], s))(tab_sign(f, sys.argv[2])))
     elif command == "find-bar-inside":
         check_find_bar_inside()
     elif command == "listen":

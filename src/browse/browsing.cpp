@@ -46,6 +46,7 @@ Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMa
 
 void Browsing::connect(int k) {
     BrowserPane* p = panes_[k];
+    p->set_caption(window_.page_caption(k));
     find_.set_pane(k, p);
     p->on_load_state = [this, p, k](LoadState state, const std::string& text) {
         if (const TabSign sign = tab_sign_for(state, text); sign != signs_[k]) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "browse/page_rows.hpp"
 
@@ -69,6 +70,11 @@ public:
     virtual bool can_go_back() const = 0;
     virtual bool can_go_forward() const = 0;
 
+    // The caption of the pane's tab, which the pages of the pane's own name
+    // (a failed load's); none for a pane without a tab.
+    void set_caption(std::string caption) { caption_ = std::move(caption); }
+    const std::string& caption() const { return caption_; }
+
     // Events. Set by the owner; each is called on the window thread.
     std::function<void(const std::string& text)> on_status_text_change;
     // The component's progress report keeps its two numbers (hundredths
@@ -90,6 +96,7 @@ public:
     std::function<void(ListTarget list, const std::string& text)> on_add_to_list;
 
 protected:
+    std::string caption_;
     void report_status(const std::string& text) {
         if (on_status_text_change) on_status_text_change(text);
     }

@@ -35,16 +35,16 @@ for attempt in 1 2 3; do
 done
 wait_request /asks-when-hidden
 a11y status-text '^Done$' > /dev/null
-a11y tab-sign MySuperSales ""
+a11y tab-description MySuperSales ""
 
 tab EGRICH
 a11y status-text '^A message from 127\.0\.0\.1 is waiting in the MySuperSales tab$' > /dev/null
-a11y tab-sign MySuperSales "A message from 127.0.0.1 is waiting in this tab"
+a11y tab-description MySuperSales "A message from 127.0.0.1 is waiting in this tab"
 shot hidden_dialog_waiting
 
 tab MySuperSales
 a11y status-text '^Message from 127\.0\.0\.1: answer it in the box over the page$' > /dev/null
-a11y tab-sign MySuperSales ""
+a11y tab-description MySuperSales ""
 shot hidden_dialog_on_screen
 # Left unanswered: the line goes with the tab.
 tab Trade/Wish
@@ -53,5 +53,5 @@ tab MySuperSales
 a11y status-text '^Message from 127\.0\.0\.1' > /dev/null
 xdotool key Return    # OK
 a11y status-text '^Done$' > /dev/null
-a11y tab-sign MySuperSales ""
+a11y tab-description MySuperSales ""
 echo "hidden dialog black-box test passed"

@@ -123,7 +123,6 @@ WatchWindow::WatchWindow(PriceWatch& watch, std::function<void(int, const std::s
         },
         false);
     fill();
-    if (line_count() > 0) list_.get_selection()->select(store_->children().begin());
 }
 
 WatchWindow::~WatchWindow() { changed_.disconnect(); }
@@ -195,6 +194,12 @@ void WatchWindow::fill() {
     check_every_.set_active_id(std::to_string(watch_.watching().check_minutes()));
     filling_ = false;
     if (keep) select(keep);
+    // Something to look at: the first line's history, unless another is chosen.
+    if (!selected() && line_count() > 0) {
+        filling_ = true;
+        list_.get_selection()->select(store_->children().begin());
+        filling_ = false;
+    }
     show_selected();
     show_state();
     const auto& problem = watch_.keeping_problem();

@@ -82,9 +82,9 @@ PriceAxis price_axis(std::int64_t low, std::int64_t high, int max_ticks) {
 }
 
 TimeAxis time_axis(std::int64_t from, std::int64_t to, int max_ticks, std::int64_t utc_offset) {
-    static constexpr std::array<std::int64_t, 16> steps = {
-        60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400, 2 * 86400, 7 * 86400, 14 * 86400,
-        30 * 86400};
+    static constexpr std::array<std::int64_t, 16> steps = {60,        120,       300,        600,       900,   1800,
+                                                           3600,      7200,      10800,      21600,     43200, 86400,
+                                                           2 * 86400, 7 * 86400, 14 * 86400, 30 * 86400};
     if (to < from) std::swap(from, to);
     max_ticks = std::max(max_ticks, 1);
     TimeAxis axis;

@@ -53,10 +53,10 @@ using ChartXY = std::pair<double, double>;
 
 // What a drawing shows, in pixels of its plot area.
 struct ChartPlan {
-    LinearScale x, y;                // time to x, price to y (y grows downwards)
-    std::vector<ChartXY> line;       // the prices read, in time order
-    std::vector<double> failures;    // x of each check that read no price
-    PriceAxis prices;                // the larger chart's axes; empty for a sparkline
+    LinearScale x, y;              // time to x, price to y (y grows downwards)
+    std::vector<ChartXY> line;     // the prices read, in time order
+    std::vector<double> failures;  // x of each check that read no price
+    PriceAxis prices;              // the larger chart's axes; empty for a sparkline
     TimeAxis times;
 };
 

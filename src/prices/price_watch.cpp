@@ -63,16 +63,23 @@ void PriceWatch::carry_out(Watching::Step step) {
         if (setup_.notify && setup_.notify(notice)) continue;
         if (told_no_desktop_) continue;
         told_no_desktop_ = true;
-        setup_.tell("Desktop notifications are unavailable (no session bus): price changes show in the Watched "
-                    "prices window and on the price board.");
+        setup_.tell(
+            "Desktop notifications are unavailable (no session bus): price changes show in the Watched "
+            "prices window and on the price board.");
     }
     if (step.save) save();
+    if (step.load && !setup_.make_check_pane) {
+        // Nothing to load a page in (a window without an engine).
+        PageReading none;
+        none.reason = "no page can be loaded here";
+        carry_out(watching_.page_read(step.load->check, none, now(), wall_now()));
+        return;
+    }
     if (step.load) {
         const std::uint64_t check = step.load->check;
-        check_ = std::make_unique<PageCheck>(setup_.make_check_pane(), step.load->address, step.load->text,
-                                             [this, check](PageReading reading) {
-                                                 carry_out(watching_.page_read(check, reading, now(), wall_now()));
-                                             });
+        check_ = std::make_unique<PageCheck>(
+            setup_.make_check_pane(), step.load->address, step.load->text,
+            [this, check](PageReading reading) { carry_out(watching_.page_read(check, reading, now(), wall_now())); });
     }
     if (step.changed) changed_.emit();
     arm_timer();

@@ -47,13 +47,14 @@ WatchWindow::WatchWindow(PriceWatch& watch, std::function<void(int, const std::s
     text_column(headings[1], columns_.row, true)->set_min_width(180);
     text_column(headings[2], columns_.amount, false);
     auto* price = text_column(headings[3], columns_.price, false);
-    price->set_cell_data_func(*price->get_first_cell(), [this](Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& it) {
-        auto* text = static_cast<Gtk::CellRendererText*>(cell);
-        const Glib::ustring colour = (*it)[columns_.price_colour];
-        text->property_text() = static_cast<Glib::ustring>((*it)[columns_.price]);
-        text->property_foreground_set() = !colour.empty();
-        if (!colour.empty()) text->property_foreground() = colour;
-    });
+    price->set_cell_data_func(*price->get_first_cell(),
+                              [this](Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& it) {
+                                  auto* text = static_cast<Gtk::CellRendererText*>(cell);
+                                  const Glib::ustring colour = (*it)[columns_.price_colour];
+                                  text->property_text() = static_cast<Glib::ustring>((*it)[columns_.price]);
+                                  text->property_foreground_set() = !colour.empty();
+                                  if (!colour.empty()) text->property_foreground() = colour;
+                              });
     text_column(headings[4], columns_.change, false);
     text_column(headings[5], columns_.checked, false)->set_max_width(260);
     auto* history = Gtk::make_managed<Gtk::TreeViewColumn>(headings[6]);
@@ -66,8 +67,7 @@ WatchWindow::WatchWindow(PriceWatch& watch, std::function<void(int, const std::s
     list_.signal_row_activated().connect([this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
         const auto it = store_->get_iter(path);
         if (!it) return;
-        if (const Watch* w = watch_.watching().find((*it)[columns_.id]))
-            open_page_(w->target.shop, w->target.page);
+        if (const Watch* w = watch_.watching().find((*it)[columns_.id])) open_page_(w->target.shop, w->target.page);
     });
     list_.get_selection()->signal_changed().connect([this] {
         if (!filling_) show_selected();

@@ -91,10 +91,10 @@ protected:
 TEST_F(WatchWindowTest, ShowsEachWatchWithItsChangeAndLastCheckAndTheSelectedOnesChart) {
     EXPECT_EQ(window->get_title(), "Watched prices");
     EXPECT_FALSE(window->get_modal());
-    const std::vector<std::string> line0 = {"SwagVault", "Amberwatch \u00b7 Horde", "10,000 g", "$110.00",
+    const std::vector<std::string> line0 = {"SwagVault",   "Amberwatch \u00b7 Horde",   "10,000 g", "$110.00",
                                             "\u22122.9 %", "could not check: Not Found"};
     const std::vector<std::string> line1 = {"MySuperSales", "Amberwatch \u00b7 Alliance", "10,000 g", "$51.00",
-                                            "+2.0 %", "could not check: Not Found"};
+                                            "+2.0 %",       "could not check: Not Found"};
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(window->cell_text(0, c), line0[c]);
         EXPECT_EQ(window->cell_text(1, c), line1[c]);

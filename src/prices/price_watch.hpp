@@ -63,6 +63,8 @@ public:
 private:
     void carry_out(Watching::Step step);
     void arm_timer();
+    void start_check(Watching::PageLoad load);
+    void start_spare();
     void save();
     void tell_once(const std::string& text);
 
@@ -70,6 +72,12 @@ private:
     Watching watching_;
     WatchKeeper keeper_;
     std::unique_ptr<PageCheck> check_;
+    // The next check's pane while this check's page loads: its web process
+    // starts meanwhile (about:blank), so that the round does not wait for it.
+    std::unique_ptr<PaneWidget> spare_;
+    bool spare_ready_ = false, spare_failed_ = false;
+    sigc::connection spare_wait_;
+    std::optional<Watching::PageLoad> waiting_load_;  // to start once the spare is up
     sigc::connection timer_;
     sigc::signal<void()> changed_;
     bool file_read_ = false;

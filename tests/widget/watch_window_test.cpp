@@ -57,7 +57,7 @@ protected:
         s.shop_captions = {"SwagVault", "EGRICH", "MySuperSales", "BroGame"};
         s.make_check_pane = [this] {
             auto pane = std::make_unique<FakePaneWidget>(9, log);
-            check_pane = pane.get();
+            made.push_back(pane.get());
             ++panes_made;
             return pane;
         };
@@ -78,7 +78,7 @@ protected:
     TempFolder folder;
     std::filesystem::path path = folder / watch_file_name;
     std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
-    FakePaneWidget* check_pane = nullptr;
+    std::vector<FakePaneWidget*> made;  // alive only while their check is
     int panes_made = 0;
     std::vector<WatchNotice> notices;
     std::vector<std::string> opened;
@@ -151,9 +151,11 @@ TEST_F(WatchWindowTest, CheckNowChecksEveryPageOneAtATimeAndTheChangeShowsUntilS
     EXPECT_FALSE(window->check_now_button().get_sensitive()) << "while the round runs";
     EXPECT_EQ(window->state_label().get_text(), "Checking page 1 of 2\u2026");
     // The first page: its rows as the pane reads them.
-    ASSERT_NE(check_pane, nullptr);
-    auto* first_pane = check_pane;
-    EXPECT_EQ(log->back(), "pane9 navigate http://shop1.test/prices");
+    ASSERT_EQ(panes_made, 2);
+    auto* first_pane = made[0];
+    auto* spare = made[1];
+    EXPECT_EQ(*log, (CallLog{"pane9 navigate http://shop1.test/prices", "pane9 navigate about:blank"}))
+        << "the next page's pane starts its web process meanwhile";
     first_pane->fake().url = "http://shop1.test/prices";
     first_pane->fake().raise_load_state(LoadState::finished);
     PageRow row;
@@ -161,10 +163,17 @@ TEST_F(WatchWindowTest, CheckNowChecksEveryPageOneAtATimeAndTheChangeShowsUntilS
     row.text = "Amberwatch\nHorde\n$104.50";
     row.cells = {{"Amberwatch", "Realm"}, {"Horde", "Side"}, {"$104.50", "10,000 gold"}};
     ASSERT_TRUE(first_pane->fake().answer_rows(PageRows{{row}, 0}));
-    // Then the second page, in a pane of its own; the first is gone.
-    ASSERT_TRUE(wait_until([&] { return panes_made == 2; }));
+    // The second page waits for that pane, then loads in it; the first pane is gone.
+    ASSERT_TRUE(wait_until([&] { return watch->check() == nullptr; }));
+    pump_for(50);
+    EXPECT_EQ(log->back(), "pane9 read_rows Amberwatch");
+    EXPECT_TRUE(watch->watching().round_running());
+    spare->fake().raise_load_state(LoadState::finished);
+    ASSERT_TRUE(wait_until([&] { return log->size() == 4; }));
     EXPECT_EQ(log->back(), "pane9 navigate http://shop3.test/prices");
-    check_pane->fake().raise_load_state(LoadState::failed, "Cannot open http://shop3.test/prices: Not Found");
+    EXPECT_EQ(panes_made, 2) << "no third pane: the last page has no next";
+    EXPECT_EQ(&watch->check()->pane(), static_cast<PaneWidget*>(spare));
+    spare->fake().raise_load_state(LoadState::failed, "Cannot open http://shop3.test/prices: Not Found");
     ASSERT_TRUE(wait_until([&] { return !watch->watching().round_running(); }));
     EXPECT_EQ(watch->check(), nullptr);
     EXPECT_TRUE(window->check_now_button().get_sensitive());

@@ -13,10 +13,14 @@ void Form1::build_watch() {
     watch.notify = setup_.notify;
     watch.tell = [this](const std::string& text) { status_panel1_.set_text(status_line_.note(text)); };
     price_watch_ = std::make_unique<PriceWatch>(std::move(watch));
-    // Nothing of the watch outlives the main window: its window goes with it.
+    // Nothing of the watch outlives the main window: its window goes with
+    // it, and nothing is checked until it is back (a help window may keep
+    // the program running meanwhile).
     signal_hide().connect([this] {
         if (watch_window_) watch_window_->hide();
+        price_watch_->pause();
     });
+    signal_show().connect([this] { price_watch_->resume(); });
 }
 
 void Form1::open_watch_window() {

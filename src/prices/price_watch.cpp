@@ -56,7 +56,23 @@ void PriceWatch::set_below(std::uint64_t id, std::optional<WatchPrice> below) {
     carry_out(watching_.set_below(id, std::move(below)));
 }
 void PriceWatch::set_check_minutes(int minutes) { carry_out(watching_.set_check_minutes(minutes)); }
-void PriceWatch::check_now() { carry_out(watching_.check_now(now())); }
+void PriceWatch::check_now() {
+    if (!paused_) carry_out(watching_.check_now(now()));
+}
+
+void PriceWatch::pause() {
+    paused_ = true;
+    carry_out(watching_.stop_round(now()));
+    spare_.reset();
+    waiting_load_.reset();
+    spare_wait_.disconnect();
+}
+
+void PriceWatch::resume() {
+    if (!std::exchange(paused_, false)) return;
+    watching_.started(now());
+    arm_timer();
+}
 void PriceWatch::seen() { carry_out(watching_.seen()); }
 
 void PriceWatch::carry_out(Watching::Step step) {
@@ -131,6 +147,7 @@ void PriceWatch::start_spare() {
 
 void PriceWatch::arm_timer() {
     timer_.disconnect();
+    if (paused_) return;
     const auto due = watching_.next_due();
     if (!due) return;
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - now()).count();

@@ -48,6 +48,10 @@ public:
     void set_check_minutes(int minutes);
     void check_now();
     void seen();  // the user has seen the watched-prices window
+    // Nothing is checked while the main window is closed: a round under way
+    // stops where it is; with the window back, rounds go on as before.
+    void pause();
+    void resume();
 
     const Watching& watching() const { return watching_; }
     // The tab caption of shop page 1..4.
@@ -81,6 +85,7 @@ private:
     sigc::connection timer_;
     sigc::signal<void()> changed_;
     bool file_read_ = false;
+    bool paused_ = false;
     bool save_pending_ = false;  // asked for before the file was read
     bool told_no_desktop_ = false;
     bool read_in_part_ = false;  // the file was read only in part: it is not written over

@@ -115,6 +115,17 @@ Watching::Step Watching::check_now(Time now) {
     return start_round(now);
 }
 
+Watching::Step Watching::stop_round(Time now) {
+    if (!check_ && queue_.empty()) return {};
+    Step step;
+    step.end_load = check_.has_value();
+    check_.reset();
+    queue_.clear();
+    last_round_end_ = now;
+    step.changed = step.save = true;
+    return step;
+}
+
 Watching::Step Watching::start_round(Time now) {
     queue_.clear();
     done_pages_ = 0;

@@ -154,6 +154,9 @@ public:
     std::optional<Time> next_due() const;
     Step due(Time now, std::int64_t wall_now);
     Step check_now(Time now);
+    // The window has closed: the round under way stops where it is, with
+    // what it has found so far; the next is due an interval from now.
+    Step stop_round(Time now);
     // The rows of the page of `check`: outcomes for its watches, then the next page.
     Step page_read(std::uint64_t check, const PageReading& reading, Time now, std::int64_t wall_now);
 

@@ -346,3 +346,21 @@ TEST(WatchTexts, WhenLastChecked) {
     w.history.push_back({wall0, CheckKind::failed, {}, "Not Found"});
     EXPECT_EQ(last_checked_text(w, wall0), "could not check: Not Found");
 }
+
+TEST(WatchRules, ARoundStoppedByTheWindowClosingKeepsWhatItFoundAndChecksNoMore) {
+    Watching watching(captions);
+    const auto a = watching.add(target("Amberwatch"), usd(11334), t0, wall0);
+    const auto b = watching.add(target("Kazzak", page_b, 2), usd(5000), t0, wall0);
+    const auto first = watching.check_now(t0);
+    watching.page_read(first.load->check, read_from(page_a, {line("Amberwatch", 11000)}), t0 + 1s, wall0);
+    ASSERT_TRUE(watching.round_running());
+    const auto stop = watching.stop_round(t0 + 2s);
+    EXPECT_TRUE(stop.end_load);
+    EXPECT_TRUE(stop.save);
+    EXPECT_FALSE(stop.load);
+    EXPECT_FALSE(watching.round_running());
+    EXPECT_EQ(watching.find(a)->history.size(), 1u);
+    EXPECT_TRUE(watching.find(b)->history.empty()) << "its page was never loaded";
+    EXPECT_EQ(watching.next_due(), t0 + 2s + 15min);
+    EXPECT_EQ(watching.stop_round(t0 + 3s), Watching::Step{}) << "nothing under way";
+}

@@ -46,9 +46,7 @@ std::string shop_page(int n) {
            "</table></body></html>";
 }
 
-double ms_since(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 // The worst gap between two runs of a 1 ms timer while it is armed.
 struct LoopWatch {
@@ -112,9 +110,9 @@ int main(int argc, char** argv) {
     PriceWatch watch(setup);
     test::wait_until([&] { return watch.file_read(); });
     for (int n = 1; n <= 20; ++n)
-        watch.watch({1 + n % 4, server.url("/w" + std::to_string(n)), "Realm 7", "Realm 7 \u00b7 Horde", "10,000 g",
-                     "USD"},
-                    {1, "$0.01"});
+        watch.watch(
+            {1 + n % 4, server.url("/w" + std::to_string(n)), "Realm 7", "Realm 7 \u00b7 Horde", "10,000 g", "USD"},
+            {1, "$0.01"});
 
     std::printf("| round | time (ms) | limit 20 × (%.0f + 150) ms | worst loop gap (ms) | prices read |\n", load_ms);
     std::printf("|---|---|---|---|---|\n");

@@ -2,6 +2,7 @@
 // a notification's click brings up.
 #include "app/main_window.hpp"
 #include "prices/watch_file.hpp"
+#include "prices/watch_reading.hpp"
 
 namespace orvanta {
 
@@ -21,6 +22,26 @@ void Form1::build_watch() {
         price_watch_->pause();
     });
     signal_show().connect([this] { price_watch_->resume(); });
+
+    // The price board's way in: a line's price watched, the window opened,
+    // and its lines marked where their watched price changed unseen.
+    price_board_.on_watch = [this](const BoardLine& line) {
+        const int shop = line.shop + 1;
+        if (shop < 1 || shop > 4 || !panes_[shop]) return;
+        const auto made = watch_of_line(line, shop, panes_[shop]->location_url(), price_board_.text());
+        if (!made) return;
+        price_watch_->watch(made->first, made->second);
+        status_panel1_.set_text(status_line_.note("Watching " + tab_caption(shop) + ": " + made->first.row + ", " +
+                                                  made->first.amount + " (" + made->second.text +
+                                                  "); Watched prices shows it"));
+    };
+    price_board_.on_watched_prices = [this] { open_watch_window(); };
+    price_board_.line_mark = [this](const BoardLine& line) {
+        return line.currency ? price_watch_->watching().mark_for(line.shop + 1, line.row_text, line.amount,
+                                                                 currency_code(*line.currency))
+                             : Direction::none;
+    };
+    price_watch_->signal_changed().connect([this] { price_board_.show_marks(); });
 }
 
 void Form1::open_watch_window() {

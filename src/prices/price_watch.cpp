@@ -118,11 +118,10 @@ void PriceWatch::carry_out(Watching::Step step) {
 void PriceWatch::start_check(Watching::PageLoad load) {
     auto pane = spare_ && spare_ready_ && !spare_failed_ ? std::move(spare_) : setup_.make_check_pane();
     spare_.reset();
-    check_ = std::make_unique<PageCheck>(
-        std::move(pane), load.address, load.text,
-        [this, check = load.check](PageReading reading) {
-            carry_out(watching_.page_read(check, reading, now(), wall_now()));
-        });
+    check_ = std::make_unique<PageCheck>(std::move(pane), load.address, load.text,
+                                         [this, check = load.check](PageReading reading) {
+                                             carry_out(watching_.page_read(check, reading, now(), wall_now()));
+                                         });
     // More pages to come in this round: the next one's web process starts meanwhile.
     if (const auto [done, all] = watching_.round_progress(); done + 1 < all) start_spare();
 }

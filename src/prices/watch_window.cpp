@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "prices/watch_reading.hpp"
+#include "ui/accessible.hpp"
 
 namespace orvanta {
 
@@ -34,6 +35,7 @@ WatchWindow::WatchWindow(PriceWatch& watch, std::function<void(int, const std::s
 
     store_ = Gtk::ListStore::create(columns_);
     list_.set_model(store_);
+    set_accessible_name(list_, "Watched prices");
     const auto text_column = [&](const char* heading, Gtk::TreeModelColumn<Glib::ustring>& column, bool expand) {
         const int n = list_.append_column(heading, column);
         auto* c = list_.get_column(n - 1);
@@ -125,7 +127,11 @@ WatchWindow::WatchWindow(PriceWatch& watch, std::function<void(int, const std::s
     fill();
 }
 
-WatchWindow::~WatchWindow() { changed_.disconnect(); }
+// Open until the program ends, it has been seen.
+WatchWindow::~WatchWindow() {
+    if (get_visible()) hide();
+    changed_.disconnect();
+}
 
 std::uint64_t WatchWindow::selected() const {
     const auto it = const_cast<Gtk::TreeView&>(list_).get_selection()->get_selected();

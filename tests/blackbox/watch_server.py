@@ -3,7 +3,9 @@
 with a price table (Amberwatch and Kazzak, Horde and Alliance, 5,000 and
 10,000 gold); /w<N> pages add N cents to every price, so that twenty
 watches read twenty pages of their own. GET /set?cents=<C> sets the price
-of Amberwatch · Horde · 10,000 g (page /w0) to C cents; the others follow it.
+of Amberwatch · Horde · 10,000 g (page /w0) to C cents, the others
+following it; /set?gone=1 takes the Amberwatch rows off every page, and
+/set?gone=0 puts them back.
 Every request line is appended to the log file.
 
 Usage: watch_server.py PORT LOG_FILE [START_CENTS]
@@ -14,7 +16,7 @@ import sys
 import threading
 
 port, log_path = int(sys.argv[1]), sys.argv[2]
-state = {"cents": int(sys.argv[3]) if len(sys.argv) > 3 else 11334}
+state = {"cents": int(sys.argv[3]) if len(sys.argv) > 3 else 11334, "gone": False}
 lock = threading.Lock()
 
 
@@ -25,8 +27,11 @@ def money(cents):
 def shop_page(extra):
     with lock:
         base = state["cents"] + extra
+        gone = state["gone"]
     rows = [("Amberwatch", "Horde", base // 2 + 150, base), ("Amberwatch", "Alliance", base // 2 + 90, base - 210),
             ("Kazzak", "Horde", 4000 + extra, 7900 + extra), ("Kazzak", "Alliance", 4100 + extra, 8050 + extra)]
+    if gone:
+        rows = [r for r in rows if r[0] != "Amberwatch"]
     body = "".join(f"<tr><td>{realm}</td><td>{side}</td><td>{money(p5)}</td><td>{money(p10)}</td></tr>"
                    for realm, side, p5, p10 in rows)
     return ("<!doctype html><html><head><meta charset='utf-8'><title>Gold for WoW, US realms</title></head>"
@@ -42,10 +47,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with open(log_path, "a", encoding="utf-8") as log:
             log.write(self.path + "\n")
-        set_price = re.match(r"^/set\?cents=(\d+)$", self.path)
+        set_price = re.match(r"^/set\?(cents|gone)=(\d+)$", self.path)
         if set_price:
             with lock:
-                state["cents"] = int(set_price.group(1))
+                if set_price.group(1) == "cents":
+                    state["cents"] = int(set_price.group(2))
+                else:
+                    state["gone"] = set_price.group(2) == "1"
             body = b"ok\n"
             kind = "text/plain"
         else:

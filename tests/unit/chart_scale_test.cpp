@@ -36,7 +36,7 @@ TEST(ChartScale, PriceTicksAreRoundNumbersCoveringThePrices) {
     }
 }
 
-TEST(ChartScale, TimeTicksFallOnWholeLocalMinutesHoursAndDays) {
+TEST(ChartScale, TimeTicksFallOnWholeLocalSecondsMinutesHoursAndDays) {
     const struct {
         const char* name;
         std::int64_t from, to;
@@ -63,6 +63,7 @@ TEST(ChartScale, TimeTicksFallOnWholeLocalMinutesHoursAndDays) {
         {"ten days", t0, t0 + 10 * 86400, 6, 0, 2 * 86400, {"4 Jan", "6 Jan", "8 Jan", "10 Jan", "12 Jan"}},
         {"days start at local midnight", t0, t0 + 3 * 86400, 4, -5 * 3600, 86400, {"4 Jan", "5 Jan", "6 Jan"}},
         {"five minutes", t0 + 10, t0 + 310, 6, 0, 60, {"13:46", "13:47", "13:48", "13:49", "13:50"}},
+        {"checks seconds apart", t0 + 3, t0 + 41, 3, 0, 15, {"13:45:15", "13:45:30"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

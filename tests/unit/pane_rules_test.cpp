@@ -663,7 +663,9 @@ TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
          [](PaneRules& r) { return r.dialog_opened(DialogKind::confirm, t0, "a.test"); },
          "answer at once: no; status \"Cannot open http://a.test/p: the page asked something in a dialog\""},
         {"a page that is a file to download",
-         [&](PaneRules& r) { return r.load_failed(a, {LoadFailure::Kind::download, "Frame load interrupted"}); },
+         [&](PaneRules& r) {
+             return r.load_failed(a, {LoadFailure::Kind::download, "Frame load interrupted"});
+         },
          "status \"Cannot open http://a.test/p: the page is a file to download\""},
         {"a download the page starts itself is refused",
          [](PaneRules& r) { return r.download(DownloadEvent::refused, "prices.html"); },

@@ -188,3 +188,49 @@ TEST_F(WatchWindowTest, CheckNowChecksEveryPageOneAtATimeAndTheChangeShowsUntilS
     EXPECT_EQ(window->cell_text(0, 3), "$104.50");
     EXPECT_TRUE(wait_until([&] { return file_says("seen 10450 $104.50\n"); }));
 }
+
+TEST(PriceWatchWithoutABus, SaysOnceThatDesktopNotificationsAreUnavailable) {
+    TempFolder folder;
+    std::vector<Watch> watches = {kept(1, "Amberwatch \u00b7 Horde", 11334, 11000),
+                                  kept(2, "Kazzak \u00b7 Horde", 7900, 7900)};
+    watches[1].target.page = watches[0].target.page;  // one page for both: one load
+    std::ofstream(folder / watch_file_name, std::ios::binary) << watch_file_bytes(15, watches);
+    auto log = std::make_shared<CallLog>();
+    FakePaneWidget* pane = nullptr;
+    std::vector<std::string> told;
+    PriceWatchSetup s;
+    s.file = folder / watch_file_name;
+    s.shop_captions = {"SwagVault", "EGRICH", "MySuperSales", "BroGame"};
+    s.make_check_pane = [&] {
+        auto p = std::make_unique<FakePaneWidget>(9, log);
+        pane = p.get();
+        return p;
+    };
+    s.notify = [](const WatchNotice&) { return false; };  // no session bus
+    s.tell = [&](const std::string& text) { told.push_back(text); };
+    PriceWatch watch(s);
+    ASSERT_TRUE(wait_until([&] { return watch.watching().watches().size() == 2; }));
+    for (const char* price : {"$99.00", "$98.00"}) {
+        watch.check_now();
+        ASSERT_NE(pane, nullptr);
+        pane->fake().url = watches[0].target.page;
+        pane->fake().raise_load_state(LoadState::finished);
+        PageRows rows;
+        for (const auto& [realm, p] : {std::pair{"Amberwatch", price}, std::pair{"Kazzak", "$70.00"}}) {
+            PageRow row;
+            row.kind = PageRow::Kind::table_row;
+            row.text = std::string(realm) + "\nHorde\n" + p;
+            row.cells = {{realm, "Realm"}, {"Horde", "Side"}, {p, "10,000 gold"}};
+            rows.rows.push_back(row);
+        }
+        ASSERT_TRUE(pane->fake().answer_rows(rows));
+        ASSERT_TRUE(wait_until([&] { return !watch.watching().round_running(); }));
+        pane = nullptr;
+    }
+    // Three changes to tell, two of them in one check: one line, once.
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0],
+              "Desktop notifications are unavailable (no session bus): price changes show in the Watched prices "
+              "window and on the price board.");
+    EXPECT_EQ(watch.watching().watches()[0].last.cents, 9800);
+}

@@ -197,13 +197,16 @@ void Form1::build_tabs() {
         tab.caption.set_text(tab_captions[k]);
         tab.spinner.set_size_request(12, 12);
         tab.warning.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_MENU);  // 16 x 16
+        tab.message.set_from_icon_name("dialog-information-symbolic", Gtk::ICON_SIZE_MENU);
         tab.spinner.set_no_show_all(true);
         tab.warning.set_no_show_all(true);
+        tab.message.set_no_show_all(true);
         tab.spinner.set_halign(Gtk::ALIGN_CENTER);
         tab.spinner.set_valign(Gtk::ALIGN_CENTER);
         tab.sign_room.set_size_request(16, 16);  // the larger of the two signs
         tab.sign_room.pack_start(tab.spinner, Gtk::PACK_EXPAND_WIDGET);
         tab.sign_room.pack_start(tab.warning, Gtk::PACK_EXPAND_WIDGET);
+        tab.sign_room.pack_start(tab.message, Gtk::PACK_EXPAND_WIDGET);
         tab.box.pack_start(tab.caption, Gtk::PACK_SHRINK);
         tab.box.pack_start(tab.sign_room, Gtk::PACK_SHRINK);
         tab.box.show_all();
@@ -458,15 +461,16 @@ void Form1::show_tab_sign(int page, const TabSign& sign) {
         tab.spinner.stop();
         tab.spinner.hide();
     }
-    tab.warning.set_visible(sign.kind == TabSign::Kind::warning);
-    if (sign.kind == TabSign::Kind::warning)
-        tab.warning.set_tooltip_text(sign.tooltip);
-    else
-        tab.warning.set_has_tooltip(false);
+    for (auto [image, kind] :
+         {std::pair{&tab.warning, TabSign::Kind::warning}, {&tab.message, TabSign::Kind::message}}) {
+        image->set_visible(sign.kind == kind);
+        if (sign.kind == kind)
+            image->set_tooltip_text(sign.tooltip);
+        else
+            image->set_has_tooltip(false);
+    }
     // What the sign shows, for those who cannot see it; the tab's name stays its caption.
-    SSTab1.set_tab_description(page, sign.kind == TabSign::Kind::loading   ? "Loading"
-                                     : sign.kind == TabSign::Kind::warning ? sign.tooltip
-                                                                           : "");
+    SSTab1.set_tab_description(page, sign.kind == TabSign::Kind::loading ? "Loading" : sign.tooltip);
 }
 
 // Ctrl with the wheel over a pane zooms it; other wheel movement scrolls.

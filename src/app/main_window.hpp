@@ -95,6 +95,7 @@ public:
         Gtk::Box sign_room{Gtk::ORIENTATION_HORIZONTAL};
         Gtk::Spinner spinner;
         Gtk::Image warning;
+        Gtk::Image message;  // a page's dialog waits in the tab
     };
     const TabLabel& tab_label(int page) const { return tab_labels_.at(page); }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "browse/browser_pane.hpp"
+#include "browse/dialog_line.hpp"
 #include "browse/find_bar_surface.hpp"
 #include "browse/find_rules.hpp"
 #include "browse/seller_sites.hpp"
@@ -19,9 +20,11 @@ inline constexpr int page_count = 9;  // pages 5..8 hold none
 
 // The sign beside a pane's tab caption: a spinner while it loads, a warning
 // with the status text as its tooltip after a failed load or an ended page,
-// until the pane's next load starts. The caption itself never changes.
+// until the pane's next load starts; over either, while the tab is not on
+// screen, a message sign while a page's dialog waits in it (see
+// DialogLine). The caption itself never changes.
 struct TabSign {
-    enum class Kind { none, loading, warning };
+    enum class Kind { none, loading, warning, message };
     Kind kind = Kind::none;
     std::string tooltip;
     bool operator==(const TabSign&) const = default;
@@ -107,6 +110,9 @@ public:
 
 private:
     void connect(int k);
+    std::optional<int> pane_on_screen() const;
+    void page_dialog_changed(int k, bool open, const std::string& host);
+    void show_tab_sign(int k);
     const std::string& start_page(int pane) const;
     void show_history_steps();
     void show_zoom();
@@ -115,7 +121,9 @@ private:
     std::array<BrowserPane*, pane_count> panes_;
     SiteCatalogue catalogue_;
     FindRules find_;
-    std::array<TabSign, pane_count> signs_{};
+    std::array<TabSign, pane_count> signs_{};        // of the panes' loads
+    std::array<TabSign, pane_count> shown_signs_{};  // on the tabs
+    DialogLine dialog_line_;
 };
 
 }  // namespace orvanta

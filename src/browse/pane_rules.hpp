@@ -116,10 +116,9 @@ public:
     // engine's rule for a click: the refusal for an address no link may
     // open, nothing when it is to be loaded as the user's command.
     std::optional<PaneResult> link_refused(std::string_view uri);
-    // `host`: the asking page's host, "" when it has none. While its dialog
-    // shows, the status bar names the host: program chrome outside the page,
-    // where no page can write, so that a dialog a page draws itself lacks it.
-    PaneResult dialog_opened(DialogKind kind, Time now, std::string_view host = {});
+    // While its dialog shows, the loads' texts wait: the status bar has the
+    // dialog's line (see DialogLine).
+    PaneResult dialog_opened(DialogKind kind, Time now);
     PaneResult dialog_answered();
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();

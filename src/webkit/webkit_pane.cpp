@@ -282,8 +282,7 @@ struct WebKitPane::Signals {
     static gboolean script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
         auto& self = pane(data);
         const DialogKind kind = kind_of(dialog);
-        const PaneResult result =
-            self.rules_.dialog_opened(kind, now(), origin_of(text_or_empty(webkit_web_view_get_uri(self.view_))));
+        const PaneResult result = self.rules_.dialog_opened(kind, now());
         if (result.dialog == PaneResult::Dialog::show) self.show_script_dialog(dialog, kind);
         if (result.dialog == PaneResult::Dialog::answer_at_once &&
             (kind == DialogKind::confirm || kind == DialogKind::leave_page))
@@ -584,9 +583,10 @@ void WebKitPane::show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind)
     const std::string default_text = kind == DialogKind::prompt
                                          ? text_or_empty(webkit_script_dialog_prompt_get_default_text(dialog))
                                          : std::string();
-    dialog_.open(kind, origin_of(text_or_empty(webkit_web_view_get_uri(view_))),
-                 text_or_empty(webkit_script_dialog_get_message(dialog)), default_text,
+    const std::string host = origin_of(text_or_empty(webkit_web_view_get_uri(view_)));
+    dialog_.open(kind, host, text_or_empty(webkit_script_dialog_get_message(dialog)), default_text,
                  [this](bool confirmed, const std::string& text) { answer_script_dialog(confirmed, text); });
+    report_page_dialog(true, host);
 }
 
 void WebKitPane::answer_script_dialog(bool confirmed, const std::string& text) {
@@ -605,6 +605,7 @@ void WebKitPane::answer_script_dialog(bool confirmed, const std::string& text) {
     }
     webkit_script_dialog_close(dialog);
     webkit_script_dialog_unref(dialog);
+    report_page_dialog(false, {});
     carry_out(rules_.dialog_answered());
 }
 

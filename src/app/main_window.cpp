@@ -53,6 +53,7 @@ Form1::Form1(MainWindowSetup setup)
     menu_bar.get_preferred_height(menu_min, menu_nat);
     set_default_size(px(client_width), px(client_height) + menu_nat);
 
+    build_watch();
     form_load();
 }
 

@@ -36,8 +36,8 @@ std::optional<SiteSign> site_sign(std::string_view address, bool certificate_acc
     if (host.empty()) host = bracketed_host(address);
     if (host.empty()) return std::nullopt;
     const bool secure = scheme == "https" && certificate_accepted;
-    return SiteSign{secure ? SiteSign::Lock::closed : SiteSign::Lock::open,
-                    secure ? host : "Not secure \u00b7 " + host, cut(address, longest_tooltip)};
+    return SiteSign{secure ? SiteSign::Lock::closed : SiteSign::Lock::open, secure ? host : "Not secure \u00b7 " + host,
+                    cut(address, longest_tooltip)};
 }
 
 }  // namespace orvanta

@@ -61,8 +61,8 @@ public:
     }
 
     std::string url;
-    std::string shown;     // the page on screen, committed
-    bool secure = false;   // it came over https, its certificate accepted
+    std::string shown;    // the page on screen, committed
+    bool secure = false;  // it came over https, its certificate accepted
     std::optional<double> progress;
     double zoom = 1.0;
     bool back = false, forward = false;                   // pages that way in its history

@@ -72,6 +72,7 @@ TEST(PriceBoard, PricesAreReadInEveryFormShopsWriteThem) {
         {"three digits after one mark are thousands", "€1.234", {{"€1.234", eur, 123400}}},
         {"the largest held", "$10,000,000,000,000.00", {{"$10,000,000,000,000.00", usd, 1'000'000'000'000'000}}},
         {"sign and code together", "$12.00 USD each", {{"$12.00 USD", usd, 1200}}},
+        {"a code of another currency after a sign is no part of the price", "$12 EUR", {{"$12", usd, 1200}}},
         {"two currencies in a row", "Amberwatch $11.99 or 10,99 €", {{"$11.99", usd, 1199}, {"10,99 €", eur, 1099}}},
         {"two euro prices", "€10 €20", {{"€10", eur, 1000}, {"€20", eur, 2000}}},
         {"euro after then a dollar", "10 € $20", {{"10 €", eur, 1000}, {"$20", usd, 2000}}},
@@ -154,6 +155,8 @@ TEST(PriceBoard, GoldIsReadWithItsUnits) {
         {"C$ 5k", {}},  // another dollar
         {"9,999,999,999,999 g", {}},
         {"1,000,000,000,000 g", {1'000'000'000'000}},
+        {"1,000,000,000k", {1'000'000'000'000}},
+        {"1,000,000,000.5k", {}},  // past the largest by its fraction
         {"1,23,456 g", {}},
     };
     for (const Case& c : cases) {
@@ -207,6 +210,9 @@ TEST(PriceBoard, ThePriceOf1000GoldIsRoundedToTheCent) {
     // Products past 64 bits stay exact.
     EXPECT_EQ(compare_per_gold(1'000'000'000'000'000, 1'000'000'000'000, 1'000'000'000'000'000, 1'000'000'000'000), 0);
     EXPECT_GT(compare_per_gold(1'000'000'000'000'000, 999'999'999'999, 999'999'999'999'999, 1'000'000'000'000), 0);
+    // Where 64 bits would wrap round and give the other answer.
+    EXPECT_GT(compare_per_gold(1'000'000'000'000'000, 1, 1, 1'000'000'000'000), 0);
+    EXPECT_LT(compare_per_gold(1, 1'000'000'000'000, 1'000'000'000'000'000, 7), 0);
 }
 
 TEST(PriceBoard, TheAmountWantedIsReadAsTyped) {
@@ -230,6 +236,8 @@ TEST(PriceBoard, TheAmountWantedIsReadAsTyped) {
         {"1e6", std::nullopt},
         {"abc", std::nullopt},
         {"5 apples", std::nullopt},
+        {"10k gold please", std::nullopt},
+        {"37,500 g 2", std::nullopt},
         {"$500", std::nullopt},
         {"99999999999999", std::nullopt},
     };
@@ -309,6 +317,18 @@ TEST(PriceBoard, ARowGivesItsPricesWithTheirGoldAndItsTextWithoutThem) {
          table_row({{"Amberwatch", "Realm"}, {"$11.99", "1,000 g"}, {"10,99 €", "1,000 g"}}),
          "Amberwatch",
          {{"$11.99", 1000}, {"10,99 €", 1000}}},
+        {"the heading's amount before the row's other amounts",
+         table_row({{"Amberwatch", "Realm"}, {"$12.10", "1,000 g"}, {"$58.08", "5,000 g"}, {"+ 500 g free", "Bonus"}}),
+         "Amberwatch · + 500 g free",
+         {{"$12.10", 1000}, {"$58.08", 5000}}},
+        {"a price after the last amount of several buys none of them",
+         text_row(PageRow::Kind::list_item, "Amberwatch: $10 for 1,000 g · $50 for 5,000 g · VIP $99"),
+         "Amberwatch · for 1,000 g · for 5,000 g · VIP",
+         {{"$10", 1000}, {"$50", 5000}, {"$99", std::nullopt}}},
+        {"a mark after a price is no part of the row's text",
+         text_row(PageRow::Kind::list_item, "Amberwatch — 10,000 gold: $113.34*"),
+         "Amberwatch — 10,000 gold",
+         {{"$113.34", 10000}}},
         {"a price whose amount cannot be read",
          table_row({{"Amberwatch", "Realm"}, {"$12.00", "Price"}}),
          "Amberwatch",
@@ -445,6 +465,38 @@ TEST(PriceBoard, TiesMarkEveryTiedLineAndCurrenciesNeverMix) {
     EXPECT_EQ(texts_of(board_lines(shops)), expected);
 }
 
+// A board of many equal prices, more than a few: ties stay in tab and page order.
+TEST(PriceBoard, ManyTiesKeepTabAndPageOrder) {
+    std::vector<ShopRows> shops;
+    for (const char* caption : {"A", "B", "C", "D"}) {
+        std::vector<PageRow> rows;
+        for (int k = 0; k < 12; ++k)
+            rows.push_back(text_row(PageRow::Kind::list_item, "Realm " + std::to_string(k) + " 1,000 g $9.00"));
+        shops.push_back(shop(caption, R::read, rows));
+    }
+    const auto lines = board_lines(shops);
+    ASSERT_EQ(lines.size(), 48u);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(lines[k].shop, static_cast<int>(k / 12));
+        EXPECT_EQ(lines[k].row, static_cast<int>(k % 12));
+        EXPECT_EQ(lines[k].best, "cheapest");
+    }
+}
+
+// The Price column holds a price only as the page wrote it, however that was.
+TEST(PriceBoard, EachPriceIsShownAsThePageWroteIt) {
+    const std::vector<ShopRows> shops = {
+        shop("A", R::read,
+             {text_row(PageRow::Kind::list_item, "Amberwatch 1,000 g US$ 12"),
+              text_row(PageRow::Kind::list_item, "Amberwatch 10,000 g 104,9\u00A0EUR"),
+              text_row(PageRow::Kind::list_item, "Amberwatch 5,000 g \u00A35.5")}),
+    };
+    std::vector<std::string> prices;
+    for (const BoardLine& line : board_lines(shops)) prices.push_back(line.price);
+    EXPECT_EQ(prices, (std::vector<std::string>{"US$ 12", "104,9\u00A0EUR", "\u00A35.5"}));
+}
+
 TEST(PriceBoard, EveryShopStateHasItsLine) {
     const std::vector<ShopRows> shops = {
         shop("SwagVault", R::loading),
@@ -550,6 +602,10 @@ TEST(PriceBoard, TheCheapestMixBuysAtLeastTheAmountForTheLowestTotal) {
         {"no packages", {}, 1000, std::nullopt},
         {"nothing wanted", demo, 0, std::nullopt},
         {"a total too large to hold", {{1, 1'000'000'000'000'000}}, 2, std::nullopt},
+        {"a total too large to hold, past what is worked through one by one",
+         {{1, 10'000'000}},
+         1'000'000'000'000,
+         std::nullopt},
         {"an amount past what is read", demo, 1'000'000'000'001, std::nullopt},
         {"packages that are no packages", {{0, 100}, {-5, 100}, {1000, -1}}, 1000, std::nullopt},
     };

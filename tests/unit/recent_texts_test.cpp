@@ -50,6 +50,11 @@ TEST(RecentTexts, TheLastTextComesFirstAndOnlyTenStay) {
         {"case beyond ASCII", {"ÄRGER"}, "ärger", {"ärger"}},
         {"blank is not kept", {"Duskmere"}, "   ", {"Duskmere"}},
         {"a control character is not kept", {"Duskmere"}, "a\nb", {"Duskmere"}},
+        {"nor a DEL",
+         {"Duskmere"},
+         "a\x7F"
+         "b",
+         {"Duskmere"}},
         {"1,000 bytes are kept", {}, std::string(1000, 'a'), {std::string(1000, 'a')}},
         {"1,001 bytes are not", {"Duskmere"}, std::string(1001, 'a'), {"Duskmere"}},
     };

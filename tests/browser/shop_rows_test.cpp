@@ -84,6 +84,11 @@ HttpServer::Response shop_pages(const std::string& path) {
             "<div class='card'><h3>Amber<i>watch</i></h3><p>Alliance</p><p>5,000 "
             "gold</p><p>$55.44</p><button>Buy</button></div>"
             "</div>");
+    } else if (path == "/card-sizes") {
+        // Cards of 300 and 301 characters, their line ends counted: only the first is a card whole.
+        r.body = page("<div class='cards'><div class='card'><p>Amberwatch A</p><p>" + std::string(280, 'x') +
+                      "</p><p>$12.00</p></div><div class='card'><p>Amberwatch B</p><p>" + std::string(281, 'x') +
+                      "</p><p>$12.00</p></div></div>");
     } else if (path == "/hidden") {
         r.body = page(
             "<table><tr><th>Realm</th><th>1,000 g</th><th>10,000 g</th></tr>"
@@ -240,6 +245,11 @@ TEST_F(ShopRows, EachLayoutGivesTheRowsThatHoldTheText) {
          "amberwatch",
          {{text_row(card, "Amberwatch\nHorde · 5 min\n10,000 gold\n$113.34\nBuy", 0),
            text_row(card, "Amberwatch\nAlliance\n5,000 gold\n$55.44\nBuy", 1)},
+          0,
+          2}},
+        {"/card-sizes",
+         "Amberwatch",
+         {{text_row(card, "Amberwatch A\n" + std::string(280, 'x') + "\n$12.00", 0), text_row(card, "Amberwatch B", 1)},
           0,
           2}},
         {"/hidden",

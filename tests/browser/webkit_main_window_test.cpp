@@ -20,12 +20,12 @@
 
 #include "app/main_window.hpp"
 #include "browse/web_process_model.hpp"
-#include "webkit/webkit_pane.hpp"
 #include "support/http_server.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/page_script.hpp"
 #include "support/ui_wait.hpp"
 #include "support/web_processes.hpp"
+#include "webkit/webkit_pane.hpp"
 
 using namespace orvanta;
 using namespace orvanta::test;
@@ -293,6 +293,15 @@ TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
     for (Gtk::Window* w : Gtk::Window::list_toplevels())
         shown += w->get_visible() && w->get_window_type() == Gtk::WINDOW_TOPLEVEL;
     EXPECT_EQ(shown, 1);  // no message of our own
+    // Home's page of our own says why in the words for a refused connection.
+    ASSERT_TRUE(wait_until(
+        [&] {
+            const char* title = webkit_web_view_get_title(home.view());
+            return title && std::string(title) == "Page not opened";
+        },
+        10000));
+    const std::string text = page_script_result(home.view(), "document.body.innerText");
+    EXPECT_NE(text.find("The site did not take the connection"), std::string::npos) << text;
     close(fd);
 }
 

@@ -44,8 +44,9 @@ public:
     // list: a modal message box, unless replaced (tests record instead).
     using MessageSink = std::function<void(const std::string& text)>;
     void set_message_sink(MessageSink sink) { show_message_ = std::move(sink); }
-    // How SAVE asks before it replaces a file that could not be read whole:
-    // true to go on. A question box whose default is not to, unless replaced.
+    // How SAVE asks before it replaces a file read only in part, or changed
+    // since it was read: true to go on. A question box whose default is not
+    // to, unless replaced.
     using QuestionSink = std::function<bool(const std::string& text)>;
     void set_question_sink(QuestionSink sink) { ask_ = std::move(sink); }
     // PRINT goes to the default printer unless replaced.

@@ -65,16 +65,12 @@ check_toolbar() {
     [ "$(pixels_of "$shot-Stop" 'rgb(220,0,0)')" = 0 ] || fail "$shot: Stop is red"
 }
 
-START_PAGES=("/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"
-             "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales"
-             "/affiliate/idevaffiliate.php?id=175")
-
 # Types the price page's address and sends it ($1 names the shots). While
 # the start pages load, their progress puts the current pane's address into
 # the box (as designed), which can replace the typed text: then type again.
 open_prices() {
-    local p attempt
-    for p in "${START_PAGES[@]}"; do wait_request "$p"; done
+    local attempt
+    wait_start_pages
     for attempt in 1 2 3; do
         xdotool key ctrl+l
         xdotool type --delay 5 "127.0.0.1:$PORT/prices"

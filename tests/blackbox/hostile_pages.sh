@@ -56,7 +56,7 @@ wait_file() { for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done; 
 start_site
 start_program
 WID=$(window_id "Orvanta - (WOW)") || fail "main window did not appear"
-wait_request "/affiliate/idevaffiliate.php?id=175"
+wait_start_pages
 click_at "$WID" 205 $((MENU + 44))          # the EGRICH tab
 wait_pixel 300 500 FFF8E0                   # its page shows
 
@@ -151,7 +151,7 @@ for _ in $(seq 20); do [ "$(count_running $pids)" = 0 ] && break; sleep 0.1; don
 : > "$SITE_LOG"
 start_program
 WID=$(window_id "Orvanta - (WOW)") || fail "main window did not appear again"
-wait_request "/affiliate/idevaffiliate.php?id=175"
+wait_start_pages
 go /loop
 wait_request /loop
 sleep 0.5

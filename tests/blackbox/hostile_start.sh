@@ -8,9 +8,6 @@
 source "$(dirname "$0")/lib.bash"
 start_site
 
-START_PAGES=("/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"
-    "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales"
-    "/affiliate/idevaffiliate.php?id=175")
 ROOT_LINE="orvanta: running as root; web pages run with root's rights"
 chmod 755 "$APP_DIR"
 new_home() { mktemp -d "$APP_DIR/home.XXXXXX"; }    # a fresh home folder, gone with the test
@@ -39,7 +36,7 @@ run_case() {
     "$@" > "$OUT/$name.log" 2>&1 &
     launcher=$!
     PIDS+=("$launcher")
-    for p in "${START_PAGES[@]}"; do wait_request "$p"; done
+    wait_start_pages
     pid=$(program_pid) || fail "$name: the program is not running: $(cat "$OUT/$name.log")"
     sleep 0.5    # a late warning would be written by now
     [ "$name" = no-mount-point-root ] && shot "$name"
@@ -205,7 +202,7 @@ shot slow-bwrap
 if [ $(( ($(date +%s%N) - started) / 1000000 )) -lt 5000 ] && [ -s "$SITE_LOG" ]; then
     fail "slow bwrap: pages were requested before the sandbox answered: $(cat "$SITE_LOG")"
 fi
-for p in "${START_PAGES[@]}"; do wait_request "$p"; done
+wait_start_pages
 pid=$(program_pid) || fail "slow bwrap: the program is not running"
 sleep 0.5
 got=$(grep -v -e '^$' "$OUT/slow-bwrap.log")

@@ -1,8 +1,8 @@
 # Shared by the black-box scripts: sourced, not run. Arguments of the script:
 #   $1 the program  $2 folder holding help.htm  $3 loopback port  $4 output folder
 # Gives: $APP_DIR (the program's own folder, fresh), $SITE_LOG, start_site,
-# start_program, window_id TITLE, window_shown TITLE,
-# wait_request PATH, click_at WID X Y, shot NAME, fail MSG, complaints KINDS,
+# start_program, window_id TITLE, window_shown TITLE, wait_request PATH,
+# wait_start_pages, click_at WID X Y, shot NAME, fail MSG, complaints KINDS,
 # and cleans up on exit.
 set -u
 PROGRAM=$1 DATA_DIR=$2 PORT=$3 OUT=$4
@@ -29,8 +29,12 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# start_site [SERVER [ARGS...]]: the loopback site on $PORT, logging into
+# $SITE_LOG (site_server.py unless another server of this folder is named).
 start_site() {
-    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/site_server.py" "$PORT" "$SITE_LOG" &
+    local server=${1:-site_server.py}
+    shift $(($# > 0 ? 1 : 0))
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/$server" "$PORT" "$SITE_LOG" "$@" &
     PIDS+=($!)
     for _ in $(seq 50); do
         (exec 3<>/dev/tcp/127.0.0.1/"$PORT") 2>/dev/null && return 0
@@ -74,6 +78,16 @@ wait_request() {
         sleep 0.1
     done
     fail "no request for $1; got: $(tr '\n' ' ' < "$SITE_LOG")"
+}
+
+# The start pages of the black-box build: Home's and the four shops'.
+START_PAGES=("/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"
+             "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales"
+             "/affiliate/idevaffiliate.php?id=175")
+# Waits until every pane has asked the site for its start page.
+wait_start_pages() {
+    local p
+    for p in "${START_PAGES[@]}"; do wait_request "$p"; done
 }
 
 shot() { import -window root "$OUT/$1.png"; }

@@ -6,11 +6,7 @@ start_site
 start_program
 WID=$(window_id "Orvanta - (WOW)") || fail "main window did not appear"
 
-for p in "/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2" \
-         "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales" \
-         "/affiliate/idevaffiliate.php?id=175"; do
-    wait_request "$p"
-done
+wait_start_pages
 sleep 1
 shot start
 

@@ -22,12 +22,7 @@ shops() { $SHOPS "$@" || fail "shops_a11y.py $*"; }
 MAIN='Orvanta - (WOW)'
 HOLD=4
 
-/usr/bin/python3 "$HERE/shops_server.py" "$PORT" "$SITE_LOG" "$HOLD" &
-PIDS+=($!)
-for _ in $(seq 50); do
-    (exec 3<>/dev/tcp/127.0.0.1/"$PORT") 2>/dev/null && break
-    sleep 0.1
-done
+start_site shops_server.py "$HOLD"
 
 # Pixels of screenshot $1 within 10 % of colour $2.
 pixels_of() { convert "$OUT/$1.png" -fuzz 10% -fill white +opaque "$2" -fill black -opaque "$2" -format "%[fx:round(w*h*(1-mean))]" info:; }
@@ -58,11 +53,7 @@ click_control() {
 start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear"
 xdotool windowfocus --sync "$WID"
-for p in "/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2" \
-    "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales" \
-    "/affiliate/idevaffiliate.php?id=175"; do
-    wait_request "$p"
-done
+wait_start_pages
 [ "$($SHOPS tabs)" = "Home SwagVault EGRICH MySuperSales BroGame Trade/Wish" ] || fail "tabs: $($SHOPS tabs)"
 
 # From the Home tab: the four start pages are searched, and no tab is switched.

@@ -20,6 +20,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def fail(message):
@@ -30,17 +31,29 @@ def fail(message):
 def program():
     for _ in range(100):
         # By the window's title: the application's name is the desktop id.
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None:
-                for frame in app:
-                    if frame is not None and frame.name == "Orvanta - (WOW)":
+        for app in children(pyatspi.Registry.getDesktop(0)):
+            for frame in children(app):
+                try:
+                    if frame.name == "Orvanta - (WOW)":
                         return frame
+                except GLib.GError:
+                    continue
         time.sleep(0.1)
     fail("the main window is not on the accessibility bus")
 
 
+def children(node):
+    """The children of node; none if it went while they were read."""
+    try:
+        return [child for child in node if child is not None]
+    except GLib.GError:
+        return []
+
+
 def controls(root):
-    """Every object under root, but not into the web pages' own documents."""
+    """Every object under root, but not into the web pages' own documents.
+    A control that goes while it is read (a shop's button replaced when its
+    count changes) is passed over, as it is no longer there."""
     stack = [root]
     while stack:
         node = stack.pop()
@@ -50,7 +63,7 @@ def controls(root):
             continue
         yield node
         if role != pyatspi.ROLE_DOCUMENT_WEB:
-            stack.extend(child for child in node if child is not None)
+            stack.extend(children(node))
 
 
 def showing(node):
@@ -99,12 +112,15 @@ def check_names():
     print(f"{len(expected)} controls named as expected")
 
 
-def wait_for(describe, condition, timeout=8.0):
+def wait_for(describe, condition, timeout=20.0):
     frame = program()
     end = time.time() + timeout
     last = None
     while time.time() < end:
-        ok, last = condition(frame)
+        try:
+            ok, last = condition(frame)
+        except GLib.GError as e:  # a control went while it was read: read again
+            ok, last = False, f"a control went while it was read ({e.message})"
         if ok:
             return last
         time.sleep(0.1)
@@ -139,6 +155,14 @@ def check_find_bar_inside():
         fail(f"find bar at {box.x},{box.y} {box.width}x{box.height}; window {win.x},{win.y} {win.width}x{win.height}")
 
 
+def extents(frame, role, name):
+    for n in controls(frame):
+        if n.getRoleName() == role and n.name == name:
+            box = n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return box.x, box.y, box.width, box.height
+    return None
+
+
 def sensitive(frame, name):
     nodes = [n for n in controls(frame) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == name]
     return nodes[0].getState().contains(pyatspi.STATE_SENSITIVE) if nodes else None
@@ -169,11 +193,9 @@ if __name__ == "__main__":
         wait_for(f"the find bar is {'not ' if want else ''}shown",
                  lambda f: (lambda s: (s == want, s))(find_bar_shown(f)))
     elif command == "extents":
-        nodes = [n for n in controls(program()) if n.getRoleName() == sys.argv[2] and n.name == sys.argv[3]]
-        if not nodes:
-            fail(f"no {sys.argv[2]} named {sys.argv[3]!r}")
-        box = nodes[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        print(box.x, box.y, box.width, box.height)
+        box = wait_for(f"no {sys.argv[2]} named {sys.argv[3]!r}",
+                       lambda f: (lambda b: (b is not None, b))(extents(f, sys.argv[2], sys.argv[3])))
+        print(*box)
     elif command == "sensitive":
         want = sys.argv[3] == "yes"
         wait_for(f"{sys.argv[2]} is {'not ' if want else ''}sensitive",

@@ -54,7 +54,7 @@ start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear"
 xdotool windowfocus --sync "$WID"
 wait_start_pages
-[ "$($SHOPS tabs)" = "Home SwagVault EGRICH MySuperSales BroGame Trade/Wish" ] || fail "tabs: $($SHOPS tabs)"
+shops tabs Home SwagVault EGRICH MySuperSales BroGame Trade/Wish
 
 # From the Home tab: the four start pages are searched, and no tab is switched.
 xdotool key ctrl+shift+f
@@ -141,7 +141,7 @@ for attempt in 1 2 3 4 5 6; do
     [ "$attempt" = 6 ] && fail "no tooltip over BroGame's warning"
     xdotool mousemove 5 5 sleep 0.3
 done
-[ "$($SHOPS tabs)" = "Home SwagVault EGRICH MySuperSales BroGame Trade/Wish" ] || fail "tabs renamed: $($SHOPS tabs)"
+shops tabs Home SwagVault EGRICH MySuperSales BroGame Trade/Wish    # not renamed
 xdotool mousemove 5 5
 click_control "push button" "US Prices"
 shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales 2" "BroGame 4"

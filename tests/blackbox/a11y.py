@@ -12,6 +12,8 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
   a11y.py sensitive NAME yes|no   waits until the push button NAME can (not) be pressed
   a11y.py zoom-sign TEXT|none     waits until the status bar shows the zoom TEXT ("125 %"), or none
   a11y.py current-tab NAME        waits until the tab NAME is the selected one
+  a11y.py label REGEX             waits until a label on screen (the status bar's too)
+                                  reads a text REGEX finds; prints it
   a11y.py listen                  stays on the bus taking the program's events, as a
                                   screen reader does, until ended; prints "listening"
 """
@@ -51,13 +53,20 @@ def children(node):
 
 
 def controls(root):
-    """Every object under root, but not into the web pages' own documents.
-    A control that goes while it is read (a shop's button replaced when its
-    count changes) is passed over, as it is no longer there."""
+    """Every object under root, but not into the web pages' own documents:
+    those are the web processes', which do not answer while a page's script
+    runs for ever. A control that goes while it is read (a shop's button
+    replaced when its count changes) is passed over, as it is no longer there."""
+    try:
+        ours = root.get_process_id()
+    except GLib.GError:
+        return
     stack = [root]
     while stack:
         node = stack.pop()
         try:
+            if node.get_process_id() != ours:  # asks the bus, not the process
+                continue
             role = node.getRole()
         except Exception:
             continue
@@ -174,6 +183,12 @@ def zoom_sign(frame):
     return signs[0][len("Zoom "):] if signs else "none"
 
 
+def label_found(frame, wanted):
+    texts = [n.name for n in controls(frame) if n.getRole() == pyatspi.ROLE_LABEL and showing(n)]
+    found = [t for t in texts if wanted.search(t)]
+    return (True, found[0]) if found else (False, texts)
+
+
 def current_tab(frame):
     tabs = [n.name for n in controls(frame) if n.getRole() == pyatspi.ROLE_PAGE_TAB
             and n.getState().contains(pyatspi.STATE_SELECTED)]
@@ -205,6 +220,9 @@ if __name__ == "__main__":
     elif command == "current-tab":
         wait_for(f"the tab {sys.argv[2]!r} is not selected",
                  lambda f: (lambda s: (s == sys.argv[2], s))(current_tab(f)))
+    elif command == "label":
+        wanted = re.compile(sys.argv[2])
+        print(wait_for(f"no label reads {sys.argv[2]!r}", lambda f: label_found(f, wanted)))
     elif command == "find-bar-inside":
         check_find_bar_inside()
     elif command == "listen":

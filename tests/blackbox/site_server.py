@@ -3,7 +3,9 @@
 naming it, with three links; /prices gets a long price table (Argent Dawn
 four times, in two spellings) under a 100 x 100 red square. A few paths are
 hostile pages (a script that never ends, an alert loop, a page that sends
-itself to a file) and the file they lead to. Every request line is appended
+itself to a file) and the file they lead to. The endless script first asks
+for /looping and waits for the answer: once that request is in the log,
+the page no longer answers. Every request line is appended
 to a log file.
 
   site_server.py PORT LOG
@@ -27,7 +29,8 @@ def prices_page():
 
 PAGES = {
     "/prices": prices_page(),
-    "/loop": page("loop", "<h1>looping</h1><script>for(;;){}</script>"),
+    "/loop": page("loop", "<h1>looping</h1><script>var r = new XMLHttpRequest(); r.open('GET', '/looping', false);"
+                          " r.send(); for(;;){}</script>"),
     "/alerts": page("alerts", "<h1>alerts</h1><script>setTimeout(function(){for(;;){alert('again')}}, 50)</script>"),
     "/sends-to-file": page("sends", "<h1>sends</h1><script>setTimeout(function(){location='/evil.sh'}, 50)</script>"),
     "/links": page("Gold / Prices: EU", "<a href='/evil.sh' style='display:block;width:400px;height:150px;"

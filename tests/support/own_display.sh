@@ -5,18 +5,18 @@
 # one, as several `xvfb-run -a` at once can. The command's exit status is
 # this script's.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/processes.bash"
 dir=$(mktemp -d /tmp/orvanta-display.XXXXXX)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 cleanup() {
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
+    stop_process "$xvfb"
     rm -rf "$dir"
 }
 trap cleanup EXIT
 for _ in $(seq 200); do
     [ -s "$dir/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
+    runs "$xvfb" || { echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
     sleep 0.05
 done
 [ -s "$dir/display" ] || { echo "Xvfb gave no display number" >&2; exit 1; }

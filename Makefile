@@ -29,7 +29,7 @@ DEBIAN_PACKAGES := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-
   xvfb xauth xdotool x11-utils imagemagick poppler-utils fonts-dejavu-core fonts-liberation \
   fonts-comic-neue adwaita-icon-theme dbus dbus-bin procps python3 strace \
   desktop-file-utils appstream man-db librsvg2-common util-linux \
-  at-spi2-core python3-pyatspi openbox bc weston iproute2
+  at-spi2-core python3-pyatspi python3-gi openbox bc weston iproute2
 
 # Only `make deb` needs these: the package build and its checker.
 DEB_PACKAGES := build-essential debhelper dpkg-dev lintian
@@ -63,10 +63,12 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target orvanta
 	./bin/orvanta
 
-# The program against a demo site on a free 127.0.0.1 port, built in
-# build-demo/ into bin-demo/ (lists of its own); quitting it stops the site.
+# The program against a demo site on a free 127.0.0.1 port (DEMO_PORT=N: on
+# that one), built in build-demo/ into bin-demo/ (lists of its own); quitting
+# it stops the site.
+DEMO_PORT ?=
 demo: deps
-	CMAKE_FLAGS="$(CMAKE_FLAGS)" JOBS=$(JOBS) data/demo/run.sh $(abspath $(BUILD)-demo) $(abspath bin-demo)
+	CMAKE_FLAGS="$(CMAKE_FLAGS)" JOBS=$(JOBS) DEMO_PORT="$(DEMO_PORT)" data/demo/run.sh $(abspath $(BUILD)-demo) $(abspath bin-demo)
 
 # The whole suite through ctest; under xvfb-run when there is no display.
 test: build

@@ -4,7 +4,7 @@
 set(places
   "src/help_about/about_box.cpp|\"Version ([0-9.]+)\""
   "debian/changelog|^orvanta \\(([0-9.]+)\\)"
-  "data/org.example.orvanta.metainfo.xml|<release version=\"([0-9.]+)\""
+  "data/org.example.orvanta.metainfo.xml.in|<release version=\"([0-9.]+)\""
   "data/orvanta.1|\"Orvanta ([0-9.]+)\"")
 foreach(place IN LISTS places)
   string(REPLACE "|" ";" parts "${place}")

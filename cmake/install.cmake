@@ -48,6 +48,12 @@ install(TARGETS orvanta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS orvanta_webkit_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvanta)
 install(FILES ${CMAKE_SOURCE_DIR}/data/help.htm DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta)
 install(FILES ${CMAKE_SOURCE_DIR}/data/${ORVANTA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/data/${ORVANTA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The metadata names the home page the program is built with.
+string(REPLACE "&" "&amp;" ORVANTA_HOME_PAGE_XML "${ORVANTA_HOME_PAGE}")
+string(REPLACE "<" "&lt;" ORVANTA_HOME_PAGE_XML "${ORVANTA_HOME_PAGE_XML}")
+string(REPLACE ">" "&gt;" ORVANTA_HOME_PAGE_XML "${ORVANTA_HOME_PAGE_XML}")
+configure_file(${CMAKE_SOURCE_DIR}/data/${ORVANTA_APP_ID}.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/data/${ORVANTA_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/data/${ORVANTA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${ORVANTA_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_SOURCE_DIR}/data/orvanta.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

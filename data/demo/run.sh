@@ -8,7 +8,8 @@
 # The addresses are fixed at build time, so the port is chosen first: the
 # site takes the port of the last demo build when that is still free (no
 # rebuild), otherwise any free port, and holds it while the demo copy is
-# configured for it; only main.cpp and the catalogue recompile then.
+# configured for it; only main.cpp and the catalogue recompile then. With
+# DEMO_PORT set (make demo DEMO_PORT=8080) the site takes that port or none.
 #   run.sh [BUILD_FOLDER [PROGRAM_FOLDER]]   (default build-demo/ and bin-demo/)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,10 +26,17 @@ if [ -x "$APP/orvanta" ] && ! flock -n "$APP" true; then
     exec "$APP/orvanta"
 fi
 
-last_port=$(sed -n 's|^ORVANTA_HOME_PAGE:STRING=http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$BUILD/CMakeCache.txt" 2>/dev/null || true)
+DEMO_PORT=${DEMO_PORT:-}
+if [ -n "$DEMO_PORT" ]; then
+    [[ "$DEMO_PORT" =~ ^[0-9]+$ ]] && [ "$DEMO_PORT" -ge 1 ] && [ "$DEMO_PORT" -le 65535 ] ||
+        { echo "demo: DEMO_PORT must be a port number from 1 to 65535, not '$DEMO_PORT'" >&2; exit 2; }
+    wanted_port=$DEMO_PORT
+else
+    wanted_port=$(sed -n 's|^ORVANTA_HOME_PAGE:STRING=http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$BUILD/CMakeCache.txt" 2>/dev/null || true)
+fi
 PORT_FILE=$BUILD/demo-site.port
 rm -f "$PORT_FILE"
-/usr/bin/python3 "$ROOT/data/demo/serve.py" "$PORT_FILE" "$last_port" $$ 2>"$BUILD/demo-site.log" &
+/usr/bin/python3 "$ROOT/data/demo/serve.py" "$PORT_FILE" "$wanted_port" $$ 2>"$BUILD/demo-site.log" &
 SITE_PID=$!
 stop_site() {
     kill "$SITE_PID" 2>/dev/null || true
@@ -44,6 +52,9 @@ for _ in $(seq 100); do
 done
 PORT=$(cat "$PORT_FILE")
 [ -n "$PORT" ] || { echo "demo: the site did not start" >&2; exit 1; }
+# The site takes another port where the one asked for is taken: that is for the last build's only.
+[ -z "$DEMO_PORT" ] || [ "$PORT" = "$DEMO_PORT" ] ||
+    { echo "demo: port $DEMO_PORT on 127.0.0.1 cannot be had (in use, or kept for root); choose another DEMO_PORT" >&2; exit 1; }
 H=127.0.0.1:$PORT
 
 # Each shop is a folder of the one site: a host may carry a path.

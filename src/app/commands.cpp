@@ -14,7 +14,11 @@ Shortcut anywhere(unsigned keyval, unsigned modifiers = 0) { return {.keyval = k
 // Only on pages with a pane; elsewhere the key keeps its ordinary meaning
 // (on the Trade/Wish page Ctrl+F searches the list that has the focus).
 Shortcut with_pane(unsigned keyval, unsigned modifiers = 0) {
-    return {.keyval = keyval, .modifiers = modifiers, .only_with_pane = true};
+    return {.keyval = keyval, .modifiers = modifiers, .taken = Shortcut::Taken::with_pane};
+}
+// Only where a find steps: on pages with a pane, and anywhere while the four shops are searched.
+Shortcut find_step(unsigned keyval, unsigned modifiers = 0) {
+    return {.keyval = keyval, .modifiers = modifiers, .taken = Shortcut::Taken::find_steps};
 }
 // Enter navigates whatever modifiers are held, and still reaches the box.
 Shortcut in_address_box(unsigned keyval) {
@@ -59,13 +63,13 @@ const std::vector<CommandRow>& rows() {
         // From any tab: the shops are searched whatever page is shown.
         {Command::find_in_shops, "Find in all four shops", "",               {anywhere('f', control | shift)},
                                                                               on_panes(&B::open_shop_find)},
-        {Command::find_next,     "Next match",         "",                   {with_pane(key::F3), with_pane('g', control),
+        {Command::find_next,     "Next match",         "",                   {find_step(key::F3), find_step('g', control),
                                                                                in_find_bar(key::Return),
                                                                                in_find_bar(key::KP_Enter),
                                                                                in_find_bar(key::ISO_Enter)},
                                                                               on_panes(&B::find_next)},
-        {Command::find_previous, "Previous match",     "",                   {with_pane(key::F3, shift),
-                                                                               with_pane('g', control | shift),
+        {Command::find_previous, "Previous match",     "",                   {find_step(key::F3, shift),
+                                                                               find_step('g', control | shift),
                                                                                in_find_bar(key::Return, shift),
                                                                                in_find_bar(key::KP_Enter, shift),
                                                                                in_find_bar(key::ISO_Enter, shift)},
@@ -133,6 +137,18 @@ std::optional<KeyMatch> command_for_key(unsigned keyval, unsigned modifiers, Key
                 (s.any_modifiers || (s.shift_ignored ? modifiers & ~shift : modifiers) == s.modifiers))
                 return KeyMatch{row.command, s};
     return std::nullopt;
+}
+
+bool taken_here(const Shortcut& shortcut, const Browsing* browsing) {
+    switch (shortcut.taken) {
+        case Shortcut::Taken::anywhere:
+            return true;
+        case Shortcut::Taken::with_pane:
+            return browsing && browsing->pane_of_current_page();
+        case Shortcut::Taken::find_steps:
+            return browsing && browsing->takes_find_steps();
+    }
+    return true;
 }
 
 std::string key_label(const Shortcut& s) {

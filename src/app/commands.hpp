@@ -67,8 +67,13 @@ struct Shortcut {
     bool any_modifiers = false;  // held modifiers are not looked at
     // Shift is not looked at: the key needs it on some keyboards ('+').
     bool shift_ignored = false;
-    // The key keeps its ordinary meaning on pages without a pane.
-    bool only_with_pane = false;
+    // Where a window key is the command's; elsewhere it keeps its ordinary meaning.
+    enum class Taken {
+        anywhere,
+        with_pane,   // on pages with a pane
+        find_steps,  // where a find steps (Browsing::takes_find_steps)
+    };
+    Taken taken = Taken::anywhere;
 };
 
 // What the window does itself for the commands that act on no pane.
@@ -117,6 +122,9 @@ struct KeyMatch {
     Shortcut shortcut;
 };
 std::optional<KeyMatch> command_for_key(unsigned keyval, unsigned modifiers, KeyScope scope);
+// Whether the shortcut is the command's on the current page, or passes on
+// to the focus widget; `browsing` is null until the panes exist.
+bool taken_here(const Shortcut& shortcut, const Browsing* browsing);
 
 // "Ctrl+R", "Alt+Left", "F5", "Enter": how the help page and menus write a key.
 std::string key_label(const Shortcut& shortcut);

@@ -1,5 +1,7 @@
 #include "app/find_bar.hpp"
 
+#include <algorithm>
+
 #include "app/commands.hpp"
 #include "ui/accessible.hpp"
 
@@ -59,21 +61,145 @@ FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 3) {
     }
     show_all_children();
     shops_row_.show_all_children();
+    set_no_show_all(true);
+    all_shops_.signal_toggled().connect([this] {
+        if (!showing_shops_ && on_all_shops) on_all_shops(all_shops_.get_active());
+    });
 }
 
-void FindBar::show_shops(const std::vector<std::string>& texts) {
+void FindBar::lie_over(Gtk::Notebook& tabs, Gtk::Widget& clip) {
+    tabs_ = &tabs;
+    clip_ = &clip;
+}
+
+void FindBar::add_page(int page, Gtk::Overlay& overlay, std::function<Gtk::Widget*()> pane) {
+    pages_.at(page) = {&overlay, std::move(pane)};
+    overlay.signal_get_child_position().connect(
+        [this, page](Gtk::Widget* child, Gdk::Rectangle& where) { return place(page, *child, where); }, false);
+    // The toolkit looks for a tooltip in the overlay's page under the bar
+    // before the bar itself, so the bar's own buttons would show none: the
+    // page's answer comes first, then the overlay gives the bar's.
+    overlay.set_has_tooltip(true);
+    overlay.signal_query_tooltip().connect(
+        [this, &overlay](int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+            return !keyboard && tooltip_at(overlay, x, y, tooltip);
+        });
+}
+
+bool FindBar::tooltip_at(Gtk::Widget& overlay, int x, int y, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+    if (!get_visible() || get_parent() != &overlay) return false;
+    std::vector<Gtk::Widget*> controls = {&previous_, &next_, &close_, &all_shops_};
+    for (Gtk::Button& shop : shops_) controls.push_back(&shop);
+    for (Gtk::Widget* control : controls) {
+        int cx = 0, cy = 0;
+        if (!control->get_is_drawable() || !control->get_has_tooltip() ||
+            !overlay.translate_coordinates(*control, x, y, cx, cy))
+            continue;
+        if (cx < 0 || cy < 0 || cx >= control->get_allocated_width() || cy >= control->get_allocated_height()) continue;
+        int left = 0, top = 0;
+        control->translate_coordinates(overlay, 0, 0, left, top);
+        // Asked afresh once the pointer leaves the control.
+        tooltip->set_tip_area(
+            Gdk::Rectangle(left, top, control->get_allocated_width(), control->get_allocated_height()));
+        tooltip->set_text(control->get_tooltip_text());
+        return true;
+    }
+    return false;
+}
+
+// The tab control moves the focus out of the old page, bar and all: a bar
+// that goes along with the switch takes the cursor where it was, and takes
+// none when it did not have it.
+void FindBar::switch_starting() {
+    switching_pages_ = true;
+    if (get_visible() && text_.has_focus()) typing_at_switch_ = text_.get_position();
+}
+
+void FindBar::switch_done() {
+    typing_at_switch_.reset();
+    switching_pages_ = false;
+}
+
+void FindBar::show_find_bar() {
+    const int page = tabs_ ? tabs_->get_current_page() : -1;
+    if (page < 0 || page >= static_cast<int>(pages_.size()) || !pages_[page].overlay) return;
+    Gtk::Overlay& overlay = *pages_[page].overlay;
+    // Moved along with a tab switch while the user types or steps: the
+    // cursor stays where it was instead of selecting the text.
+    const bool moved_while_typing = typing_at_switch_.has_value() || (get_parent() != &overlay && text_.has_focus());
+    const int cursor = typing_at_switch_.value_or(text_.get_position());
+    if (get_parent() != &overlay) {
+        if (auto* old = get_parent()) old->remove(*this);
+        overlay.add_overlay(*this);
+    }
+    show();
+    if (switching_pages_ && !moved_while_typing) return;  // a tab chosen by hand keeps the keys
+    text_.grab_focus();
+    if (moved_while_typing)
+        text_.set_position(cursor);
+    else
+        text_.select_region(0, -1);
+}
+
+void FindBar::hide_find_bar(bool focus_page) {
+    const int page = tabs_ ? tabs_->get_current_page() : -1;
+    if (focus_page && page >= 0 && page < static_cast<int>(pages_.size()) && pages_[page].overlay &&
+        get_parent() == pages_[page].overlay && pages_[page].pane)
+        if (Gtk::Widget* pane = pages_[page].pane()) pane->grab_focus();
+    hide();
+}
+
+void FindBar::select_page(int page) {
+    if (tabs_) tabs_->set_current_page(page);
+}
+
+// The bar lies over the bottom of the pane, at its left edge. The window can
+// cut the pane off at the bottom (the sizes follow the outer size, frame
+// included): the bar then sits on the bottom edge that shows. On a page
+// without a pane (Trade/Wish) it lies over the headings at its top, where it
+// hides none of the lists' boxes and buttons along the bottom.
+bool FindBar::place(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
+    if (&child != this) return false;
+    Gtk::Overlay& overlay = *pages_[page].overlay;
+    int min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
+    get_preferred_width(min_w, nat_w);
+    get_preferred_height(min_h, nat_h);
+    if (!pages_[page].pane) {
+        where = Gdk::Rectangle(0, 0, std::max(min_w, std::min(nat_w, overlay.get_allocated_width())), nat_h);
+        return true;
+    }
+    Gtk::Widget* pane = pages_[page].pane();
+    if (!pane) return false;
+    int x = 0, y = 0, page_x = 0, page_y = 0;
+    if (!pane->translate_coordinates(overlay, 0, 0, x, y)) return false;
+    int bottom = y + pane->get_allocated_height();
+    if (clip_ && overlay.translate_coordinates(*clip_, 0, 0, page_x, page_y))
+        bottom = std::min(bottom, clip_->get_allocated_height() - page_y);
+    const int width = std::max(min_w, std::min(nat_w, pane->get_allocated_width()));
+    where = Gdk::Rectangle(x, std::max(0, bottom - nat_h), width, nat_h);
+    return true;
+}
+
+// The toggle shows the mode open; setting it here is no click of the user's.
+void FindBar::show_shop_buttons(const std::vector<ShopButton>& buttons) {
+    showing_shops_ = true;
     all_shops_.set_active(true);
-    for (std::size_t s = 0; s < shops_.size() && s < texts.size(); ++s) {
-        if (shops_[s].get_label() != texts[s]) {
-            shops_[s].set_label(texts[s]);
-            set_accessible_name(shops_[s], texts[s]);
+    showing_shops_ = false;
+    for (std::size_t s = 0; s < shops_.size() && s < buttons.size(); ++s) {
+        if (shops_[s].get_label() != buttons[s].text) {
+            shops_[s].set_label(buttons[s].text);
+            set_accessible_name(shops_[s], buttons[s].text);
         }
+        // A screen reader reads the tooltip as the button's description.
+        if (shops_[s].get_tooltip_text() != buttons[s].tooltip) shops_[s].set_tooltip_text(buttons[s].tooltip);
     }
     shops_row_.show();
 }
 
-void FindBar::hide_shops() {
+void FindBar::hide_shop_buttons() {
+    showing_shops_ = true;
     all_shops_.set_active(false);
+    showing_shops_ = false;
     shops_row_.hide();
 }
 
@@ -84,10 +210,6 @@ void FindBar::show_result(const Glib::ustring& text, bool not_found) {
     else
         text_.get_style_context()->remove_class("not-found");
 }
-
-}  // namespace orvanta
-
-namespace orvanta {
 
 void FindBar::name_shops(const std::array<std::string, 4>& captions) {
     for (std::size_t s = 0; s < shops_.size(); ++s) {

@@ -1,24 +1,53 @@
 #pragma once
 // The find bar that lies over the bottom of the current page's pane: the
 // text to find, what was found ("3 of 12"), previous, next, the "All four
-// shops" toggle with one button per shop while it is on, and close. It only
-// shows; what it does is the window's commands, PageFind and ShopFind.
+// shops" toggle with one button per shop while it is on, and close. It
+// shows and places itself; what it does is the window's commands and FindRules.
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
+#include <gtkmm/notebook.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/tooltip.h>
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "browse/find_bar_surface.hpp"
+
 namespace orvanta {
 
-class FindBar : public Gtk::Box {
+class FindBar : public Gtk::Box, public FindBarSurface {
 public:
     FindBar();
+
+    // Where the bar goes: the page `page` of `tabs` holds it in `overlay`,
+    // over the bottom of the widget `pane` gives, or over the page's top
+    // where it gives none (the Trade/Wish page). `clip`: what cuts the pages
+    // off at the bottom when the window is small.
+    void lie_over(Gtk::Notebook& tabs, Gtk::Widget& clip);
+    void add_page(int page, Gtk::Overlay& overlay, std::function<Gtk::Widget*()> pane);
+    // Around the tab control's switch of pages: before its own handler
+    // moves the focus, and after the find has followed the switch.
+    void switch_starting();
+    void switch_done();
+    // The user set the toggle (not FindRules showing which mode is open).
+    std::function<void(bool on)> on_all_shops;
+
+    // FindBarSurface
+    void show_find_bar() override;
+    void hide_find_bar(bool focus_page) override;
+    std::string find_text() const override { return text_.get_text(); }
+    void show_find_result(const std::string& text, bool not_found) override { show_result(text, not_found); }
+    void show_shop_buttons(const std::vector<ShopButton>& buttons) override;
+    void hide_shop_buttons() override;
+    void select_page(int page) override;
 
     Gtk::Entry& text() { return text_; }
     const Gtk::Entry& text() const { return text_; }
@@ -30,13 +59,23 @@ public:
     Gtk::Button& shop(int shop) { return shops_.at(shop); }
 
     void show_result(const Glib::ustring& text, bool not_found);
-    // The toggle on and the shops' buttons named `texts`, or off without them.
-    void show_shops(const std::vector<std::string>& texts);
-    void hide_shops();
     // Until the first count: the shops' buttons carry their captions alone.
     void name_shops(const std::array<std::string, 4>& captions);
 
 private:
+    bool place(int page, Gtk::Widget& child, Gdk::Rectangle& where);
+    bool tooltip_at(Gtk::Widget& overlay, int x, int y, const Glib::RefPtr<Gtk::Tooltip>& tooltip);
+    struct Page {
+        Gtk::Overlay* overlay = nullptr;
+        std::function<Gtk::Widget*()> pane;
+    };
+    Gtk::Notebook* tabs_ = nullptr;
+    Gtk::Widget* clip_ = nullptr;
+    std::array<Page, 6> pages_{};
+    std::optional<int> typing_at_switch_;  // where the cursor was in the text before a tab switch
+    bool switching_pages_ = false;         // between the tab control's switch and its end
+    bool showing_shops_ = false;           // the toggle is being set to the mode shown
+
     Gtk::Entry text_;
     Gtk::Label result_;
     Gtk::Button previous_, next_, close_;

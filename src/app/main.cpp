@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -20,11 +21,15 @@
 #include <string>
 
 #include "app/main_window.hpp"
+#include "app/session_end.hpp"
 #include "browse/pane_module.hpp"
 #include "browse/seller_sites.hpp"
 #include "browse/web_process_model.hpp"
+#include "lists/closing.hpp"
 #include "lists/list_file.hpp"
+#include "prices/recent_texts.hpp"
 #include "startup/bus_lookup.hpp"
+#include "startup/command_line.hpp"
 #include "startup/folder_lock.hpp"
 #include "startup/program_paths.hpp"
 #include "startup/sandbox_leftovers.hpp"
@@ -123,17 +128,17 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     setup.list_folder = paths.list_folder;
     setup.start_notice = lists_notice;
     setup.catalogue = orvanta::shipped_catalogue();
-    auto make_webkit_pane = orvanta::webkit_pane_factory(paths.module_file, engine_folders(paths), [&sandbox] {
+    auto make_engine_pane = orvanta::pane_module_factory(paths.module_file, engine_folders(paths), [&sandbox] {
         const auto& verdict = sandbox.verdict();
         if (!verdict.usable) std::cerr << orvanta::sandbox_off_line(verdict) << "\n";
         return verdict.usable;
     });
     // Panes are made once each, in order, and live as long as the window:
     // a later pane can join the web process of an earlier one.
-    setup.make_pane = [make_webkit_pane,
+    setup.make_pane = [make_engine_pane,
                        made = std::array<orvanta::PaneWidget*, orvanta::pane_count>{}](int k) mutable {
         const auto partner = orvanta::web_process_partner(k, web_process_model);
-        auto pane = make_webkit_pane(partner ? made.at(*partner) : nullptr);
+        auto pane = make_engine_pane(partner ? made.at(*partner) : nullptr);
         made.at(k) = pane.get();
         return pane;
     };
@@ -150,7 +155,7 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
             5);
         return true;
     };
-    setup.make_help_pane = [make_webkit_pane] { return make_webkit_pane(nullptr); };
+    setup.make_help_pane = [make_engine_pane] { return make_engine_pane(nullptr); };
     setup.add_toplevel = [](Gtk::Window& w) { w.signal_hide().connect(&quit_when_no_window_is_left); };
     setup.quit = [] { Gtk::Main::quit(); };
     orvanta::Form1 form1(std::move(setup));
@@ -158,6 +163,21 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     instance->signal_activate().connect([&form1] { form1.present(); });
 
     form1.show();
+    // A logout asks as closing does while the lists hold changes not saved;
+    // the session's end itself ends the program as a signal does.
+    // Asked only of a registered application: it has no connection otherwise.
+    const auto bus =
+        instance->is_registered() ? instance->get_dbus_connection() : Glib::RefPtr<Gio::DBus::Connection>();
+    orvanta::SessionEnd session(bus ? bus->gobj() : nullptr, orvanta::app_id.data(),
+                                {[&form1] {
+                                     if (!form1.trade_wish_page.unsaved_lists().any()) return;
+                                     form1.present();
+                                     if (form1.trade_wish_page.ready_to_close()) Gtk::Main::quit();
+                                 },
+                                 [] { end_from_outside(nullptr); }});
+    form1.trade_wish_page.set_unsaved_listener([&session, &form1](orvanta::UnsavedLists unsaved) {
+        session.hold_logout(unsaved.any(), form1.gobj(), orvanta::logout_hold_reason(unsaved).value_or(""));
+    });
     // Where the engine's sandbox keeps a folder per web process (GLib's rule,
     // which the engine follows): what earlier runs left goes a little after
     // the start, out of the way of the first pages (thousands take a quarter
@@ -169,11 +189,17 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     // Close does, so that the panes end their web processes on the way out.
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, &end_from_outside, nullptr);
     Gtk::Main::run();
+    form1.trade_wish_page.set_unsaved_listener(nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version answer before anything else: no display, bus or lock needed.
+    if (const auto answer = orvanta::answer_to_options({argv + std::min(argc, 1), argv + argc}, ORVANTA_VERSION)) {
+        std::cout << *answer;
+        return 0;
+    }
     // GTK's own drawing needs no OpenGL and the pages are painted without it:
     // skipping the GL probe saves a tenth of a second before the window shows.
     g_setenv("GDK_GL", "disable", FALSE);
@@ -184,8 +210,8 @@ int main(int argc, char** argv) {
     // Read before GTK starts; kept until GTK has its own connection.
     auto display = std::make_unique<orvanta::DisplayPeek>();
     const orvanta::StartPlan plan =
-        orvanta::plan_start({orvanta::this_program_facts(orvanta::webkit_module_name), orvanta::built_install_layout(),
-                             orvanta::webkit_module_name, orvanta::current_bus_facts(*display),
+        orvanta::plan_start({orvanta::this_program_facts(orvanta::pane_module_name), orvanta::built_install_layout(),
+                             orvanta::pane_module_name, orvanta::current_bus_facts(*display),
                              orvanta::dbus_address_is_live, orvanta::accessibility_bus_from_session, ::geteuid()});
     if (plan.stop_line) {
         std::cerr << *plan.stop_line << "\n";
@@ -217,12 +243,15 @@ int main(int argc, char** argv) {
     if (!lock.line().empty()) std::cerr << lock.line() << "\n";
     // What saves killed part way left behind; only with the lock held can no
     // other program be writing one of them now.
-    if (lock.guards_every_user()) orvanta::remove_abandoned_save_files(plan.paths.list_folder);
+    if (lock.guards_every_user())
+        orvanta::remove_abandoned_save_files(
+            plan.paths.list_folder,
+            {orvanta::trade_list_file_name, orvanta::wish_list_file_name, orvanta::recent_texts_file_name});
     // Tried beside the window's start; the answer is read when the first pane is made.
     orvanta::SandboxProbe sandbox;
     for (const auto& line : plan.lines) std::cerr << line << "\n";
 
-    Gtk::Main kit(argc, argv);  // the program takes no command line of its own
+    Gtk::Main kit(argc, argv);  // GTK takes its own options; the program's were read above
     display.reset();            // GTK holds its own connection now
     // After GTK's start-up, which would capitalize it.
     gdk_set_program_class(orvanta::app_id.data());

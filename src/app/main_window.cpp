@@ -182,19 +182,23 @@ void Form1::build_tabs() {
     SSTab1.set_scrollable(true);
     for (int k = 0; k < pane_count; ++k) {
         pane_pages_[k].add(pane_places_[k]);
-        pane_pages_[k].signal_get_child_position().connect(
-            [this, k](Gtk::Widget* child, Gdk::Rectangle& where) { return place_find_bar(k, *child, where); }, false);
+        find_bar_.add_page(k, pane_pages_[k],
+                           [this, k]() -> Gtk::Widget* { return panes_[k] ? &panes_[k]->widget() : nullptr; });
         // The caption, and beside it a spinner while the pane loads or a
         // warning after it failed; the caption names the tab for screen readers.
         TabLabel& tab = tab_labels_[k];
         tab.caption.set_text(tab_captions[k]);
         tab.spinner.set_size_request(12, 12);
-        tab.warning.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_MENU);
+        tab.warning.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_MENU);  // 16 x 16
         tab.spinner.set_no_show_all(true);
         tab.warning.set_no_show_all(true);
+        tab.spinner.set_halign(Gtk::ALIGN_CENTER);
+        tab.spinner.set_valign(Gtk::ALIGN_CENTER);
+        tab.sign_room.set_size_request(16, 16);  // the larger of the two signs
+        tab.sign_room.pack_start(tab.spinner, Gtk::PACK_EXPAND_WIDGET);
+        tab.sign_room.pack_start(tab.warning, Gtk::PACK_EXPAND_WIDGET);
         tab.box.pack_start(tab.caption, Gtk::PACK_SHRINK);
-        tab.box.pack_start(tab.spinner, Gtk::PACK_SHRINK);
-        tab.box.pack_start(tab.warning, Gtk::PACK_SHRINK);
+        tab.box.pack_start(tab.sign_room, Gtk::PACK_SHRINK);
         tab.box.show_all();
         SSTab1.append_page(pane_pages_[k], tab.box);
     }
@@ -204,8 +208,7 @@ void Form1::build_tabs() {
     // shops, which can be opened from any page.
     trade_wish_clip_.put(trade_wish_page, 0, 0);
     trade_wish_overlay_.add(trade_wish_clip_);
-    trade_wish_overlay_.signal_get_child_position().connect(
-        [this](Gtk::Widget* child, Gdk::Rectangle& where) { return place_find_bar(5, *child, where); }, false);
+    find_bar_.add_page(5, trade_wish_overlay_, nullptr);
     SSTab1.append_page(trade_wish_overlay_, tab_captions[5]);
     for (int i = 0; i < 3; ++i) {
         unused_pages_[i].set_no_show_all(true);
@@ -214,35 +217,26 @@ void Form1::build_tabs() {
     size_in_twips(SSTab1, 12975, 8775);
     client_.put(SSTab1, px(tab_left), px(tab_top));
     SSTab1.signal_size_allocate().connect([this](Gtk::Allocation&) { tab_control_allocated(); });
-    // The find bar belongs to the page it was opened on; nothing else follows
-    // a page switch. After the notebook's own handler, which has moved the
-    // keyboard focus to the new page by then.
+    // The find follows a page switch (see FindRules); nothing else does.
+    // After the notebook's own handler, which has moved the keyboard focus to
+    // the new page by then; before it, the bar notes whether the user was typing.
     page_switch_ = SSTab1.signal_switch_page().connect(
         [this](Gtk::Widget*, guint) {
             if (browsing_) browsing_->page_switched();
-            typing_at_switch_.reset();
-            switching_pages_ = false;
+            find_bar_.switch_done();
         },
         true);
-    // The notebook moves the focus out of the old page, find bar and all: a
-    // bar that goes along with the switch takes the cursor where it was, and
-    // takes none when it did not have it.
-    typing_switch_ = SSTab1.signal_switch_page().connect(
-        [this](Gtk::Widget*, guint) {
-            switching_pages_ = true;
-            if (find_bar_.get_visible() && find_bar_.text().has_focus())
-                typing_at_switch_ = find_bar_.text().get_position();
-        },
-        false);
+    typing_switch_ =
+        SSTab1.signal_switch_page().connect([this](Gtk::Widget*, guint) { find_bar_.switch_starting(); }, false);
 
-    find_bar_.set_no_show_all(true);
+    find_bar_.lie_over(SSTab1, client_);
     find_bar_.text().signal_changed().connect([this] {
         if (browsing_) browsing_->find_text_changed();
     });
     find_bar_.name_shops({tab_captions[1], tab_captions[2], tab_captions[3], tab_captions[4]});
-    find_bar_.all_shops().signal_toggled().connect([this] {
-        if (browsing_ && !showing_shops_) browsing_->set_all_shops(find_bar_.all_shops().get_active());
-    });
+    find_bar_.on_all_shops = [this](bool on) {
+        if (browsing_) browsing_->set_all_shops(on);
+    };
     for (int shop = 0; shop < shop_count; ++shop)
         find_bar_.shop(shop).signal_clicked().connect([this, shop] {
             if (browsing_) browsing_->show_shop(shop);
@@ -258,7 +252,8 @@ void Form1::build_tabs() {
 void Form1::create_panes() {
     // Each pane is sent to its start page as soon as it is made (see Browsing).
     browsing_ = std::make_unique<Browsing>(
-        static_cast<WindowSurface&>(*this), [this](int k) -> BrowserPane& { return place_pane(k); }, setup_.catalogue);
+        static_cast<WindowSurface&>(*this), find_bar_, [this](int k) -> BrowserPane& { return place_pane(k); },
+        setup_.catalogue);
 }
 
 BrowserPane& Form1::place_pane(int k) {
@@ -277,7 +272,9 @@ BrowserPane& Form1::place_pane(int k) {
     w.signal_scroll_event().connect(sigc::mem_fun(*this, &Form1::on_pane_scroll), false);
     // Text selected in a page, sent to a list from the page's menu.
     panes_[k]->on_add_to_list = [this](ListTarget list, const std::string& text) {
-        trade_wish_page.add_from_page(list == ListTarget::trade ? ListKind::trade : ListKind::wish, text);
+        const auto said =
+            trade_wish_page.add_from_page(list == ListTarget::trade ? ListKind::trade : ListKind::wish, text);
+        if (said) status_panel1_.set_text(status_line_.note(*said));
     };
     w.show();
     return *panes_[k];
@@ -285,6 +282,7 @@ BrowserPane& Form1::place_pane(int k) {
 
 void Form1::build_status_bar() {
     size_in_twips(StatusBar1, 0, 375);
+    set_accessible_role(StatusBar1, AccessibleRole::status_bar);
     status_panel1_.set_xalign(0);
     status_panel1_.set_ellipsize(Pango::ELLIPSIZE_END);
     status_panel1_.get_style_context()->add_class("status-panel");
@@ -352,7 +350,9 @@ std::string Form1::address_text() const { return const_cast<Gtk::ComboBoxText&>(
 
 void Form1::set_address_text(const std::string& text) { address_entry().set_text(text); }
 
-void Form1::set_status_text(const std::string& text) { status_panel1_.set_text(text); }
+void Form1::set_status_text(const std::string& text) {
+    if (const auto shown = status_line_.pane_said(text)) status_panel1_.set_text(*shown);
+}
 
 void Form1::show_load_progress(std::optional<double> progress) {
     if (progress) {
@@ -365,7 +365,7 @@ void Form1::show_load_progress(std::optional<double> progress) {
 
 std::string Form1::tab_caption(int page) const {
     if (page >= 0 && page < pane_count) return tab_labels_[page].caption.get_text();
-    auto& tabs = const_cast<Gtk::Notebook&>(SSTab1);
+    auto& tabs = const_cast<TabControl&>(SSTab1);
     return page >= 0 && page < tabs.get_n_pages() ? tabs.get_tab_label_text(*tabs.get_nth_page(page)) : "";
 }
 
@@ -388,53 +388,6 @@ void Form1::show_zoom(const std::optional<std::string>& sign) {
 void Form1::next_page() { SSTab1.set_current_page(page_beside(current_page(), +1)); }
 void Form1::previous_page() { SSTab1.set_current_page(page_beside(current_page(), -1)); }
 
-void Form1::show_find_bar() {
-    const int page = current_page();
-    if (page < 0 || page > pane_count) return;
-    Gtk::Overlay& overlay = page < pane_count ? pane_pages_[page] : trade_wish_overlay_;
-    // Moved along with a tab switch while the user types or steps: the
-    // cursor stays where it was instead of selecting the text.
-    const bool moved_while_typing =
-        typing_at_switch_.has_value() || (find_bar_.get_parent() != &overlay && find_bar_.text().has_focus());
-    const int cursor = typing_at_switch_.value_or(find_bar_.text().get_position());
-    if (find_bar_.get_parent() != &overlay) {
-        if (auto* old = find_bar_.get_parent()) old->remove(find_bar_);
-        overlay.add_overlay(find_bar_);
-    }
-    find_bar_.show();
-    if (switching_pages_ && !moved_while_typing) return;  // a tab chosen by hand keeps the keys
-    find_bar_.text().grab_focus();
-    if (moved_while_typing)
-        find_bar_.text().set_position(cursor);
-    else
-        find_bar_.text().select_region(0, -1);
-}
-
-void Form1::hide_find_bar(bool focus_page) {
-    const int page = current_page();
-    if (focus_page && page >= 0 && page < pane_count && find_bar_.get_parent() == &pane_pages_[page] && panes_[page])
-        panes_[page]->widget().grab_focus();
-    find_bar_.hide();
-}
-
-std::string Form1::find_text() const { return find_bar_.text().get_text(); }
-
-void Form1::show_find_result(const std::string& text, bool not_found) { find_bar_.show_result(text, not_found); }
-
-void Form1::show_shop_buttons(const std::vector<std::string>& texts) {
-    showing_shops_ = true;
-    find_bar_.show_shops(texts);
-    showing_shops_ = false;
-}
-
-void Form1::hide_shop_buttons() {
-    showing_shops_ = true;
-    find_bar_.hide_shops();
-    showing_shops_ = false;
-}
-
-void Form1::select_page(int page) { SSTab1.set_current_page(page); }
-
 void Form1::show_tab_sign(int page, const TabSign& sign) {
     if (page < 0 || page >= pane_count) return;
     TabLabel& tab = tab_labels_[page];
@@ -450,36 +403,10 @@ void Form1::show_tab_sign(int page, const TabSign& sign) {
         tab.warning.set_tooltip_text(sign.tooltip);
     else
         tab.warning.set_has_tooltip(false);
-}
-
-// The bar lies over the bottom of the pane, at its left edge. The window can
-// cut the pane off at the bottom (the sizes follow the outer size, frame
-// included): the bar then sits on the bottom edge that shows.
-bool Form1::place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
-    if (&child != &find_bar_) return false;
-    if (page == pane_count) {
-        // The Trade/Wish page: over the headings at its top, where it hides
-        // none of the lists' boxes and buttons along the bottom.
-        int min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
-        find_bar_.get_preferred_width(min_w, nat_w);
-        find_bar_.get_preferred_height(min_h, nat_h);
-        where =
-            Gdk::Rectangle(0, 0, std::max(min_w, std::min(nat_w, trade_wish_overlay_.get_allocated_width())), nat_h);
-        return true;
-    }
-    if (!panes_[page]) return false;
-    Gtk::Widget& pane = panes_[page]->widget();
-    int x = 0, y = 0, page_x = 0, page_y = 0;
-    if (!pane.translate_coordinates(pane_pages_[page], 0, 0, x, y)) return false;
-    int bottom = y + pane.get_allocated_height();
-    if (pane_pages_[page].translate_coordinates(client_, 0, 0, page_x, page_y))
-        bottom = std::min(bottom, client_.get_allocated_height() - page_y);
-    int min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
-    find_bar_.get_preferred_width(min_w, nat_w);
-    find_bar_.get_preferred_height(min_h, nat_h);
-    const int width = std::max(min_w, std::min(nat_w, pane.get_allocated_width()));
-    where = Gdk::Rectangle(x, std::max(0, bottom - nat_h), width, nat_h);
-    return true;
+    // What the sign shows, for those who cannot see it; the tab's name stays its caption.
+    SSTab1.set_tab_description(page, sign.kind == TabSign::Kind::loading   ? "Loading"
+                                     : sign.kind == TabSign::Kind::warning ? sign.tooltip
+                                                                           : "");
 }
 
 // Ctrl with the wheel over a pane zooms it; other wheel movement scrolls.
@@ -597,12 +524,7 @@ bool Form1::on_key_press_event(GdkEventKey* e) {
         }
     // The window's shortcuts come before the focus widget's own keys.
     if (const auto match = command_for_key(e->keyval, e->state, KeyScope::window)) {
-        // F3 steps through the four shops from the Trade/Wish page too while they are searched.
-        const bool shops_step = browsing_ && browsing_->shop_find().is_open() &&
-                                (match->command == Command::find_next || match->command == Command::find_previous);
-        const bool pass_on =
-            match->shortcut.only_with_pane && !shops_step && !(browsing_ && browsing_->pane_of_current_page());
-        if (!pass_on) {
+        if (taken_here(match->shortcut, browsing_.get())) {
             run(match->command);
             return true;
         }
@@ -618,8 +540,16 @@ void Form1::focus_address() {
     address_entry().select_region(0, -1);
 }
 
+// Closing asks first while a list holds changes not saved, and stays open
+// on Cancel or a save not made.
 void Form1::on_closer_activate() {
+    if (!trade_wish_page.ready_to_close()) return;
     if (setup_.quit) setup_.quit();
+}
+
+bool Form1::on_delete_event(GdkEventAny* event) {
+    if (!trade_wish_page.ready_to_close()) return true;  // kept open
+    return Gtk::Window::on_delete_event(event);
 }
 
 // A slot of this window: it is dropped with the window, never run after it.
@@ -644,7 +574,7 @@ void Form1::on_helpp_activate() {
 void Form1::on_about_activate() {
     if (about_box_ && !about_box_->get_visible()) about_box_.reset();
     if (!about_box_) {
-        about_box_ = std::make_unique<frmAbout>();
+        about_box_ = std::make_unique<frmAbout>(*this);
         about_box_->signal_hide().connect(
             [this] { Glib::signal_idle().connect_once(sigc::mem_fun(*this, &Form1::drop_closed_windows)); });
         setup_.add_toplevel(*about_box_);

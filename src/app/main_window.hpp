@@ -28,10 +28,12 @@
 #include "app/commands.hpp"
 #include "app/find_bar.hpp"
 #include "app/layout.hpp"
+#include "app/status_line.hpp"
 #include "browse/browsing.hpp"
 #include "browse/pane_widget.hpp"
 #include "browse/zoom.hpp"
 #include "lists/trade_wish_page.hpp"
+#include "ui/tab_control.hpp"
 
 namespace orvanta {
 
@@ -46,7 +48,7 @@ struct MainWindowSetup {
     std::function<std::unique_ptr<PaneWidget>()> make_help_pane;      // the help window's pane
     // Keeps the program running while the window is open (the application's window list).
     std::function<void(Gtk::Window&)> add_toplevel = [](Gtk::Window&) {};
-    std::function<void()> quit;  // File, Close: end the program at once
+    std::function<void()> quit;  // File, Close: end the program (once the lists' changes are dealt with)
     std::string start_notice;    // shown in a message box once the window is up; empty: none
     // Given what makes the panes once the window is up: runs it at once and
     // gives false, or keeps it for later and gives true (the web sandbox has
@@ -69,10 +71,13 @@ public:
     frmAbout* about_box() const { return about_box_.get(); }
     // The caption on page's tab, without the sign beside it.
     std::string tab_caption(int page) const;
-    // What the tab of page 0..4 shows beside its caption.
+    // What the tab of page 0..4 shows beside its caption: a sign in a room
+    // of its own, there whether or not a sign shows, so that no caption
+    // moves when one comes or goes.
     struct TabLabel {
         Gtk::Box box{Gtk::ORIENTATION_HORIZONTAL, 4};
         Gtk::Label caption;
+        Gtk::Box sign_room{Gtk::ORIENTATION_HORIZONTAL};
         Gtk::Spinner spinner;
         Gtk::Image warning;
     };
@@ -90,7 +95,7 @@ public:
     Gtk::Button Command22;                                             // Go
     Gtk::Button Command21{"US Prices"}, Command5{"EU Prices"};
 
-    Gtk::Notebook SSTab1;
+    TabControl SSTab1;
     TradeWishPage trade_wish_page;
     Gtk::Box StatusBar1{Gtk::ORIENTATION_HORIZONTAL};
 
@@ -114,6 +119,7 @@ public:
 
 protected:
     bool on_key_press_event(GdkEventKey* event) override;
+    bool on_delete_event(GdkEventAny* event) override;
     bool on_map_event(GdkEventAny* event) override;
     bool on_configure_event(GdkEventConfigure* event) override;
     bool on_property_notify_event(GdkEventProperty* event) override;
@@ -128,7 +134,6 @@ private:
     void show_start_notice();
     void create_panes();
     BrowserPane& place_pane(int k);
-    bool place_find_bar(int page, Gtk::Widget& child, Gdk::Rectangle& where);
     bool on_pane_scroll(GdkEventScroll* event);
     void drop_closed_windows();  // the help window and About box once the user has closed them
     // The outer size the resize rule works from, in twips: the client area
@@ -148,13 +153,6 @@ private:
     void show_load_progress(std::optional<double> progress) override;
     void show_history_steps(bool back, bool forward) override;
     void show_zoom(const std::optional<std::string>& sign) override;
-    void show_find_bar() override;
-    void hide_find_bar(bool focus_page) override;
-    std::string find_text() const override;
-    void show_find_result(const std::string& text, bool not_found) override;
-    void show_shop_buttons(const std::vector<std::string>& texts) override;
-    void hide_shop_buttons() override;
-    void select_page(int page) override;
     void show_tab_sign(int page, const TabSign& sign) override;
     std::string page_caption(int page) const override { return tab_caption(page); }
 
@@ -176,6 +174,7 @@ private:
     Gtk::Layout trade_wish_clip_;      // holds the Trade/Wish page
     std::array<Gtk::Box, 3> unused_pages_;
     Gtk::Label status_panel1_;
+    StatusLine status_line_;  // what status_panel1_ shows
     Gtk::ProgressBar status_panel2_;
     Gtk::Button zoom_sign_;
     std::array<std::unique_ptr<PaneWidget>, pane_count> panes_;
@@ -191,10 +190,7 @@ private:
     bool refit_pending_ = false;
     WheelZoom wheel_zoom_;
     sigc::connection page_switch_, typing_switch_;
-    std::optional<int> typing_at_switch_;  // where the cursor was in the find bar before a tab switch
-    bool switching_pages_ = false;         // between the notebook's switch and its end
     bool start_up_pending_ = false;
-    bool showing_shops_ = false;  // the toggle is being set to what ShopFind shows
 };
 
 }  // namespace orvanta

@@ -41,7 +41,40 @@ std::string file_address(std::string_view path) {
 // scheme ("localhost:8080", "127.0.0.1:80") is a host with a port.
 constexpr std::array<std::string_view, 7> known_schemes = {"http", "https", "file", "about", "data", "mailto", "blob"};
 
+char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = lower_ascii(c);
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 }  // namespace
+
+std::string host_of(std::string_view address, bool port) {
+    const auto colon = address.find(':');
+    if (colon == std::string_view::npos) return {};
+    std::string scheme;
+    for (const char c : address.substr(0, colon)) scheme += lower_ascii(c);
+    if (scheme != "http" && scheme != "https") return {};
+    std::string_view rest = address.substr(colon + 1);
+    while (!rest.empty() && (rest.front() == '/' || rest.front() == '\\')) rest.remove_prefix(1);
+    std::string_view authority = rest.substr(0, rest.find_first_of("/\\?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (!authority.empty() && authority.front() == '[') return {};
+    const std::string_view host = port ? authority : authority.substr(0, authority.find(':'));
+    std::string out;
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        if (host[i] == '%' && i + 2 < host.size() && hex_value(host[i + 1]) >= 0 && hex_value(host[i + 2]) >= 0) {
+            out += lower_ascii(static_cast<char>(hex_value(host[i + 1]) * 16 + hex_value(host[i + 2])));
+            i += 2;
+        } else {
+            out += lower_ascii(host[i]);
+        }
+    }
+    return out;
+}
 
 std::string scheme_of(std::string_view s) {
     const auto colon = s.find(':');

@@ -18,4 +18,10 @@ std::optional<std::string> address_for_engine(std::string_view typed);
 // none or it is not a valid one.
 std::string scheme_of(std::string_view s);
 
+// The host of an http or https address, in lower case with %-escapes read,
+// and with `port` its port as written after it ("127.0.0.1:8080"); user name
+// and password do not count, '\' ends the host as '/' does. Empty for other
+// addresses and for IPv6 literals.
+std::string host_of(std::string_view address, bool port = false);
+
 }  // namespace orvanta

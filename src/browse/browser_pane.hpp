@@ -1,10 +1,13 @@
 #pragma once
-// What the windows ask of an embedded browser pane, and the two things a pane
-// reports back. The WebKit pane implements it; tests use recording fakes.
+// What the windows ask of an embedded browser pane, and the events a pane
+// reports back. Each engine's pane implements it (WebKitGTK's in webkit/);
+// tests use recording fakes.
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "browse/page_rows.hpp"
 
 namespace orvanta {
 
@@ -50,6 +53,14 @@ public:
     // Page zoom, 1.0 for 100 %. The pane keeps it across its loads.
     virtual double zoom_level() const = 0;
     virtual void set_zoom_level(double level) = 0;
+    // The rows of the page shown that hold `text` (page_rows.hpp): a match
+    // is the text in what the page shows, ignoring case, as find() counts
+    // it; text the page does not show is never read. The page's own scripts
+    // cannot change what is read. `done` is called once, on the window
+    // thread, unless the pane goes first; a read cut off by the pane's next
+    // load gives RowsFailure::no_page, and one answered while a load runs
+    // may be of the page before it: read again once the load has finished.
+    virtual void read_rows(std::string_view text, std::function<void(RowsRead rows)> done) = 0;
     // Whether the pane's own history holds a page before or after the one shown.
     virtual bool can_go_back() const = 0;
     virtual bool can_go_forward() const = 0;

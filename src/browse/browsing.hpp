@@ -8,9 +8,9 @@
 #include <string>
 
 #include "browse/browser_pane.hpp"
-#include "browse/page_find.hpp"
+#include "browse/find_bar_surface.hpp"
+#include "browse/find_rules.hpp"
 #include "browse/seller_sites.hpp"
-#include "browse/shop_find.hpp"
 
 namespace orvanta {
 
@@ -29,8 +29,9 @@ struct TabSign {
 TabSign tab_sign_for(LoadState state, const std::string& text);
 
 // The parts of the main window that browsing reads and writes.
-class WindowSurface : public FindBarSurface {
+class WindowSurface {
 public:
+    virtual ~WindowSurface() = default;
     virtual int current_page() const = 0;
     virtual std::string address_text() const = 0;
     virtual void set_address_text(const std::string& text) = 0;
@@ -49,14 +50,15 @@ public:
 
 class Browsing {
 public:
-    // Connects the panes' events to the two handlers. Panes and window outlive this.
-    Browsing(WindowSurface& window, const std::array<BrowserPane*, pane_count>& panes, SiteCatalogue catalogue);
+    // Connects the panes' events to the two handlers. Panes, window and bar outlive this.
+    Browsing(WindowSurface& window, FindBarSurface& find_bar, const std::array<BrowserPane*, pane_count>& panes,
+             SiteCatalogue catalogue);
     // The start-up: makes panes 0..4 in turn through `make_pane`, sending each
     // to its start page as soon as it is made, before the next one. The web
     // engine loses a start now and then when views sharing a web process are
     // all made before any of them loads.
     using PaneMaker = std::function<BrowserPane&(int pane)>;
-    Browsing(WindowSurface& window, const PaneMaker& make_pane, SiteCatalogue catalogue);
+    Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMaker& make_pane, SiteCatalogue catalogue);
 
     void navigate_to_start_pages();  // pane 0 to the home page, panes 1..4 to their start pages
     void show_us_prices();           // "US Prices": panes 3, 2, 1, 4
@@ -70,9 +72,8 @@ public:
     void go_to_address();  // Go button and Enter in the address box
     void print_page();     // Print button and File, Print
 
-    // Find in page, on the pane of the current page, or in all four shops.
-    // One bar serves both: its toggle goes from one to the other, and the
-    // commands act on the one that is open.
+    // Find in page, on the pane of the current page, or in all four shops
+    // (see FindRules): each a call on the current page.
     void open_find();
     void open_shop_find();
     void set_all_shops(bool on);  // the bar's toggle
@@ -80,14 +81,13 @@ public:
     void find_previous();
     void close_find();
     void find_text_changed();
-    // The user has switched pages: the one-page find bar closes (the one of
-    // the four shops goes along), and Back, Forward and the zoom show the new
-    // page's pane.
+    void show_shop(int shop);
+    // Whether F3 and Ctrl+G step a find on the current page.
+    bool takes_find_steps() const;
+    // The user has switched pages: the find goes along or closes, and Back,
+    // Forward and the zoom show the new page's pane.
     void page_switched();
     void pane_clicked(const BrowserPane* pane);
-    void show_shop(int shop) { shops_find_.show_shop(shop); }
-    PageFind& page_find() { return find_; }
-    ShopFind& shop_find() { return shops_find_; }
     void zoom_in();
     void zoom_out();
     void zoom_reset();
@@ -107,8 +107,7 @@ private:
     WindowSurface& window_;
     std::array<BrowserPane*, pane_count> panes_;
     SiteCatalogue catalogue_;
-    PageFind find_;
-    ShopFind shops_find_;
+    FindRules find_;
     std::array<TabSign, pane_count> signs_{};
 };
 

@@ -1,19 +1,12 @@
 #include "browse/example_names.hpp"
 
+#include "browse/address_text.hpp"
+
 #include <array>
 
 namespace orvanta {
 
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = lower(c);
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 bool ends_with(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -27,32 +20,6 @@ std::string cleaned(std::string_view address) {
     std::string out;
     for (const char c : address)
         if (c != '\t' && c != '\n' && c != '\r') out += c;
-    return out;
-}
-
-// The host of an http or https address, in lower case with %-escapes read;
-// empty for other addresses and for IPv6 literals.
-std::string host_of(std::string_view address) {
-    const auto colon = address.find(':');
-    if (colon == std::string_view::npos) return {};
-    std::string scheme;
-    for (const char c : address.substr(0, colon)) scheme += lower(c);
-    if (scheme != "http" && scheme != "https") return {};
-    std::string_view rest = address.substr(colon + 1);
-    while (!rest.empty() && (rest.front() == '/' || rest.front() == '\\')) rest.remove_prefix(1);
-    std::string_view authority = rest.substr(0, rest.find_first_of("/\\?#"));
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    if (!authority.empty() && authority.front() == '[') return {};
-    const std::string_view host = authority.substr(0, authority.find(':'));
-    std::string out;
-    for (std::size_t i = 0; i < host.size(); ++i) {
-        if (host[i] == '%' && i + 2 < host.size() && hex_value(host[i + 1]) >= 0 && hex_value(host[i + 2]) >= 0) {
-            out += lower(static_cast<char>(hex_value(host[i + 1]) * 16 + hex_value(host[i + 2])));
-            i += 2;
-        } else {
-            out += lower(host[i]);
-        }
-    }
     return out;
 }
 

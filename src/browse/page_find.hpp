@@ -1,7 +1,7 @@
 #pragma once
-// Find in page: which pane the find bar searches, which match of how many
-// it shows, and what it says. Plain C++: the bar is reached through
-// FindBarSurface, the page through BrowserPane.
+// Find in page, one of FindRules' two modes: which pane the find bar
+// searches, which match of how many it shows, and what it says. Plain C++:
+// the bar is reached through FindBarSurface, the page through BrowserPane.
 //
 // The bar searches the pane of the page that was current when it opened and
 // closes when the page changes. A text is searched from the top of the page,
@@ -15,28 +15,11 @@
 // runs at a time: what is typed meanwhile is searched when it has answered,
 // and the steps wait for the count.
 #include <string>
-#include <vector>
 
 #include "browse/browser_pane.hpp"
+#include "browse/find_bar_surface.hpp"
 
 namespace orvanta {
-
-class FindBarSurface {
-public:
-    virtual ~FindBarSurface() = default;
-    // Over the bottom of the current page's pane; the cursor in the bar's
-    // text, all of it selected.
-    virtual void show_find_bar() = 0;
-    // `focus_page`: the user closed the bar, so the page under it takes the keys.
-    virtual void hide_find_bar(bool focus_page) = 0;
-    virtual std::string find_text() const = 0;
-    virtual void show_find_result(const std::string& text, bool not_found) = 0;
-    // Finding in all four shops: one button per shop, in tab order, with
-    // its count ("SwagVault 3"); hiding them is the one-page find again.
-    virtual void show_shop_buttons(const std::vector<std::string>& texts) = 0;
-    virtual void hide_shop_buttons() = 0;
-    virtual void select_page(int page) = 0;  // as a click on its tab
-};
 
 // "3 of 12", "12 matches" while the match shown is not known (index 0),
 // "1 match", "Not found", "More than 1000 matches" past the count limit.

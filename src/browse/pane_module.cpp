@@ -7,8 +7,8 @@
 
 namespace orvanta {
 
-WebKitPaneFactory webkit_pane_factory(std::filesystem::path module_file, WebEngineFolders folders,
-                                      std::function<bool()> sandbox_usable) {
+PaneFactory pane_module_factory(std::filesystem::path module_file, WebEngineFolders folders,
+                                std::function<bool()> sandbox_usable) {
     using Configure = void (*)(bool, const char*, const char*);
     using Make = PaneWidget* (*)(void*);
     return [path = std::move(module_file), folders = std::move(folders), sandbox_usable = std::move(sandbox_usable),
@@ -18,8 +18,8 @@ WebKitPaneFactory webkit_pane_factory(std::filesystem::path module_file, WebEngi
             void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
             Configure configure = nullptr;
             if (module) {
-                configure = reinterpret_cast<Configure>(dlsym(module, "orvanta_configure_web_engine"));
-                make = reinterpret_cast<Make>(dlsym(module, "orvanta_make_webkit_pane"));
+                configure = reinterpret_cast<Configure>(dlsym(module, "orvanta_set_up_engine"));
+                make = reinterpret_cast<Make>(dlsym(module, "orvanta_make_pane"));
             }
             if (!configure || !make) {
                 const char* why = dlerror();

@@ -57,13 +57,12 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
             r.status = status_.started(uri);
             break;
         case LoadEvent::redirected:
-            watch_.load_alive();
             r.status = status_.redirected(uri);
             break;
         case LoadEvent::committed:
+            process_starting_ = false;  // a page of its own
             awaiting_.reset();
             // A new page: its dialogs count afresh, and what it downloads is its own.
-            watch_.load_alive();
             guard_.page_committed();
             gate_.page_committed();
             r.status = status_.committed(uri);
@@ -73,7 +72,6 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
                 r.status = status_.refused(shown_address(started_uri_), "Not allowed to use restricted network port");
             break;
         case LoadEvent::finished:
-            watch_.load_alive();
             awaiting_.reset();
             r.status = status_.finished();
             break;
@@ -83,21 +81,15 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
     return held_while_dialog(std::move(r));
 }
 
-PaneResult PaneRules::load_failed(std::string_view uri, const LoadError& error) {
-    // A response the engine hands to a download ends its load with "frame
-    // load interrupted by policy change"; the download's texts say the rest.
-    const auto failure = error.domain == "WebKitPolicyError" && error.code == 102    ? LoadStatus::Failure::download
-                         : error.domain == "WebKitNetworkError" && error.code == 302 ? LoadStatus::Failure::cancelled
-                                                                                     : LoadStatus::Failure::error;
+PaneResult PaneRules::load_failed(std::string_view uri, const LoadFailure& failure) {
     PaneResult r;
     guard_.load_event();
-    watch_.load_alive();
     awaiting_.reset();
-    r.status = status_.failed(uri, failure, error.message);
-    if (failure == LoadStatus::Failure::download && !download_in_load_) {
+    r.status = status_.failed(uri, failure.kind, failure.message);
+    if (failure.kind == LoadFailure::Kind::download && !download_in_load_) {
         // The engine reports the download itself just after; a navigation it
         // blocked ends the same way and is followed by nothing.
-        interrupted_ = error;
+        interrupted_ = failure;
         interrupted_uri_ = uri;
         r.settle_soon = true;
     }
@@ -125,6 +117,8 @@ PaneResult PaneRules::progress(double fraction) {
 }
 
 PaneResult PaneRules::responsiveness_changed(bool responsive, Time now) {
+    // The engine may time out messages its process has not come up to read.
+    if (!responsive && process_starting_) return {};
     return apply(guard_.responsiveness_changed(responsive, now), now);
 }
 
@@ -135,6 +129,7 @@ PaneResult PaneRules::pointer_over(std::string_view link) {
 }
 
 PaneResult PaneRules::navigation_asked(std::string_view uri) {
+    process_starting_ = false;  // the web process asks
     PaneResult r;
     if (!on_example_name(uri)) return r;
     if (std::exchange(example_page_asked_, false)) return r;  // our own page, shown at that address
@@ -154,7 +149,6 @@ PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
         return r;
     }
     if (user_gesture) gate_.user_acted();
-    watch_.load_alive();  // the page acts: its process lives
     r.call = {PaneResult::Call::Kind::load, std::string(uri)};
     return example_name_page_for_load(std::move(r));
 }
@@ -203,17 +197,8 @@ PaneResult PaneRules::held_while_dialog(PaneResult r) const {
 
 PaneResult PaneRules::web_process_ended() {
     PaneResult r;
-    // A load that never started still shows the page before it (at start, none):
-    // it is loaded again in a new process instead of a page saying what happened.
-    if (auto again = watch_.web_process_ended()) {
-        guard_.page_ended();
-        page_gone(r);
-        r.call = {PaneResult::Call::Kind::load, std::move(*again)};
-        return example_name_page_for_load(std::move(r));
-    }
     if (guard_.dialog_open()) r.close_dialog = false;
     guard_.page_ended();
-    watch_.stop_watching();
     page_gone(r);
     r.status = status_.web_process_ended();
     // The engine sends no FINISHED after a crash: the busy state ends here.
@@ -239,18 +224,16 @@ PaneResult PaneRules::command(const PaneCommand& command, Time now, bool can_ste
     return example_name_page_for_load(std::move(r));
 }
 
-PaneResult PaneRules::watch_check(Time now) {
+PaneResult PaneRules::load_again(std::string_view address, PageThen page) {
     PaneResult r;
-    auto again = watch_.due(now);
-    if (!again) return r;
-    if (again->end_web_process) {
-        // Our own end of the process: it says nothing, and the load follows at once.
+    if (page != PageThen::kept) {
+        // No stand-in page and no text: the load follows at once.
         if (guard_.dialog_open()) r.close_dialog = false;
         guard_.page_ended();
         page_gone(r);
-        r.end_web_process = true;
+        r.end_web_process = page == PageThen::end;
     }
-    r.call = {PaneResult::Call::Kind::load, std::move(again->address)};
+    r.call = {PaneResult::Call::Kind::load, std::string(address)};
     return example_name_page_for_load(std::move(r));
 }
 
@@ -272,6 +255,7 @@ void PaneRules::page_gone(PaneResult& r) {
     hung_ = waited_ = false;
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;
     awaiting_.reset();
+    process_starting_ = true;  // the next load's process has to come up first
 }
 
 PaneResult PaneRules::tick(Time now, bool on_screen) {
@@ -282,6 +266,8 @@ PaneResult PaneRules::tick(Time now, bool on_screen) {
         r.ping = ++last_ping_;
         return r;
     }
+    // Unanswered because the process is not up yet: the wait counts from when it is.
+    if (process_starting_) ping_sent_ = now;
     if (now - *ping_sent_ < hang_after) return r;
     hung_ = true;
     if (awaiting_) {
@@ -302,6 +288,7 @@ PaneResult PaneRules::tick(Time now, bool on_screen) {
 PaneResult PaneRules::ping_answered(unsigned ping) {
     PaneResult r;
     if (ping != last_ping_ || !ping_sent_) return r;  // one asked before the page was ended
+    process_starting_ = false;
     ping_sent_.reset();
     hung_ = waited_ = false;
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;
@@ -321,7 +308,6 @@ PaneResult PaneRules::end_page(PageEnd why) {
     guard_.page_ended();
     page_gone(r);
     r.end_web_process = true;
-    watch_.stop_watching();
     r.status = status_.page_ended(why);
     r.progress = 100;
     r.stand_in = stand_in_for(why);
@@ -331,12 +317,10 @@ PaneResult PaneRules::end_page(PageEnd why) {
 PaneResult::Call PaneRules::carry_out(const PaneCommand& command, Time now, bool can_step) {
     using Call = PaneResult::Call;
     Call call;
-    watch_.stop_watching();  // the command's own load, if any, is watched instead
     switch (command.kind) {
         case PaneCommand::Kind::navigate:
             gate_.user_acted();
             status_.load_requested();
-            watch_.load_issued(command.address, now);
             call = {Call::Kind::load, command.address};
             break;
         case PaneCommand::Kind::back:

@@ -3,8 +3,10 @@
 // it does about a page that hangs or loops on dialogs (PageGuard), and which
 // downloads the user is asked about (DownloadGate). Each engine event and
 // each command of the user comes in once and gives one Result, which the
-// WebKit pane carries out; how the three rules meet is decided here, where
-// a test can drive it as a sequence of events. Plain C++.
+// engine's pane carries out; how the three rules meet is decided here, where
+// a test can drive it as a sequence of events. The rules speak in their own
+// words, never an engine's: each engine's pane translates its events and
+// errors into these. Plain C++.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -13,17 +15,16 @@
 #include "browse/download_rule.hpp"
 #include "browse/load_status.hpp"
 #include "browse/page_guard.hpp"
-#include "browse/start_watch.hpp"
 
 namespace orvanta {
 
 enum class LoadEvent { started, redirected, committed, finished };
 
-// A failed load as the engine reports it: the error's domain and code (the
-// engine's own numbers), and its message.
-struct LoadError {
-    std::string domain;
-    int code = 0;
+// A failed load: which kind of failure the engine's pane took its error
+// for, and the engine's message.
+struct LoadFailure {
+    using Kind = LoadStatus::Failure;
+    Kind kind = Kind::error;
     std::string message;
 };
 enum class DialogKind { alert, confirm, prompt, leave_page };
@@ -66,7 +67,7 @@ public:
 
     // Engine events. `progress` is the engine's estimate of the load, 0..1.
     PaneResult load_changed(LoadEvent event, std::string_view uri, double progress);
-    PaneResult load_failed(std::string_view uri, const LoadError& error);
+    PaneResult load_failed(std::string_view uri, const LoadFailure& failure);
     PaneResult progress(double fraction);
     void loading_changed(bool loading, double fraction) { status_.loading_changed(loading, fraction); }
     PaneResult responsiveness_changed(bool responsive, Time now);
@@ -91,13 +92,21 @@ public:
     PaneResult dialog_answered();
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();
-    // The engine asked about a navigation, or started loading a resource:
-    // the web process works on the load (see StartWatch).
-    void engine_working() { watch_.load_alive(); }
-    // When watch_check() is due next; nothing while no load is watched.
-    std::optional<Time> next_watch_check() const { return watch_.next_check(); }
-    // A load the engine has given no sign of by `now` is loaded again.
-    PaneResult watch_check(Time now);
+    // The page's web process is up: it answered a question, asked about a
+    // navigation or loaded something. Until then (the pane's first process,
+    // or the next one after a process ended) it is starting, which behind a
+    // slow sandbox takes seconds: a question it leaves unanswered meanwhile
+    // is no hang, and the process is never ended for it.
+    void web_process_up() { process_starting_ = false; }
+    // The engine's pane loads `address` again of its own accord (a start
+    // the engine lost, say), quietly. `page`: what becomes of the page
+    // shown, whose dialog closes unless it is kept.
+    enum class PageThen {
+        kept,
+        end,   // its web process is ended first, so that the engine makes a new one
+        gone,  // its web process has ended already
+    };
+    PaneResult load_again(std::string_view address, PageThen page);
     // A download of this pane started: true when the user asked for it.
     bool download_started();
     // A moment after a result asked for it.
@@ -146,16 +155,16 @@ private:
     LoadStatus status_;
     PageGuard guard_;
     DownloadGate gate_;
-    StartWatch watch_;
     DialogKind shown_dialog_ = DialogKind::alert;  // the kind of the dialog on screen
     // A load the engine interrupted: a download, unless none starts for it (a blocked navigation).
-    std::optional<LoadError> interrupted_;
+    std::optional<LoadFailure> interrupted_;
     std::string interrupted_uri_;
     std::string started_uri_;        // of the load under way
     bool download_in_load_ = false;  // a download started since the load did
     std::optional<Time> ping_sent_;  // the question the web process has not answered yet
     unsigned last_ping_ = 0;
     bool hung_ = false;  // it went unanswered too long
+    bool process_starting_ = true;
     bool bar_shown_ = false;
     bool waited_ = false;  // the user chose Wait for this hang
     struct Awaiting {

@@ -46,6 +46,26 @@ std::string shop_button_text(const std::string& caption, const ShopCount& count)
     return caption;
 }
 
+std::string shop_button_tooltip(const std::string& caption, const ShopCount& count) {
+    const std::string to_page = "; click to show its page";
+    switch (count.state) {
+        case ShopCount::State::no_text:
+            return caption + ": click to show its page";
+        case ShopCount::State::counting:
+            return caption + ": still loading" + to_page;
+        case ShopCount::State::failed:
+            return caption + ": the page did not load" + to_page;
+        case ShopCount::State::counted:
+            if (count.matches == 0) return caption + ": no matches" + to_page;
+            if (count.matches == 1) return caption + ": 1 match; click to show it";
+            if (count.matches > BrowserPane::find_count_limit)
+                return caption + ": more than " + std::to_string(BrowserPane::find_count_limit) +
+                       " matches; click to show the first";
+            return caption + ": " + std::to_string(count.matches) + " matches; click to show the first";
+    }
+    return caption;
+}
+
 ShopFind::ShopFind(FindBarSurface& bar, const std::array<BrowserPane*, shop_count>& panes,
                    const std::array<std::string, shop_count>& captions)
     : bar_(bar), captions_(captions) {
@@ -257,9 +277,10 @@ void ShopFind::leave() {
 }
 
 void ShopFind::show_counts() {
-    std::vector<std::string> texts;
-    for (int s = 0; s < shop_count; ++s) texts.push_back(shop_button_text(captions_[s], counts_[s]));
-    bar_.show_shop_buttons(texts);
+    std::vector<ShopButton> buttons;
+    for (int s = 0; s < shop_count; ++s)
+        buttons.push_back({shop_button_text(captions_[s], counts_[s]), shop_button_tooltip(captions_[s], counts_[s])});
+    bar_.show_shop_buttons(buttons);
 }
 
 // "2 of 5" for the match shown; red when no shop has the text.

@@ -1,6 +1,7 @@
 #pragma once
-// Find one text in the four shops' pages at once. Plain C++: the bar is
-// reached through FindBarSurface, the pages through BrowserPane.
+// Find one text in the four shops' pages at once, one of FindRules' two
+// modes. Plain C++: the bar is reached through FindBarSurface, the pages
+// through BrowserPane.
 //
 // Every shop's page is searched as the user types; the bar shows one count
 // per shop ("SwagVault 3", "…" while its page loads or is being counted,
@@ -14,10 +15,9 @@
 #include <string>
 
 #include "browse/browser_pane.hpp"
+#include "browse/find_bar_surface.hpp"
 
 namespace orvanta {
-
-class FindBarSurface;
 
 inline constexpr int shop_count = 4;  // the seller pages 1..4, in tab order
 
@@ -50,6 +50,9 @@ std::optional<ShopPlace> step_across_shops(const std::array<ShopCount, shop_coun
 
 // "SwagVault 3", "EGRICH …", "BroGame –", "MySuperSales 1000+", the caption alone without a text.
 std::string shop_button_text(const std::string& caption, const ShopCount& count);
+// What the button's text means and what a click does: "SwagVault: 3 matches;
+// click to show the first", "EGRICH: still loading; click to show its page".
+std::string shop_button_tooltip(const std::string& caption, const ShopCount& count);
 
 class ShopFind {
 public:

@@ -12,7 +12,6 @@ namespace orvanta {
 
 namespace {
 constexpr int client_width = 5730, client_height = 3855;  // twips
-constexpr int screen_left = 2340, screen_top = 1935;      // of the client area
 
 // The parts stand on lines of their own. Runs of spaces would do that too, but
 // a wrapping label counts a part with its trailing spaces as one word and
@@ -39,16 +38,20 @@ void place_label(Gtk::Fixed& client, Gtk::Label& label, const char* text, const 
 }
 }  // namespace
 
-frmAbout::frmAbout() {
+frmAbout::frmAbout(Gtk::Window& owner) {
     set_title("About Orvanta - (WOW)");
     set_icon(program_icon());
     set_resizable(false);
     set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
     set_skip_taskbar_hint(true);
-    // Static gravity places the client area itself, not the frame around it,
-    // so the box lands on the same screen spot with or without a window manager.
+    // Over the window it was opened from, where the user looks, and kept
+    // above it: a fixed spot near the screen's corner lies beside a window
+    // moved elsewhere, or on another monitor. Still modeless.
+    set_transient_for(owner);
+    set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
+    // The place is the client area's, not the frame's: a window manager
+    // would put the frame's corner there and the box a title bar too low.
     set_gravity(Gdk::GRAVITY_STATIC);
-    move(px(screen_left), px(screen_top));
 
     picIcon.set(about_picture());
     picIcon.set_size_request(px(975), px(1110));  // a one-pixel margin round the 63 x 72 picture

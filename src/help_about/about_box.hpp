@@ -1,6 +1,7 @@
 #pragma once
 // frmAbout, the About box: product, version, publisher and disclaimer beside
-// a picture; its OK button closes it.
+// a picture; its OK button closes it. It opens centred on the window it
+// belongs to, and stays above it.
 #include <gtkmm/button.h>
 #include <gtkmm/fixed.h>
 #include <gtkmm/image.h>
@@ -14,7 +15,7 @@ class frmAbout : public Gtk::Window {
     Gtk::Fixed client_;
 
 public:
-    frmAbout();
+    explicit frmAbout(Gtk::Window& owner);
     ~frmAbout() override;
 
     Gtk::Image picIcon;

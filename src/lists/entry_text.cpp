@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "lists/list_order.hpp"
 #include "text/utf8.hpp"
 
 namespace orvanta {
@@ -76,7 +77,7 @@ std::optional<std::string> entry_from_page_text(std::string_view selected) {
         const Char& ch = chars[k];
         if (ch.c == '\r' && k + 1 < last && chars[k + 1].c == '\n') continue;  // CR LF: one break
         if (++count > max_page_text_chars) return std::nullopt;
-        if (is_line_break(ch.c))
+        if (is_line_break(ch.c) || ch.c == '\t')
             entry += ' ';
         else if (ch.size == 0)
             entry += "\xEF\xBF\xBD";  // U+FFFD: a list holds only UTF-8
@@ -84,6 +85,51 @@ std::optional<std::string> entry_from_page_text(std::string_view selected) {
             entry.append(selected, ch.at, ch.size);
     }
     return entry;
+}
+
+std::string_view trimmed(std::string_view text) {
+    // From both ends only: an entry read from a file may be millions of
+    // characters long. A byte that is not UTF-8 is no white space.
+    std::size_t first = 0;
+    while (first < text.size()) {
+        const std::size_t n = utf8_sequence_length(text, first);
+        if (n == 0 || !is_white_space(code_point(text, first, n))) break;
+        first += n;
+    }
+    std::size_t end = text.size();
+    while (end > first) {
+        std::size_t start = end - 1;  // back to the first byte of the last character
+        while (start > first && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        const std::size_t n = utf8_sequence_length(text, start);
+        if (n != end - start || !is_white_space(code_point(text, start, n))) break;
+        end = start;
+    }
+    return text.substr(first, end - first);
+}
+
+PageTextAdd take_page_text(std::string_view selected, const std::vector<std::string>& entries) {
+    auto entry = entry_from_page_text(selected);
+    if (!entry) return {PageTextAdd::Outcome::too_long, {}};
+    if (entry->empty()) return {PageTextAdd::Outcome::no_text, {}};
+    for (const std::string& e : entries)
+        if (compare_list_texts(trimmed(e), *entry) == 0)
+            return {PageTextAdd::Outcome::already_there, std::move(*entry)};
+    return {PageTextAdd::Outcome::add, std::move(*entry)};
+}
+
+std::optional<std::string> page_text_status(const PageTextAdd& result, std::string_view heading) {
+    constexpr std::size_t shown_chars = 80;  // the rest of the line must still fit
+    const std::string quoted = "\u201C" + bounded_text(result.entry, shown_chars) + "\u201D";
+    switch (result.outcome) {
+        case PageTextAdd::Outcome::add:
+            return "Added " + quoted + " to " + std::string(heading);
+        case PageTextAdd::Outcome::already_there:
+            return quoted + " is already in " + std::string(heading);
+        case PageTextAdd::Outcome::too_long:
+        case PageTextAdd::Outcome::no_text:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace orvanta

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanta {
 
@@ -25,9 +26,29 @@ bool is_cut(std::string_view text, std::size_t max_chars);
 inline constexpr std::size_t max_page_text_chars = 4000;
 
 // The entry for a text selected in a page: white space around it trimmed,
-// each line break inside it (CR LF, LF, CR, VT, FF, NEL, U+2028, U+2029) one
-// space, a byte that is not UTF-8 U+FFFD. Nothing when that is over
-// max_page_text_chars characters.
+// each line break inside it (CR LF, LF, CR, VT, FF, NEL, U+2028, U+2029) and
+// each tab (between a table's cells) one space, a byte that is not UTF-8
+// U+FFFD. Nothing when that is over max_page_text_chars characters.
 std::optional<std::string> entry_from_page_text(std::string_view selected);
+
+// `text` (UTF-8) without Unicode white space at either end.
+std::string_view trimmed(std::string_view text);
+
+// What "Add to ..." makes of a page's text for a list holding `entries`.
+struct PageTextAdd {
+    enum class Outcome {
+        add,            // `entry` goes into the list
+        already_there,  // the list holds `entry` already (the same once both are trimmed, as the list compares)
+        too_long,       // over max_page_text_chars characters
+        no_text,        // nothing but white space
+    } outcome;
+    std::string entry;
+};
+PageTextAdd take_page_text(std::string_view selected, const std::vector<std::string>& entries);
+
+// The status bar's line after "Add to `heading`": "Added “Gold Ore” to My
+// Wish List", or "“Gold Ore” is already in My Wish List"; a long entry is
+// shortened there, with "…". Nothing for the outcomes a message box tells.
+std::optional<std::string> page_text_status(const PageTextAdd& result, std::string_view heading);
 
 }  // namespace orvanta

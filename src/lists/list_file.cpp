@@ -1,20 +1,8 @@
 #include "lists/list_file.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <new>
-#include <random>
 
-#include "text/system_reason.hpp"
 #include "text/utf8.hpp"
 
 namespace orvanta {
@@ -204,85 +192,8 @@ private:
     std::size_t last_closer_ = std::string_view::npos;
 };
 
-// ".file3.dtt.0123abcd.tmp": hidden, beside the list file, random.
-std::string temp_name_for(const std::filesystem::path& path, std::random_device& random) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-    return "." + path.filename().string() + suffix + ".tmp";
-}
-
-// A name temp_name_for gives for one of the two list files, and only that.
-bool is_save_file_name(std::string_view name) {
-    for (const std::string_view file : {trade_list_file_name, wish_list_file_name}) {
-        std::string_view rest = name;
-        if (!rest.starts_with('.') || !rest.substr(1).starts_with(file)) continue;
-        rest.remove_prefix(1 + file.size());
-        if (rest.size() != 1 + 8 + 4 || rest[0] != '.' || !rest.ends_with(".tmp")) continue;
-        const std::string_view hex = rest.substr(1, 8);
-        const auto is_hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
-        if (std::all_of(hex.begin(), hex.end(), is_hex)) return true;
-    }
-    return false;
-}
-
 // Valid UTF-8 without a NUL: an entry as it can stand.
 bool is_entry_text(std::string_view s) { return is_valid_utf8(s) && s.find('\0') == std::string_view::npos; }
-
-struct FileBytes {
-    std::string bytes;
-    std::optional<std::string> unread;  // why not all of the file is in `bytes`
-    std::optional<FileStamp> stamp;
-};
-
-FileStamp stamp_of(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::uint64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
-
-// The bytes of the regular file at `path`, up to its size when opened; no
-// bytes for anything else. Nothing here waits on a writer or a device.
-FileBytes regular_file_bytes(const std::filesystem::path& path, const ReadFileOps& ops) {
-    // Look before opening: a device may act on being opened at all.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    // Without O_NONBLOCK, opening a FIFO put there since waits for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        // A file that is there but may not be read is not an empty list.
-        if (errno == ENOENT) return {};
-        return {{}, system_reason(errno), stamp_of(st)};
-    }
-    FileBytes out;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        out.stamp = stamp_of(st);
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        // A file that keeps growing is read as it was when opened.
-        const auto size = static_cast<std::uint64_t>(st.st_size);
-        std::string& bytes = out.bytes;
-        try {
-            if (size > max_list_file_bytes) throw std::bad_alloc();
-            bytes.resize(static_cast<std::size_t>(size));
-        } catch (const std::bad_alloc&) {
-            out.unread = system_reason(ENOMEM) + ": the file holds " + grouped_digits(size) +
-                         " bytes, more than a list can be read from";
-        }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ops.read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0)
-                out.unread =
-                    system_reason(errno) + " after " + grouped_digits(done) + " of " + grouped_digits(size) + " bytes";
-            if (n <= 0) break;  // shrunk since, or the read error above
-            done += static_cast<std::size_t>(n);
-        }
-        bytes.resize(done);
-    }
-    ::close(fd);
-    return out;
-}
 
 }  // namespace
 
@@ -343,157 +254,21 @@ std::vector<std::string> parse_list_file(std::string_view bytes, ListKind kind) 
     return std::move(*entries);
 }
 
-ssize_t ReadFileOps::read(int fd, void* data, std::size_t size) const { return ::read(fd, data, size); }
-
 ListFileContents read_list_file(const std::filesystem::path& path, ListKind kind, const ReadFileOps& ops) {
-    FileBytes file = regular_file_bytes(path, ops);
+    KeptFileBytes file = read_kept_file(path, max_list_file_bytes, "list", ops);
     return {parse_list_file(file.bytes, kind), std::move(file.unread), file.stamp};
 }
 
-std::optional<FileStamp> list_file_stamp(const std::filesystem::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return stamp_of(st);
-}
-
-int SaveFileOps::open_unnamed(const char* folder) const {
-    return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-}
-int SaveFileOps::link_unnamed(int fd, const char* path) const {
-    // Naming an O_TMPFILE file by its descriptor needs a privilege; by its
-    // /proc path it needs none.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
-}
-int SaveFileOps::open_new(const char* path) const {
-    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-ssize_t SaveFileOps::write(int fd, const void* data, std::size_t size) const { return ::write(fd, data, size); }
-int SaveFileOps::fsync(int fd) const { return ::fsync(fd); }
-int SaveFileOps::close(int fd) const { return ::close(fd); }
-int SaveFileOps::rename(const char* from, const char* to) const { return ::rename(from, to); }
-
-std::string SaveError::message() const {
-    return "The list could not be saved to " + file.string() + ": " + reason +
-           ".\nThe file was left as it was, and the list is unchanged.";
-}
-
-std::optional<SaveError> save_list_file(const std::filesystem::path& list_file, const std::vector<std::string>& entries,
+std::optional<SaveError> save_list_file(const std::filesystem::path& path, const std::vector<std::string>& entries,
                                         const SaveFileOps& ops) {
-    // A list file that is a link is saved through it, as it was read: the
-    // new file replaces the link's target, in the target's folder, and the
-    // link stays.
-    std::filesystem::path path = list_file;
-    for (int links = 0;; ++links) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-        std::error_code ec;
-        const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
-        if (ec) return SaveError{path, system_reason(ec.value())};
-        if (links == 40) return SaveError{list_file, system_reason(ELOOP)};  // as the system counts
-        path = to.is_absolute() ? to : path.parent_path() / to;
-    }
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    const std::string bytes = list_file_bytes(entries);
-    const auto failed = [&](int err) { return SaveError{path, system_reason(err)}; };
-
-    // Keep the old file's permissions; a new file gets the usual ones.
-    struct stat old {};
-    const bool has_old = ::stat(path.c_str(), &old) == 0;
-    // A device (a list switched off with a link to /dev/null) read as a
-    // missing file; the rename would put the list in its place.
-    if (has_old && (S_ISCHR(old.st_mode) || S_ISBLK(old.st_mode))) return SaveError{path, "it is a device, not a file"};
-
-    // 0 once every byte is written and flushed to disk, else errno. The file
-    // stays open either way.
-    const auto fill = [&](int fd) {
-        if (has_old) (void)::fchmod(fd, old.st_mode & 07777);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ops.write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return errno;
-            if (n == 0) return ENOSPC;  // no progress: nowhere left to write
-            done += static_cast<std::size_t>(n);
-        }
-        return ops.fsync(fd) == 0 ? 0 : errno;
-    };
-    std::random_device random;
-    std::filesystem::path temp;
-    // Closes the complete file named `temp` and puts it in place of the old one.
-    const auto commit = [&](int fd) -> std::optional<SaveError> {
-        int err = ops.close(fd) == 0 ? 0 : errno;
-        if (err == 0 && ops.rename(temp.c_str(), path.c_str()) != 0) err = errno;
-        if (err != 0) {
-            ::unlink(temp.c_str());
-            return failed(err);
-        }
-        // The new name should survive a crash too; the data is in place either way.
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            (void)::fsync(dir);
-            ::close(dir);
-        }
-        return std::nullopt;
-    };
-
-    // The unnamed way, where the file system has it: nothing to leave behind
-    // until the file is complete. A name cannot replace the old file at once
-    // (link never overwrites), so it gets the temporary name, then the rename.
-    if (const int fd = ops.open_unnamed(folder.c_str()); fd >= 0) {
-        if (const int err = fill(fd)) {
-            ops.close(fd);
-            return failed(err);
-        }
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            temp = folder / temp_name_for(path, random);
-            if (ops.link_unnamed(fd, temp.c_str()) == 0) return commit(fd);
-            if (errno != EEXIST) break;
-        }
-        ops.close(fd);  // cannot be named here (no /proc): the named way instead
-    }
-    // Any failure of the unnamed way (not supported, or the folder refuses
-    // files at all) is tried again the named way, which says what is wrong.
-
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = folder / temp_name_for(path, random);
-        fd = ops.open_new(temp.c_str());
-        if (fd < 0 && (errno != EEXIST || attempt == 99)) return failed(errno);
-    }
-    if (const int err = fill(fd)) {
-        ops.close(fd);
-        ::unlink(temp.c_str());
-        return failed(err);
-    }
-    return commit(fd);
-}
-
-std::string grouped_digits(std::uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
+    WriteResult written = write_kept_file(path, list_file_bytes(entries), ops);
+    if (written.changed_meanwhile)
+        return SaveError{look_at(path).file, "another program replaced it while the list was being saved"};
+    return std::move(written.error);
 }
 
 void remove_abandoned_save_files(const std::filesystem::path& folder) {
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    DIR* listing = ::fdopendir(dir);
-    if (!listing) {
-        ::close(dir);
-        return;
-    }
-    while (const dirent* e = ::readdir(listing)) {
-        if (!is_save_file_name(e->d_name)) continue;
-        struct stat st {};
-        // Never through a link: only a file a save of ours made.
-        if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            (void)::unlinkat(dir, e->d_name, 0);
-    }
-    ::closedir(listing);
+    remove_abandoned_save_files(folder, {trade_list_file_name, wish_list_file_name});
 }
 
 }  // namespace orvanta

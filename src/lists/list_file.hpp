@@ -1,7 +1,8 @@
 #pragma once
 // The list files file3.dtt (trade list) and file4.dtt (wish list): their
-// bytes, how a list becomes them, how they become list entries again, and an
-// atomic save. Plain C++: no toolkit types.
+// bytes, how a list becomes them and how they become list entries again.
+// Reading and saving are those of every kept file (kept_file.hpp). Plain C++:
+// no toolkit types.
 //
 // Writing: one line per entry, `"` text `"` CR LF; an empty list is 0 bytes.
 // Text is UTF-8 without a byte-order mark. A quotation mark inside an entry is
@@ -38,21 +39,21 @@
 //   visible NUL symbol) rather than cutting the entry.
 // - Only a regular file (or a link to one) is a list file. Anything else
 //   at that name, a FIFO, a device, a socket or a folder, reads as a missing
-//   file, and none of them is ever opened.
+//   file, and none of them is ever opened; SAVE never replaces one.
 // - A regular file that cannot be read whole (a read error part way, or too
 //   large to hold) gives the entries of the part that was read and says why
-//   the rest is missing, so that no SAVE replaces it unasked.
+//   the rest is missing, so that no SAVE replaces it unasked (save_rule.hpp).
 // - A quoted field cut off by the end of the data (a file cut short) is the
 //   rest of the data, read as a field that closes there; the entries before
 //   it are read as usual.
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "lists/kept_file.hpp"
 
 namespace orvanta {
 
@@ -73,16 +74,6 @@ std::vector<std::string> parse_list_file(std::string_view bytes, ListKind kind);
 // A file larger than this is not read at all: the list could not hold it.
 inline constexpr std::uint64_t max_list_file_bytes = std::uint64_t{1} << 30;
 
-// Which file, in which state: a file written or put in place since has
-// another stamp.
-struct FileStamp {
-    std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t modified_ns = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-// The stamp of the regular file at `path` (through links); none where there is none.
-std::optional<FileStamp> list_file_stamp(const std::filesystem::path& path);
-
 // What a list file reads as.
 struct ListFileContents {
     std::vector<std::string> entries;  // never empty
@@ -91,73 +82,26 @@ struct ListFileContents {
     // those of the part that was read.
     std::optional<std::string> unread;
     std::optional<FileStamp> stamp;  // of the file read; none when there was none
+
+    FileRead what_was_read() const { return {stamp, unread}; }
 };
 
-// The read calls of read_list_file, so that a test can make one fail part
-// way. Each returns what its POSIX namesake returns and sets errno.
-class ReadFileOps {
-public:
-    virtual ~ReadFileOps() = default;
-    virtual ssize_t read(int fd, void* data, std::size_t size) const;
-};
-
-// Reads the file at `path`. A missing file, or one that is not a regular
-// file, or one that cannot be opened, reads as empty data, which gives one
-// empty entry. Opening never waits on the file; reading may take as long as
-// the disk does, so the window reads on a thread of its own
-// (list_loading.hpp). A file that grows while it is read is read as it was
-// when opened; one that shrinks, as it is then.
+// Reads the file at `path` as a kept file (kept_file.hpp). A missing file,
+// or one that is not a regular file, or one that cannot be opened, reads as
+// empty data, which gives one empty entry. Reading may take as long as the
+// disk does, so the window reads on a thread of its own (list_loading.hpp).
 ListFileContents read_list_file(const std::filesystem::path& path, ListKind kind,
                                 const ReadFileOps& ops = ReadFileOps{});
 
 // UTF-8 text for one entry's bytes: valid UTF-8 as it is, else Windows-1252.
 std::string decode_list_entry(std::string_view bytes);
 
-// The few file operations a save makes, so that a test can make any one of
-// them fail, or stop the process there. Each returns what its POSIX namesake
-// returns and sets errno.
-class SaveFileOps {
-public:
-    virtual ~SaveFileOps() = default;
-    virtual int open_unnamed(const char* folder) const;        // a file with no name yet (O_TMPFILE), for writing
-    virtual int link_unnamed(int fd, const char* path) const;  // gives it a name that must not exist
-    virtual int open_new(const char* path) const;              // create exclusively, for writing
-    virtual ssize_t write(int fd, const void* data, std::size_t size) const;
-    virtual int fsync(int fd) const;
-    virtual int close(int fd) const;
-    virtual int rename(const char* from, const char* to) const;
-};
-
-struct SaveError {
-    std::filesystem::path file;
-    std::string reason;  // what the system said, e.g. "No space left on device"
-
-    // A sentence for the user, naming the file and the reason.
-    std::string message() const;
-};
-
-// Writes the list to `path` atomically: a new file beside it is written,
-// flushed to disk and renamed over the old one. On any failure the old file is
-// left exactly as it was, the new one is removed, and the error says why.
-// Where `path` is a symbolic link (or a chain of them), all of this happens
-// to the file it leads to, in that file's folder; the link stays, and an
-// error names that file.
-//
-// The new file has no name while it is written (O_TMPFILE): a save killed
-// part way leaves nothing behind. It is named ".file3.dtt.<8 hex>.tmp" only
-// for the moment between being complete and being renamed, and from the
-// start on file systems without unnamed files; remove_abandoned_save_files
-// clears up after a save killed in that time.
+// Writes the list to `path` as SAVE writes (write_kept_file), without
+// asking: a file put in place of the old one while it is written is an error.
 std::optional<SaveError> save_list_file(const std::filesystem::path& path, const std::vector<std::string>& entries,
                                         const SaveFileOps& ops = SaveFileOps{});
 
-// 1234567 as "1,234,567", as the messages write counts.
-std::string grouped_digits(std::uint64_t n);
-
-// Removes what saves killed part way left in `folder`: regular files named
-// exactly as save_list_file names its new files, for either list file, and
-// nothing else. Only for a folder no other running program saves into (the
-// caller holds the folder's lock). Failures are ignored.
+// remove_abandoned_save_files for the two list files.
 void remove_abandoned_save_files(const std::filesystem::path& folder);
 
 }  // namespace orvanta

@@ -35,12 +35,27 @@ void name_by_heading(Gtk::Label& heading, Gtk::Widget& list, Gtk::Widget& entry_
 
 TradeWishPage::TradeWishPage(std::filesystem::path app_path)
     : app_path_(std::move(app_path)),
-      trade_{SortedListBox(List1), Text11,      Command25, Command26, app_path_ / trade_list_file_name, ListKind::trade,
-             trade_print_heading,  "trade list"},
-      wish_{SortedListBox(List2), Text12,     Command28, Command27, app_path_ / wish_list_file_name, ListKind::wish,
-            wish_print_heading,   "wish list"},
+      trade_{SortedListBox(List1),
+             Text11,
+             Command25,
+             Command26,
+             KeptFile(app_path_ / trade_list_file_name),
+             ListKind::trade,
+             trade_print_heading,
+             "trade list",
+             trade_list_heading},
+      wish_{SortedListBox(List2),
+            Text12,
+            Command28,
+            Command27,
+            KeptFile(app_path_ / wish_list_file_name),
+            ListKind::wish,
+            wish_print_heading,
+            "wish list",
+            wish_list_heading},
       show_message_([this](const std::string& text) { show_message_box(text); }),
       ask_([this](const std::string& text) { return show_question_box(text); }),
+      ask_close_([this](const std::string& question) { return show_close_box(question); }),
       printer_(std::make_unique<GtkLinePrinter>()) {
     const auto place = [this](Gtk::Widget& w, int left, int top, int width, int height) {
         size_in_twips(w, width, height);
@@ -112,13 +127,12 @@ void TradeWishPage::load_lists() {
     std::vector<ListLoader::Read> reads;
     for (HandKeptList* list : {&trade_, &wish_}) {
         set_loading(*list, true);
-        reads.push_back({list->file, list->kind, [this, list](ListFileContents contents) {
+        reads.push_back({list->file.path(), list->kind, [this, list](ListFileContents contents) {
                              list->box.take_loaded(std::move(contents.entries));
                              set_loading(*list, false);
-                             list->unread = std::move(contents.unread);
-                             list->stamp = contents.stamp;
-                             list->unread_untold = list->unread.has_value();
-                             if (list->unread) tell_unread_files();
+                             list->file.remember(contents.what_was_read());
+                             list->unread_untold = contents.unread.has_value();
+                             if (contents.unread) tell_unread_files();
                          }});
     }
     loader_ = std::make_unique<ListLoader>(reader_);
@@ -140,10 +154,12 @@ void TradeWishPage::tell_unread_files() {
     // Not from inside the window's own signals: a message box waits.
     tell_when_shown_ = Glib::signal_idle().connect([this] {
         for (HandKeptList* list : {&trade_, &wish_}) {
-            if (!list->unread || !list->unread_untold) continue;
+            const auto& unread = list->file.what_was_read().unread;
+            if (!unread || !list->unread_untold) continue;
             list->unread_untold = false;
-            show_message_("The " + std::string(list->name) + " could not be read whole from " + list->file.string() +
-                          ": " + *list->unread + ".\nThe list shows only what was read. The file is left as it is, " +
+            show_message_("The " + std::string(list->name) + " could not be read whole from " +
+                          list->file.path().string() + ": " + *unread +
+                          ".\nThe list shows only what was read. The file is left as it is, " +
                           "and SAVE asks before it replaces the file with the entries shown.");
         }
         return false;
@@ -167,6 +183,30 @@ void TradeWishPage::set_unsaved(HandKeptList& list, bool unsaved) {
         style->remove_class("suggested-action");
         list.save_button.set_has_tooltip(false);
     }
+    if (unsaved_listener_) unsaved_listener_(unsaved_lists());
+}
+
+bool TradeWishPage::ready_to_close() {
+    const auto question = close_question(unsaved_lists());
+    if (!question) return true;
+    switch (ask_close_(*question)) {
+        case CloseAnswer::cancel:
+            return false;
+        case CloseAnswer::close_without_saving:
+            return true;
+        case CloseAnswer::save:
+            break;
+    }
+    for (HandKeptList* list : {&trade_, &wish_}) {
+        if (!list->unsaved) continue;
+        if (list->loading) {
+            show_message_("The " + std::string(list->name) + " could not be saved yet: its file " +
+                          list->file.path().string() + " is still being read.\nTry again once the list shows it.");
+            return false;
+        }
+        if (!save_list(*list)) return false;  // its message or question has said why
+    }
+    return true;
 }
 
 void TradeWishPage::add_entry(HandKeptList& list) {
@@ -174,31 +214,38 @@ void TradeWishPage::add_entry(HandKeptList& list) {
     add_text(list, buffer->get_text(buffer->begin(), buffer->end(), true));
 }
 
-void TradeWishPage::add_text(HandKeptList& list, const std::string& text) {
+bool TradeWishPage::add_text(HandKeptList& list, const std::string& text) {
     if (list.box.list_count() >= max_list_entries) {
         show_message_("The " + std::string(list.name) + " is full: a list holds at most 32,767 entries.\n" +
                       "Delete an entry before adding another.");
-        return;
+        return false;
     }
     list.box.add_item(text);
     set_unsaved(list, true);
+    return true;
 }
 
-void TradeWishPage::add_from_page(ListKind kind, const std::string& selected) {
+std::optional<std::string> TradeWishPage::add_from_page(ListKind kind, const std::string& selected) {
     HandKeptList& list = kind == ListKind::trade ? trade_ : wish_;
-    const auto entry = entry_from_page_text(selected);
-    if (!entry) {
-        show_message_("The selected text was not added to the " + std::string(list.name) + ": it is longer than the " +
-                      grouped_digits(max_page_text_chars) + " characters an entry taken from a page may have.\n" +
-                      "Select less of the page and try again.");
-        return;
+    const PageTextAdd result = take_page_text(selected, list.box.entries());
+    switch (result.outcome) {
+        case PageTextAdd::Outcome::too_long:
+            show_message_("The selected text was not added to the " + std::string(list.name) +
+                          ": it is longer than the " + grouped_digits(max_page_text_chars) +
+                          " characters an entry taken from a page may have.\n" +
+                          "Select less of the page and try again.");
+            return std::nullopt;
+        case PageTextAdd::Outcome::no_text:
+            show_message_("Nothing was added to the " + std::string(list.name) +
+                          ": the selected part of the page holds no text.");
+            return std::nullopt;
+        case PageTextAdd::Outcome::add:
+            if (!add_text(list, result.entry)) return std::nullopt;
+            break;
+        case PageTextAdd::Outcome::already_there:
+            break;
     }
-    if (entry->empty()) {
-        show_message_("Nothing was added to the " + std::string(list.name) +
-                      ": the selected part of the page holds no text.");
-        return;
-    }
-    add_text(list, *entry);
+    return page_text_status(result, list.heading);
 }
 
 void TradeWishPage::delete_entry(HandKeptList& list) {
@@ -208,35 +255,32 @@ void TradeWishPage::delete_entry(HandKeptList& list) {
     set_unsaved(list, true);
 }
 
-void TradeWishPage::save_list(HandKeptList& list) {
-    if (list.loading) return;
-    // Whether the user lets the file be replaced, when it holds what the list does not.
-    const auto replace = [&](const std::string& why) {
-        const int count = list.box.list_count();
-        return ask_("The " + std::string(list.name) + " file " + list.file.string() + why +
-                    "Replace the file with the " + grouped_digits(static_cast<std::uint64_t>(count)) +
-                    (count == 1 ? " entry shown?" : " entries shown?"));
-    };
-    if (list.unread) {
+std::string TradeWishPage::save_question(const HandKeptList& list, SaveStep question) const {
+    std::string why;
+    if (question == SaveStep::ask_part_read)
         // Whatever the file holds beyond what was read would be gone for good.
-        list.unread_untold = false;
-        if (!replace(" could not be read whole when the program started (" + *list.unread +
-                     "), so the list shows only part of it, and what it did not read would be lost.\n"))
-            return;
-    } else if (const auto now = list_file_stamp(list.file); now && now != list.stamp) {
+        why = " could not be read whole when the program started (" + list.file.what_was_read().unread.value_or("") +
+              "), so the list shows only part of it, and what it did not read would be lost.\n";
+    else
         // Written since by another program, or there now where there was
         // none (a drive mounted late under a link): never seen here.
-        if (!replace(" has changed since the program read it, so the list does not show what it holds now, "
-                     "and that would be lost.\n"))
-            return;
-    }
-    if (const auto error = save_list_file(list.file, list.box.entries())) {
-        show_message_(error->message());
-        return;
-    }
-    list.stamp = list_file_stamp(list.file);
-    list.unread.reset();
-    set_unsaved(list, false);
+        why =
+            " has changed since the program read it, so the list does not show what it holds now, "
+            "and that would be lost.\n";
+    const int count = list.box.list_count();
+    return "The " + std::string(list.name) + " file " + list.file.path().string() + why + "Replace the file with the " +
+           grouped_digits(static_cast<std::uint64_t>(count)) + (count == 1 ? " entry shown?" : " entries shown?");
+}
+
+bool TradeWishPage::save_list(HandKeptList& list) {
+    if (list.loading) return false;
+    const SaveResult result = list.file.save(list_file_bytes(list.box.entries()), [&](SaveStep question) {
+        if (question == SaveStep::ask_part_read) list.unread_untold = false;
+        return ask_(save_question(list, question));
+    });
+    if (result.error) show_message_(result.error->message());
+    if (result.saved()) set_unsaved(list, false);
+    return result.saved();
 }
 
 void TradeWishPage::print_list(HandKeptList& list) {
@@ -250,6 +294,24 @@ void TradeWishPage::show_message_box(const std::string& text) {
     box.set_title("Orvanta - (WOW)");
     if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) box.set_transient_for(*window);
     box.run();
+}
+
+CloseAnswer TradeWishPage::show_close_box(const std::string& question) {
+    Gtk::MessageDialog box(question, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
+    box.set_title("Orvanta - (WOW)");
+    box.add_button(close_save_caption, Gtk::RESPONSE_ACCEPT);
+    box.add_button(close_discard_caption, Gtk::RESPONSE_REJECT);
+    box.add_button(close_cancel_caption, Gtk::RESPONSE_CANCEL);
+    box.set_default_response(Gtk::RESPONSE_CANCEL);
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) box.set_transient_for(*window);
+    switch (box.run()) {
+        case Gtk::RESPONSE_ACCEPT:
+            return CloseAnswer::save;
+        case Gtk::RESPONSE_REJECT:
+            return CloseAnswer::close_without_saving;
+        default:  // Cancel, Esc, the box's own close button, a signal ending the program
+            return CloseAnswer::cancel;
+    }
 }
 
 bool TradeWishPage::show_question_box(const std::string& text) {

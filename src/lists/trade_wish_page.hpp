@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "lists/closing.hpp"
 #include "lists/list_file.hpp"
 #include "lists/list_loading.hpp"
 #include "lists/list_printing.hpp"
@@ -44,27 +45,42 @@ public:
     // list: a modal message box, unless replaced (tests record instead).
     using MessageSink = std::function<void(const std::string& text)>;
     void set_message_sink(MessageSink sink) { show_message_ = std::move(sink); }
-    // How SAVE asks before it replaces a file read only in part, or changed
-    // since it was read: true to go on. A question box whose default is not
-    // to, unless replaced.
+    // How SAVE asks before it replaces a file that holds what the list does
+    // not (save_rule.hpp): true to go on. A question box whose default is
+    // not to, unless replaced.
     using QuestionSink = std::function<bool(const std::string& text)>;
     void set_question_sink(QuestionSink sink) { ask_ = std::move(sink); }
+    // How closing asks before it drops changes not saved: the close box
+    // (closing.hpp), unless replaced.
+    using CloseSink = std::function<CloseAnswer(const std::string& question)>;
+    void set_close_sink(CloseSink sink) { ask_close_ = std::move(sink); }
     // PRINT goes to the default printer unless replaced.
     void set_line_printer(std::unique_ptr<LinePrinter> printer) { printer_ = std::move(printer); }
 
     // A text selected in a page, for the trade or the wish list: added as
     // ADD adds the entry box's text (its sorted place, the list's limit and
-    // message, saved only by SAVE) once trimmed, its line breaks spaces
-    // (entry_text.hpp); the entry box is left as it is. A selection over
-    // 4,000 characters, or of nothing but white space, is refused with a
-    // message.
-    void add_from_page(ListKind list, const std::string& selected);
+    // message, saved only by SAVE) once trimmed, its line breaks and tabs
+    // spaces, unless the list holds it already (entry_text.hpp); the entry
+    // box is left as it is. A selection over 4,000 characters, or of nothing
+    // but white space, is refused with a message. Gives the status bar's
+    // line saying what became of it, if any.
+    std::optional<std::string> add_from_page(ListKind list, const std::string& selected);
+
+    // The lists holding changes their SAVE has not written.
+    UnsavedLists unsaved_lists() const { return {trade_.unsaved, wish_.unsaved}; }
+    // Told each time that changes, with the lists that hold changes then.
+    void set_unsaved_listener(std::function<void(UnsavedLists)> listener) { unsaved_listener_ = std::move(listener); }
+    // Before the program closes: true where nothing would be lost. With
+    // changes not saved it asks first; Save saves each changed list as its
+    // SAVE does, questions included, and a save not made (failed, with its
+    // message, or not allowed) keeps the program open.
+    bool ready_to_close();
 
     SortedListBox& trade_list() { return trade_.box; }
     SortedListBox& wish_list() { return wish_.box; }
 
-    Gtk::Label Label7{"ITEMS to Trade"};
-    Gtk::Label Label10{"My Wish List"};
+    Gtk::Label Label7{trade_list_heading};
+    Gtk::Label Label10{wish_list_heading};
     Gtk::TreeView List1;
     Gtk::TreeView List2;
     Gtk::TextView Text11;
@@ -88,23 +104,24 @@ private:
         Gtk::TextView& entry_box;
         Gtk::Button& save_button;
         Gtk::Button& print_button;
-        std::filesystem::path file;
+        // The file and what was read of it or last saved to it: SAVE asks
+        // before it replaces one that holds what the list does not.
+        KeptFile file;
         ListKind kind;
         const char* print_heading;
-        const char* name;  // in messages
+        const char* name;     // in messages
+        const char* heading;  // over the list
         bool loading = false;
-        // Why the file could not be read whole, while SAVE has not replaced it.
-        std::optional<std::string> unread = std::nullopt;
-        bool unread_untold = false;  // its message box is still to come
-        // The file as read or last saved: another put there since is not replaced unasked.
-        std::optional<FileStamp> stamp = std::nullopt;
-        bool unsaved = false;  // changed since its file was read or saved
+        bool unread_untold = false;  // the message that the file was read only in part is still to come
+        bool unsaved = false;        // changed since its file was read or saved
     };
 
     void add_entry(HandKeptList& list);
-    void add_text(HandKeptList& list, const std::string& text);
+    bool add_text(HandKeptList& list, const std::string& text);  // false where the list is full
     void delete_entry(HandKeptList& list);
-    void save_list(HandKeptList& list);
+    bool save_list(HandKeptList& list);  // true once the file holds the list
+    // SAVE's question before it replaces this list's file.
+    std::string save_question(const HandKeptList& list, SaveStep question) const;
     void print_list(HandKeptList& list);
     void set_loading(HandKeptList& list, bool loading);
     // While a list holds changes its SAVE has not written, its SAVE button
@@ -112,6 +129,7 @@ private:
     void set_unsaved(HandKeptList& list, bool unsaved);
     void show_message_box(const std::string& text);
     bool show_question_box(const std::string& text);
+    CloseAnswer show_close_box(const std::string& question);
     // Says what the lists' files could not give, once the window shows.
     void tell_unread_files();
 
@@ -120,6 +138,8 @@ private:
     HandKeptList trade_, wish_;
     MessageSink show_message_;
     QuestionSink ask_;
+    CloseSink ask_close_;
+    std::function<void(UnsavedLists)> unsaved_listener_;
     sigc::connection tell_when_shown_;
     std::unique_ptr<LinePrinter> printer_;
     ListFileReader reader_ = [](const std::filesystem::path& path, ListKind kind) {

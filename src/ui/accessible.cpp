@@ -9,6 +9,14 @@ void set_accessible_name(Gtk::Widget& widget, std::string_view name) {
     atk_object_set_name(gtk_widget_get_accessible(widget.gobj()), std::string(name).c_str());
 }
 
+void set_accessible_role(Gtk::Widget& widget, AccessibleRole role) {
+    switch (role) {
+        case AccessibleRole::status_bar:
+            atk_object_set_role(gtk_widget_get_accessible(widget.gobj()), ATK_ROLE_STATUSBAR);
+            break;
+    }
+}
+
 void set_labelled_by(Gtk::Widget& label, std::initializer_list<Gtk::Widget*> widgets) {
     AtkObject* names = gtk_widget_get_accessible(label.gobj());
     for (Gtk::Widget* w : widgets) {

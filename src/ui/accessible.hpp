@@ -10,6 +10,10 @@
 namespace orvanta {
 
 void set_accessible_name(Gtk::Widget& widget, std::string_view name);
+// What kind of control a screen reader says it is, where the widget alone
+// does not tell (a box that is the status bar).
+enum class AccessibleRole { status_bar };
+void set_accessible_role(Gtk::Widget& widget, AccessibleRole role);
 // `label` names each of `widgets` (a heading over its list, entry box and
 // buttons): labelled-by on each of them, label-for on the label.
 void set_labelled_by(Gtk::Widget& label, std::initializer_list<Gtk::Widget*> widgets);

@@ -5,10 +5,10 @@
 #include "webkit/webkit_engine.hpp"
 #include "webkit/webkit_pane.hpp"
 
-extern "C" void orvanta_configure_web_engine(bool sandbox, const char* data_folder, const char* cache_folder) {
+extern "C" void orvanta_set_up_engine(bool sandbox, const char* data_folder, const char* cache_folder) {
     orvanta::configure_web_engine(sandbox, data_folder ? data_folder : "", cache_folder ? cache_folder : "");
 }
 
-extern "C" orvanta::PaneWidget* orvanta_make_webkit_pane(void* related) {
+extern "C" orvanta::PaneWidget* orvanta_make_pane(void* related) {
     return new orvanta::WebKitPane(orvanta::desktop_of_the_user(), orvanta::engine_view_or_null(related));
 }

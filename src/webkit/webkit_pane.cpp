@@ -45,6 +45,19 @@ std::string origin_of(const std::string& uri) {
 
 PaneRules::Time now() { return PageGuard::Clock::now(); }
 
+// The engine's error in the rules' words.
+LoadFailure failure_of(const GError* error) {
+    using Kind = LoadFailure::Kind;
+    std::string message = text_or_empty(error->message);
+    // A response handed to a download ends its load as "interrupted by policy
+    // change", and so does a navigation the engine blocked.
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+        return {Kind::download, std::move(message)};
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+        return {Kind::cancelled, std::move(message)};
+    return {Kind::error, std::move(message)};
+}
+
 DialogKind kind_of(WebKitScriptDialog* dialog) {
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
         case WEBKIT_SCRIPT_DIALOG_CONFIRM:
@@ -139,14 +152,18 @@ struct WebKitPane::Signals {
                 break;
         }
         auto& self = pane(data);
+        // Only the web process redirects or commits a load.
+        if (event == LoadEvent::redirected || event == LoadEvent::committed) self.web_process_up();
+        // A start alone is no sign: a lost start starts too.
+        if (event != LoadEvent::started) self.start_watch_.load_alive();
         self.carry_out(self.rules_.load_changed(event, text_or_empty(webkit_web_view_get_uri(v)),
                                                 webkit_web_view_get_estimated_load_progress(v)));
     }
 
     static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
         auto& self = pane(data);
-        self.carry_out(self.rules_.load_failed(text_or_empty(uri), {text_or_empty(g_quark_to_string(error->domain)),
-                                                                    error->code, text_or_empty(error->message)}));
+        self.start_watch_.load_alive();
+        self.carry_out(self.rules_.load_failed(text_or_empty(uri), failure_of(error)));
         return FALSE;  // the engine shows its own error page
     }
 
@@ -176,7 +193,9 @@ struct WebKitPane::Signals {
     // Before any lookup: an address on a reserved example name gets our page instead.
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                   gpointer data) {
-        pane(data).rules_.engine_working();  // the web process works on the load
+        // The web process works on the load.
+        pane(data).web_process_up();
+        pane(data).start_watch_.load_alive();
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
             // A file the engine cannot show is downloaded, as one sent as an attachment is.
             auto* answer = WEBKIT_RESPONSE_POLICY_DECISION(decision);
@@ -205,13 +224,16 @@ struct WebKitPane::Signals {
     }
 
     static void resource_started(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*, gpointer data) {
-        pane(data).rules_.engine_working();
+        pane(data).web_process_up();
+        pane(data).start_watch_.load_alive();
     }
 
     // target=_blank links and window.open: what the rules allow opens in this pane.
     static GtkWidget* create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
         WebKitURIRequest* req = webkit_navigation_action_get_request(action);
         auto& self = pane(data);
+        self.web_process_up();  // the page acts: its process lives
+        self.start_watch_.load_alive();
         self.carry_out(self.rules_.new_window(text_or_empty(req ? webkit_uri_request_get_uri(req) : nullptr),
                                               webkit_navigation_action_is_user_gesture(action)));
         return nullptr;
@@ -244,7 +266,12 @@ struct WebKitPane::Signals {
     // the same way as of a crash.
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto& self = pane(data);
+        // Whoever ended it, the next process has to come up before the watch counts again.
+        const auto again = self.start_watch_.web_process_ended();
         if (self.ending_web_process_) return;  // our own doing: the rules said so already
+        // A load that never started still shows the page before it (at start, none):
+        // it is loaded again in a new process instead of a page saying what happened.
+        if (again) return self.carry_out(self.rules_.load_again(*again, PaneRules::PageThen::gone), Watch::own_load);
         self.carry_out(self.rules_.web_process_ended());
     }
 };
@@ -365,13 +392,17 @@ void WebKitPane::ask_web_process(unsigned ping) {
             if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
                 g_object_unref(value);
             const bool cut_off = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            const bool ran = error == nullptr;
             g_clear_error(&error);
-            if (!cut_off) q->pane->carry_out(q->pane->rules_.ping_answered(q->ping));
+            if (cut_off) return;
+            if (ran) q->pane->web_process_up();
+            q->pane->carry_out(q->pane->rules_.ping_answered(q->ping));
         },
         new Question{this, ping});
 }
 
-void WebKitPane::carry_out(const PaneResult& r) {
+void WebKitPane::carry_out(const PaneResult& r, Watch watch) {
+    if (watch == Watch::afresh) follow_load(r);
     if (r.close_dialog) dialog_.close(*r.close_dialog);
     // At once: web-process-terminated comes from inside, and says nothing more.
     if (r.end_web_process) {
@@ -436,6 +467,22 @@ void WebKitPane::carry_out(const PaneResult& r) {
     schedule_start_watch();
 }
 
+void WebKitPane::web_process_up() {
+    rules_.web_process_up();
+    start_watch_.web_process_up(now());
+    schedule_start_watch();
+}
+
+// The load the rules asked for is the one to watch; any other call, or the
+// page's end, leaves nothing to watch.
+void WebKitPane::follow_load(const PaneResult& r) {
+    using Call = PaneResult::Call::Kind;
+    if (r.call.kind == Call::load)
+        start_watch_.load_issued(r.call.address, now());
+    else if (r.end_web_process || (r.call.kind != Call::none && r.call.kind != Call::download))
+        start_watch_.stop_watching();
+}
+
 void WebKitPane::show_stand_in_page(const char* html) {
     stand_in_html_ = html;
     if (stand_in_source_ != 0) return;
@@ -453,7 +500,7 @@ void WebKitPane::show_stand_in_page(const char* html) {
 
 // One pending check, at the end of the start watch's current wait.
 void WebKitPane::schedule_start_watch() {
-    const auto next = rules_.next_watch_check();
+    const auto next = start_watch_.next_check();
     if (!next || (watch_source_ != 0 && watch_at_ <= *next)) return;
     if (watch_source_ != 0) g_source_remove(watch_source_);
     watch_at_ = *next;
@@ -463,7 +510,13 @@ void WebKitPane::schedule_start_watch() {
         [](gpointer data) -> gboolean {
             auto* pane = static_cast<WebKitPane*>(data);
             pane->watch_source_ = 0;
-            pane->carry_out(pane->rules_.watch_check(now()));
+            if (const auto again = pane->start_watch_.due(now()))
+                pane->carry_out(
+                    pane->rules_.load_again(
+                        again->address, again->end_web_process ? PaneRules::PageThen::end : PaneRules::PageThen::kept),
+                    Watch::own_load);
+            else
+                pane->schedule_start_watch();  // a later load's wait
             return G_SOURCE_REMOVE;
         },
         this);

@@ -1,7 +1,9 @@
 #pragma once
-// The WebKitGTK browser pane. It turns the engine's signals into events for
-// the pane's rules (pane_rules) and carries out what they answer with engine
-// calls; the engine's set-up is webkit_engine, downloads webkit_downloads.
+// The WebKitGTK browser pane. It turns the engine's signals and errors into
+// events for the pane's rules (pane_rules), in their words, and carries out
+// what they answer with engine calls; it watches each load for a start the
+// engine lost (lost_start_watch). The engine's set-up is webkit_engine,
+// downloads webkit_downloads.
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
@@ -14,8 +16,10 @@
 #include "browse/page_menu.hpp"
 #include "browse/pane_rules.hpp"
 #include "browse/pane_widget.hpp"
+#include "webkit/lost_start_watch.hpp"
 #include "webkit/webkit_engine.hpp"
 #include "webkit/webkit_page_menu.hpp"
+#include "webkit/webkit_rows.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitFindController WebKitFindController;
@@ -63,6 +67,8 @@ public:
     void find_next() override;
     void find_previous() override;
     void find_finish() override;
+    // Reading a page's rows: webkit_rows.cpp.
+    void read_rows(std::string_view text, std::function<void(RowsRead rows)> done) override;
     double zoom_level() const override;
     void set_zoom_level(double level) override;
     bool can_go_back() const override;
@@ -81,7 +87,12 @@ public:
 private:
     struct Signals;
     class Frame;
-    void carry_out(const PaneResult& result);
+    // Each load the result asks for is watched afresh, unless it is the watch's own.
+    enum class Watch { afresh, own_load };
+    void carry_out(const PaneResult& result, Watch watch = Watch::afresh);
+    void follow_load(const PaneResult& result);
+    // The view's web process answered or acted: it has come up (see PaneRules::web_process_up).
+    void web_process_up();
     void run_command(const PaneCommand& command, bool can_step = true);
     void show_stand_in_page(const char* html);
     void show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind);
@@ -100,14 +111,16 @@ private:
     Gtk::Label hang_text_{"This page is not responding."};
     Gtk::Button stop_page_{"Stop page"}, wait_{"Wait"};
     PaneRules rules_;
+    LostStartWatch start_watch_;
     LoadStatus::State reported_state_;  // what on_load_state last said
     std::unique_ptr<PaneDownloads> downloads_;
     PageMenuActions menu_actions_;
+    PageRowReads row_reads_;                       // cut off with the pane
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown
     GtkPrintSettings* print_settings_ = nullptr;   // the last print's choices
     unsigned stand_in_source_ = 0;                 // pending idle that shows the stand-in page
     bool ending_web_process_ = false;              // the rules' end of the web process is under way
-    unsigned watch_source_ = 0;                    // pending check of the load the rules watch...
+    unsigned watch_source_ = 0;                    // pending check of the load start_watch_ follows...
     PaneRules::Time watch_at_{};                   // ...due then
     unsigned settle_source_ = 0;                   // pending timeout that settles an interrupted load
     unsigned tick_source_ = 0;                     // the watch on the web process

@@ -4,6 +4,8 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
 
   a11y.py names                   every control has a name of its own; the list
                                   headings label their lists, entry boxes and buttons
+  a11y.py tabs                    the six page tabs and no more, each with no sign
+                                  described once its page has loaded; a status bar
   a11y.py find-result REGEX       waits until the find bar shows a text matching REGEX
   a11y.py find-bar-shown yes|no   waits until the find bar is (not) on screen
   a11y.py find-bar-inside         the find bar's text box lies inside the window,
@@ -12,8 +14,7 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
   a11y.py sensitive NAME yes|no   waits until the push button NAME can (not) be pressed
   a11y.py zoom-sign TEXT|none     waits until the status bar shows the zoom TEXT ("125 %"), or none
   a11y.py current-tab NAME        waits until the tab NAME is the selected one
-  a11y.py label REGEX             waits until a label on screen (the status bar's too)
-                                  reads a text REGEX finds; prints it
+  a11y.py status-text REGEX       waits until the status bar's text matches REGEX
   a11y.py listen                  stays on the bus taking the program's events, as a
                                   screen reader does, until ended; prints "listening"
 """
@@ -121,6 +122,19 @@ def check_names():
     print(f"{len(expected)} controls named as expected")
 
 
+def check_tabs():
+    def tabs_and_bar(frame):
+        nodes = list(controls(frame))
+        tabs = [(tab.name, tab.description) for n in nodes if n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST
+                for tab in n if tab is not None]
+        bars = [n for n in nodes if n.getRole() == pyatspi.ROLE_STATUS_BAR]
+        return tabs, len(bars)
+    wanted = [(name, "") for name in ("Home", "SwagVault", "EGRICH", "MySuperSales", "BroGame", "Trade/Wish")]
+    tabs, bars = wait_for("the page tabs are not the six, each without a sign",
+                          lambda f: (lambda t: (t == (wanted, 1), t))(tabs_and_bar(f)))
+    print(f"{len(tabs)} page tabs, {bars} status bar")
+
+
 def wait_for(describe, condition, timeout=20.0):
     frame = program()
     end = time.time() + timeout
@@ -183,10 +197,12 @@ def zoom_sign(frame):
     return signs[0][len("Zoom "):] if signs else "none"
 
 
-def label_found(frame, wanted):
-    texts = [n.name for n in controls(frame) if n.getRole() == pyatspi.ROLE_LABEL and showing(n)]
-    found = [t for t in texts if wanted.search(t)]
-    return (True, found[0]) if found else (False, texts)
+def status_text(frame):
+    for bar in (n for n in controls(frame) if n.getRole() == pyatspi.ROLE_STATUS_BAR):
+        for child in children(bar):
+            if child.getRole() == pyatspi.ROLE_LABEL:
+                return child.name
+    return None
 
 
 def current_tab(frame):
@@ -199,6 +215,8 @@ if __name__ == "__main__":
     command = sys.argv[1]
     if command == "names":
         check_names()
+    elif command == "tabs":
+        check_tabs()
     elif command == "find-result":
         wanted = re.compile(sys.argv[2])
         print(wait_for(f"the find bar never showed {sys.argv[2]}",
@@ -220,9 +238,10 @@ if __name__ == "__main__":
     elif command == "current-tab":
         wait_for(f"the tab {sys.argv[2]!r} is not selected",
                  lambda f: (lambda s: (s == sys.argv[2], s))(current_tab(f)))
-    elif command == "label":
+    elif command == "status-text":
         wanted = re.compile(sys.argv[2])
-        print(wait_for(f"no label reads {sys.argv[2]!r}", lambda f: label_found(f, wanted)))
+        print(wait_for(f"the status bar never said {sys.argv[2]}",
+                       lambda f: (lambda t: (t is not None and bool(wanted.match(t)), t))(status_text(f))))
     elif command == "find-bar-inside":
         check_find_bar_inside()
     elif command == "listen":

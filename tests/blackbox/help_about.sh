@@ -103,8 +103,17 @@ xdotool windowmove "$help" 499 381
 # About Us: one click on the menu-bar entry opens the box.
 click_at "$main" "$ABOUT_X" "$MENU_Y"
 about=$(window_id "$ABOUT") || fail "About Us did not open the About box"
+# Centred on the main window, whose middle lies under the help window now.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+MAIN_MID="$((X + WIDTH / 2)),$((Y + HEIGHT / 2))"
 eval "$(xdotool getwindowgeometry --shell "$about")"
-[ "$X,$Y $WIDTH x $HEIGHT" = "156,129 382 x 257" ] || fail "About box at $X,$Y, $WIDTH x $HEIGHT"
+[ "$WIDTH x $HEIGHT" = "382 x 257" ] || fail "About box is $WIDTH x $HEIGHT"
+centred_on() {  # X0,Y0 X1,Y1: at most a pixel apart
+    local dx=$((${1%,*} - ${2%,*})) dy=$((${1#*,} - ${2#*,}))
+    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+}
+centred_on "$((X + WIDTH / 2)),$((Y + HEIGHT / 2))" "$MAIN_MID" ||
+    fail "About box at $X,$Y, not centred on the main window (its middle $MAIN_MID)"
 
 # Both chosen again: still one of each.
 choose_menu_item "$main" "$HELP_X" 1 1

@@ -8,7 +8,7 @@
 [ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 source "$(dirname "$0")/lib.bash" "$@"
 A11Y_PY="$(dirname "${BASH_SOURCE[0]}")/a11y.py"
-status_reads() { /usr/bin/python3 "$A11Y_PY" label "$1" >/dev/null || fail "the status bar never read $1"; }
+status_reads() { /usr/bin/python3 "$A11Y_PY" status-text "$1" >/dev/null || fail "the status bar never read $1"; }
 export HOME=$APP_DIR/home XDG_CONFIG_HOME=$APP_DIR/home/.config
 mkdir -p "$HOME/Downloads" "$HOME/Documents" "$XDG_CONFIG_HOME"
 cat > "$XDG_CONFIG_HOME/user-dirs.dirs" <<'DIRS'

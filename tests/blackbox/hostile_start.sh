@@ -213,4 +213,40 @@ $got"
 kill "$pid"
 wait "$launcher" 2>/dev/null
 echo "slow-bwrap: passed"
+
+# Every sandbox start slow (2 s each, as on a loaded machine): the engine
+# starts the web processes one after another, each holding the window while
+# its D-Bus proxy's bwrap runs, and a pane's load shows no sign until its
+# process is up. None of them is taken for a start the engine lost: one web
+# process per pane, each start page requested once.
+LAUNCHES=$APP_DIR/bwrap-launches
+printf '#!/bin/sh\necho "$*" >> %q\nsleep 2\nexec %q "$@"\n' "$LAUNCHES" "$APP_DIR/real/bwrap" > "$APP_DIR/slow-every-bwrap"
+chmod +x "$APP_DIR/slow-every-bwrap"
+: > "$SITE_LOG"
+: > "$LAUNCHES"
+unshare -m --propagation private sh -c 'mount --bind "$1" /usr/bin/bwrap && shift && exec "$@"' _ \
+    "$APP_DIR/slow-every-bwrap" env HOME="$(new_home)" "$APP_DIR/orvanta" > "$OUT/slow-every-bwrap.log" 2>&1 &
+launcher=$!
+PIDS+=("$launcher")
+too_many() {
+    local n
+    n=$(grep -c WebKitWebProcess "$LAUNCHES")
+    [ "$n" -le 5 ] || fail "slow sandbox: $n web processes started for five panes"
+    kill -0 "$launcher" 2>/dev/null || fail "slow sandbox: the program ended: $(cat "$OUT/slow-every-bwrap.log")"
+}
+for p in "${START_PAGES[@]}"; do    # five starts of 2 s, one after another, and the trial's
+    for _ in $(seq 600); do grep -qxF -- "$p" "$SITE_LOG" && break; too_many; sleep 0.1; done
+    grep -qxF -- "$p" "$SITE_LOG" || fail "slow sandbox: no request for $p in 60 s; got: $(tr '\n' ' ' < "$SITE_LOG")"
+done
+pid=$(program_pid) || fail "slow sandbox: the program is not running: $(cat "$OUT/slow-every-bwrap.log")"
+too_many
+[ "$(grep -c WebKitWebProcess "$LAUNCHES")" = 5 ] || fail "slow sandbox: fewer than five web processes started"
+for p in "${START_PAGES[@]}"; do
+    n=$(grep -cxF -- "$p" "$SITE_LOG")
+    [ "$n" = 1 ] || fail "slow sandbox: $p requested $n times"
+done
+[ "$(pgrep -c -P "$pid" -x bwrap)" -gt 0 ] || fail "slow sandbox: the pages run without the sandbox"
+kill "$pid"
+wait "$launcher" 2>/dev/null
+echo "slow-every-bwrap: passed"
 echo "hostile start black-box test passed"

@@ -150,13 +150,14 @@ wait_pixel() {
         fail "the colour at $1,$2 did not become ${want/is/}$3 (it is $(pixel_of pixel "$1" "$2"))"
 }
 
-# answer_box MAIN KEY: sends KEY to the message box over main window MAIN
-# (a window of the same title), once there is one.
+# answer_box MAIN KEY...: sends the keys to the message box over main
+# window MAIN (a window of the same title), once there is one.
 answer_box() {
     box_of() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | grep -vx "$1" | head -n 1 | grep .; }
-    local box
-    box=$(within 30 box_of "$1") || fail "no message box to answer with $2"
-    xdotool windowfocus --sync "$box" key "$2"
+    local box main=$1
+    shift
+    box=$(within 30 box_of "$main") || fail "no message box to answer with $*"
+    xdotool windowfocus --sync "$box" key "$@"
 }
 
 # Clicks at x,y inside window $1.

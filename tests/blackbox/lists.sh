@@ -33,6 +33,12 @@ wait_for_bytes() {  # file, expected bytes (printf format)
     within 30 holds_expected "$1" || fail "$(basename "$1") holds: $(od -c "$1" 2>/dev/null | head -5)"
 }
 
+boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
+boxes_are() { [ "$(boxes)" -eq "$1" ]; }
+wait_boxes() {  # count of windows so titled, the main window included
+    within 30 boxes_are "$1" || fail "$2"
+}
+
 start_site
 start_program
 W=$(window_id "$MAIN") || fail "no main window"
@@ -59,7 +65,11 @@ xdotool type --delay 20 "never saved"
 click_at "$W" $COMMAND14
 shot lists_before_close
 
-choose_menu_item "$W" 18 2 2    # File, Close
+# File, Close: asked about the change, Close without Saving.
+choose_menu_item "$W" 18 2 2
+wait_boxes 2 "File, Close with a change not saved asked nothing"
+wait_steady lists_close_question
+answer_box "$W" shift+Tab Return   # Close without Saving
 wait_ended "$PROGRAM_PID" 30 || fail "File, Close did not end the program"
 
 start_program
@@ -78,8 +88,9 @@ wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"zebra hide"\r\n'
 stop_process "$PROGRAM_PID"
 
 # A start with FIFOs for both list files: they read as missing files and are
-# never opened, and the window answers. Beside them, what a killed save left
-# (removed at the start) and files that only look like it (kept).
+# never opened, and the window answers; SAVE does not replace one, with the
+# usual failure message. Beside them, what a killed save left (removed at
+# the start) and files that only look like it (kept).
 has_reader() {  # true if some process holds the FIFO open for reading
     python3 -c '
 import errno, os, sys
@@ -106,7 +117,11 @@ for f in file3.dtt file4.dtt; do
     has_reader "$APP_DIR/$f" && fail "$f was opened"
 done
 click_at "$W" $COMMAND25
-wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"sword"\r\n'
+wait_boxes 2 "no message box for SAVE over a FIFO"
+wait_steady lists_fifo_save
+answer_box "$W" Return   # OK
+wait_boxes 1 "the message box did not close"
+[ -p "$APP_DIR/file3.dtt" ] || fail "SAVE replaced the FIFO"
 [ -e "$APP_DIR/.file3.dtt.0123abcd.tmp" ] && fail "what a killed save left is still there"
 [ -f "$APP_DIR/.file3.dtt.0123ABCD.tmp" ] && [ -d "$APP_DIR/.file4.dtt.11111111.tmp" ] ||
     fail "files that only look like a save's were removed"
@@ -122,11 +137,6 @@ stop_process "$PROGRAM_PID"
 # A start with a trade list file of 64 GB (sparse, where the file system
 # allows it): the window says the file could not be read whole, SAVE asks
 # before it replaces the file, and the file is never touched.
-boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
-boxes_are() { [ "$(boxes)" -eq "$1" ]; }
-wait_boxes() {  # count of windows so titled, the main window included
-    within 30 boxes_are "$1" || fail "$2"
-}
 rm -f "$APP_DIR/file3.dtt" "$APP_DIR/file4.dtt"
 printf '"a"\r\n' > "$APP_DIR/file3.dtt"
 truncate -s 64G "$APP_DIR/file3.dtt"

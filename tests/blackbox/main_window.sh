@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
 # The real program as a person uses it: start, region buttons, a tab, an
 # address typed and sent with Enter, a shortcut, About Us, File > Close.
+# First, from a terminal: --version and --help answer and end, with no
+# display and no window.
 source "$(dirname "$0")/lib.bash"
+VERSION=$(sed -n 's/.*<release version="\([0-9.]*\)".*/\1/p' "$DATA_DIR/org.example.orvanta.metainfo.xml.in")
+answer=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$APP_DIR/orvanta" --version 2>&1) ||
+    fail "--version ended with status $?: $answer"
+[ "$answer" = "Orvanta $VERSION" ] || fail "--version said: $answer"
+answer=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$APP_DIR/orvanta" --help 2>&1) ||
+    fail "--help ended with status $?: $answer"
+for option in "-h, --help" "--version" "--display"; do
+    grep -qF -- "$option" <<<"$answer" || fail "--help does not name $option: $answer"
+done
+[ -z "$(ls -A "$APP_DIR" | grep -vxE 'orvanta|orvanta-webkit.so|help.htm|site.log')" ] ||
+    fail "--version or --help left files: $(ls -A "$APP_DIR")"
 start_site
 start_program
 WID=$(window_id "Orvanta - (WOW)") || fail "main window did not appear"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The real program under a window manager, openbox (its own, on this script's
 # display). The frame it reports goes into the resize rule, at first show and
-# after resizes. The About box is a fixed dialog: the hints the program sets,
+# after resizes. The About box is a fixed dialog of the main window, over its
+# middle: the hints the program sets,
 # and what openbox then offers (no maximize, no resize); its maximize button,
 # which openbox still draws, does nothing. Where openbox keeps minimize, a
-# minimized About box or help window comes back with its menu entry.
+# minimized About box goes and comes back with the main window, a minimized
+# help window comes back with its menu entry.
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/window_layout.bash"
 source "$(dirname "$0")/../support/desktops.bash"
@@ -77,9 +79,15 @@ done
 for yes in _NET_WM_ACTION_MOVE _NET_WM_ACTION_CLOSE; do
     grep -q "$yes" <<<"$actions" || fail "openbox does not offer $yes for the About box: $actions"
 done
-# Static gravity: the client area itself at its screen spot, frame or none.
+# Over the middle of the main window (client areas), kept above it.
+client_geometry "$main"
+main_mid_x=$((CX + CW / 2)) main_mid_y=$((CY + CH / 2))
 client_geometry "$about"
-[ "$CX,$CY $CW x $CH" = "156,129 382 x 257" ] || fail "About box at $CX,$CY, $CW x $CH"
+[ "$CW x $CH" = "382 x 257" ] || fail "About box is $CW x $CH"
+near $((CX + CW / 2)) "$main_mid_x" && near $((CY + CH / 2)) "$main_mid_y" ||
+    fail "About box at $CX,$CY, not centred on the main window (its middle $main_mid_x,$main_mid_y)"
+xprop -id "$about" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$main")\$" ||
+    fail "the About box is not the main window's: $(xprop -id "$about" WM_TRANSIENT_FOR)"
 # The maximize button openbox draws (greyed) for the box does nothing.
 before="$CX $CY $CW $CH"
 title_button "$about" maximize
@@ -88,12 +96,18 @@ client_geometry "$about"
 maximized "$about" && fail "the About box maximized"
 [ "$CX $CY $CW $CH" = "$before" ] || fail "the About box changed from $before to $CX $CY $CW $CH"
 
-# Minimized with its title-bar button, it comes back with About Us.
+# Minimized with its title-bar button, it takes the main window along (a
+# dialog goes with its window); the main window brought back, as from a
+# taskbar, brings it back too; About Us then finds the same box.
 grep -q _NET_WM_ACTION_MINIMIZE <<<"$actions" || fail "openbox no longer keeps minimize: update this test"
 title_button "$about" minimize
 wait_for "the About box did not minimize" eval '! shown_normally "$about"'
+wait_for "the main window stayed when its About box was minimized" eval '! shown_normally "$main"'
+xdotool windowactivate "$main"
+wait_for "the main window did not come back" shown_normally "$main"
+wait_for "the About box did not come back with the main window" shown_normally "$about"
 click_at "$main" 116 12
-wait_for "About Us did not bring the minimized About box back" shown_normally "$about"
+sleep 0.3
 [ "$(window_id "$ABOUT")" = "$about" ] || fail "About Us made a second box"
 xdotool windowfocus --sync "$about" key Escape
 wait_for "Escape did not close the About box" eval '! window_shown "$ABOUT"'

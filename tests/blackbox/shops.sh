@@ -5,8 +5,9 @@
 # that shop's tab with its first match; Enter and Shift+Enter step across
 # the shops and wrap; US Prices counts afresh, with a shop whose page the
 # server holds back showing "…" until it has loaded; a page that fails
-# shows "–"; Esc clears the marks in every pane; Ctrl+F still finds in one
-# page; from the Trade/Wish tab the bar lies over that page. The tabs' signs:
+# shows "–"; each button's tooltip says what its count means; Esc clears the
+# marks in every pane, and F3 then opens no one-page search; Ctrl+F still
+# finds in one page; from the Trade/Wish tab the bar lies over that page. The tabs' signs:
 # a spinner beside the caption of the tab whose page
 # is held back, none on the others, a warning with the status text as its
 # tooltip after a failed load, gone with the next load. Counts and tab names
@@ -60,9 +61,26 @@ shops tabs Home SwagVault EGRICH MySuperSales BroGame Trade/Wish
 xdotool key ctrl+shift+f
 a11y find-bar-shown yes
 xdotool type --delay 30 "argent dawn"
-shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales 5" "BroGame 1"
+shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales 5" "BroGame 1" --tooltips \
+    "SwagVault: 3 matches; click to show the first" "EGRICH: no matches; click to show its page" \
+    "MySuperSales: 5 matches; click to show the first" "BroGame: 1 match; click to show it"
 shops tab Home
 shot shop-buttons
+# The pointer on a button: its tooltip shows on screen too, over the strip
+# below the button (the page under the bar must not hide it).
+read -r x y w h < <($A11Y extents "push button" "MySuperSales 5") || fail "no button MySuperSales 5"
+below_button() { convert "$OUT/$1.png" -crop "300x24+$x+$((y + h + 4))" +repage "$OUT/$1-below.png"; }
+below_button shop-buttons
+for attempt in 1 2 3 4 5 6; do
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) sleep 0.1 mousemove $((x + w / 2 + 1)) $((y + h / 2)) sleep 1.5
+    shot button-tooltip
+    below_button button-tooltip
+    changed=$(compare -metric AE -fuzz 20% "$OUT/shop-buttons-below.png" "$OUT/button-tooltip-below.png" null: 2>&1)
+    [ "${changed%% *}" -gt 2000 ] && break
+    [ "$attempt" = 6 ] && fail "no tooltip over the button MySuperSales 5 ($changed pixels changed)"
+    xdotool mousemove 5 5 sleep 0.3
+done
+xdotool mousemove 5 5
 
 # A click on a shop's button: its tab, its first match selected (orange), the others marked.
 click_control "push button" "MySuperSales 5"
@@ -95,7 +113,9 @@ shot stepped-to-brogame
 # its count stays "…" and its tab shows the spinner, the others none.
 click_control "push button" "US Prices"
 wait_request "/World-of-Warcraft-US-c-167.html"
-shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales …" "BroGame 4"
+shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales …" "BroGame 4" --tooltips \
+    "SwagVault: 3 matches; click to show the first" "EGRICH: no matches; click to show its page" \
+    "MySuperSales: still loading; click to show its page" "BroGame: 4 matches; click to show the first"
 [ "$(sign_pixels held MySuperSales)" -gt 10 ] || fail "no spinner beside MySuperSales while its page is held"
 for tab in SwagVault EGRICH BroGame Home; do
     [ "$(sign_pixels held "$tab")" = 0 ] || fail "a sign beside $tab, whose page has loaded"
@@ -120,7 +140,9 @@ done
 xdotool key ctrl+shift+f
 shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales 2" "BroGame 4"
 click_control "push button" "EU Prices"
-shops buttons "SwagVault 7" "EGRICH 7" "MySuperSales 6" "BroGame –"
+shops buttons "SwagVault 7" "EGRICH 7" "MySuperSales 6" "BroGame –" --tooltips \
+    "SwagVault: 7 matches; click to show the first" "EGRICH: 7 matches; click to show the first" \
+    "MySuperSales: 6 matches; click to show the first" "BroGame: the page did not load; click to show its page"
 [ "$(sign_pixels failed BroGame)" -gt 10 ] || fail "no warning beside BroGame after its page failed"
 convert "$OUT/failed.png" -crop "700x40+0+40" +repage "$OUT/failed-tabs.png"
 # The pointer onto the warning: its tooltip, a dark box under the tab (a
@@ -173,6 +195,14 @@ shops tab SwagVault
 a11y find-result '^1 of 3$' >/dev/null
 xdotool key ctrl+shift+f
 xdotool key Escape
+a11y find-bar-shown no
+# Closed with Esc, the shops' search leaves F3 and Ctrl+G nothing to step:
+# on Home they open no search of its page. Ctrl+L after them shows they
+# have been handled.
+click_control "page tab" "Home"
+shops tab Home
+xdotool key F3 ctrl+g ctrl+l
+shops focused Address
 a11y find-bar-shown no
 click_control "page tab" "SwagVault"
 shops tab SwagVault

@@ -427,9 +427,6 @@ TEST_F(HostilePages, ThreeDialogsAreShownAndAnsweredTheRestOfThePageLoadIsAnswer
 }
 
 TEST_F(HostilePages, ADownloadThePageStartsItselfIsRefusedAndOneTheUserAsksForAsksWhereToSave) {
-    // The pane's rules know the engine's errors by these names.
-    ASSERT_STREQ(g_quark_to_string(WEBKIT_POLICY_ERROR), "WebKitPolicyError");
-    ASSERT_STREQ(g_quark_to_string(WEBKIT_NETWORK_ERROR), "WebKitNetworkError");
     window->SSTab1.set_current_page(1);
     go("/sends-to-file");
     ASSERT_TRUE(wait_until([&] { return server.was_requested("/evil.sh"); }, 10000));

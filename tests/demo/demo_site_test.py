@@ -2,10 +2,14 @@
 """The demo site of `make demo`: every address the demo build opens gets its
 shop's page (start, US and EU price pages with a price table), the referral
 links hand over to the shop, nothing outside the site is served, a port in use
-makes it take another, and it ends with the process that started it."""
+makes it take another, and it ends with the process that started it. With
+DEMO_PORT the demo (run.sh, with a stand-in for cmake and the program) is built
+for that port and its site is there, or it stops at once where the port is
+taken."""
 import os
 import re
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -15,7 +19,20 @@ import urllib.error
 import urllib.request
 
 SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "demo", "serve.py")
+RUN = os.path.join(os.path.dirname(SERVE), "run.sh")
 
+# Stand-ins for run.sh: cmake records its arguments; the "program" asks the
+# home page address it was configured with for its page and records the answer.
+FAKE_CMAKE = """#!/bin/sh
+printf '%s\\n' "$@" >> "$FAKE_LOG/cmake.args"
+"""
+FAKE_PROGRAM = """#!/usr/bin/python3
+import os, re, urllib.request
+args = open(os.path.join(os.environ["FAKE_LOG"], "cmake.args")).read()
+home = re.search(r"^-DORVANTA_HOME_PAGE=(.*)$", args, re.M).group(1)
+with urllib.request.urlopen(home, timeout=5) as r:
+    open(os.path.join(os.environ["FAKE_LOG"], "program.got"), "w").write(f"{home} {r.status}")
+"""
 
 def start_site(folder, preferred=""):
     port_file = os.path.join(folder, "port")
@@ -158,6 +175,62 @@ class DemoSite(unittest.TestCase):
                     os.kill(pid, signal.SIGKILL)
                 except ProcessLookupError:
                     pass
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class DemoPort(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(self.tmp.cleanup)
+        root = self.tmp.name
+        self.build, self.app, self.bin = (os.path.join(root, n) for n in ("build", "app", "bin"))
+        for folder in (self.build, self.app, self.bin):
+            os.mkdir(folder)
+        for path, text in ((os.path.join(self.bin, "cmake"), FAKE_CMAKE), (os.path.join(self.app, "orvanta"), FAKE_PROGRAM)):
+            with open(path, "w") as f:
+                f.write(text)
+            os.chmod(path, 0o755)
+
+    def run_demo(self, port):
+        env = dict(os.environ, PATH=self.bin + os.pathsep + os.environ["PATH"], FAKE_LOG=self.tmp.name,
+                   DEMO_PORT=str(port))
+        return subprocess.run(["bash", RUN, self.build, self.app], env=env, capture_output=True, text=True,
+                              timeout=30)
+
+    def read(self, name):
+        path = os.path.join(self.tmp.name, name)
+        return open(path).read() if os.path.exists(path) else ""
+
+    def test_the_demo_is_built_for_the_port_given_and_its_site_is_there(self):
+        port = free_port()
+        done = self.run_demo(port)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(f"-DORVANTA_HOME_PAGE=http://127.0.0.1:{port}/\n", self.read("cmake.args"))
+        self.assertIn(f"-DORVANTA_SWAGVAULT_HOST=127.0.0.1:{port}/swagvault\n", self.read("cmake.args"))
+        self.assertEqual(self.read("program.got"), f"http://127.0.0.1:{port}/ 200")
+
+    def test_a_port_in_use_stops_the_demo_before_building(self):
+        with socket.socket() as taken:
+            taken.bind(("127.0.0.1", 0))
+            taken.listen()
+            port = taken.getsockname()[1]
+            done = self.run_demo(port)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(f"port {port} on 127.0.0.1 cannot be had", done.stderr)
+        self.assertEqual(self.read("cmake.args"), "")
+
+    def test_a_port_that_is_no_number_is_refused(self):
+        for port in ("http", "0", "65536", "80 81"):
+            with self.subTest(port=port):
+                done = self.run_demo(port)
+                self.assertEqual(done.returncode, 2)
+                self.assertIn("DEMO_PORT must be a port number", done.stderr)
+                self.assertEqual(self.read("cmake.args"), "")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # `make deb` with two address variables of its own: the package is built in a
 # temporary folder, and the program in it holds the two given addresses (one
-# with ? and & in it) and the placeholders of the four not given. Then the
+# with ? and & in it) and the placeholders of the four not given, and its
+# metadata (the package's Homepage, the AppStream home page) names the given
+# home page. Then the
 # packaged program, run from the unpacked package on a network of its own
 # (loopback only: nothing can leave the machine, and no other test's port is
 # in the way), asks the loopback site for the two given start pages.
@@ -69,6 +71,12 @@ for a in "www.swagvault.example.com" "www.egrich.example.com" "www.mysupersales.
     holds "$a" || fail "an address not given lost its placeholder: $a"
 done
 echo "the packaged program holds the given addresses"
+# The package's metadata names that home page too, not the placeholder.
+[ "$(dpkg-deb -f "${debs[0]}" Homepage)" = "$HOME_PAGE" ] ||
+    fail "the package's Homepage is $(dpkg-deb -f "${debs[0]}" Homepage)"
+grep -qF "<url type=\"homepage\">${HOME_PAGE//&/&amp;}</url>" "$T/root/usr/share/metainfo/org.example.orvanta.metainfo.xml" ||
+    fail "the package's metainfo names $(grep homepage "$T"/root/usr/share/metainfo/*.xml)"
+echo "the package's metadata names the given home page"
 
 "${NEW_NET[@]}" bash "$ROOT/tests/support/own_display.sh" bash "$ROOT/tests/install/deb_addresses.sh" --inside "$T/root" "$OUT" || exit 1
 echo PASS

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed desktop entry and AppStream metadata pass the desktop's own
-# validators with no error and no warning, name the program by one id, and
-# point at an icon that is installed; the man page renders without warnings.
+# validators with no error and no warning, name the program by one id and its
+# home page as built, and point at an icon that is installed; the man page
+# renders without warnings.
 # Arguments: the build folder, the application id, an output folder.
 set -u
 BUILD=$1 ID=$2 OUT=$3
@@ -26,6 +27,10 @@ key() { sed -n "s/^$1=//p" "$DESKTOP"; }
 [ -x "$T/usr/bin/$(key Exec)" ] || fail "Exec=$(key Exec) is not the installed program"
 grep -q "<id>$ID</id>" "$METAINFO" || fail "metainfo id"
 grep -q "<launchable type=\"desktop-id\">$ID.desktop</launchable>" "$METAINFO" || fail "metainfo launchable"
+# The home page named is the one the program was built with.
+HOME_PAGE=$(sed -n 's/^ORVANTA_HOME_PAGE:STRING=//p' "$BUILD/CMakeCache.txt" | sed 's/&/\&amp;/g; s/</\&lt;/g; s/>/\&gt;/g')
+grep -qF "<url type=\"homepage\">$HOME_PAGE</url>" "$METAINFO" ||
+    fail "metainfo home page: $(grep homepage "$METAINFO"), built with $HOME_PAGE"
 for size in 16 32 48 64 128 256; do
     png=$SHARE/icons/hicolor/${size}x${size}/apps/$ID.png
     [ "$(identify -format '%w x %h' "$png" 2>&1)" = "$size x $size" ] || fail "$png: $(identify "$png" 2>&1)"

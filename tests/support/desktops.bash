@@ -1,6 +1,7 @@
 # Sourced: a window manager or a compositor for one test, started here and
 # ended with it (stop_desktops, by the process ids started here only).
-#   start_openbox          openbox on $DISPLAY; returns once it manages the screen
+#   start_openbox [RC]     openbox on $DISPLAY (with the configuration file RC);
+#                          returns once it manages the screen
 #   start_weston [--debug] a headless weston in a runtime folder of its own;
 #                          exports WAYLAND_DISPLAY and XDG_RUNTIME_DIR, drops DISPLAY
 #                          (--debug lets weston-screenshooter take pictures)
@@ -21,7 +22,7 @@ start_openbox() {
     local log pid check name
     log=$(mktemp /tmp/orvanta-openbox.XXXXXX)
     DESKTOP_DIRS+=("$log")
-    openbox --sm-disable >"$log" 2>&1 &
+    openbox --sm-disable ${1:+--config-file "$1"} >"$log" 2>&1 &
     pid=$!
     DESKTOP_PIDS+=("$pid")
     # Managing: the root window names openbox's check window, which names openbox.

@@ -1,6 +1,8 @@
 #pragma once
 // A browser pane that records what it is asked, into a log shared by all
 // panes of a test so that the order across panes shows.
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,10 @@ public:
     void find_next() override { record("find_next"); }
     void find_previous() override { record("find_previous"); }
     void find_finish() override { record("find_finish"); }
+    void read_rows(std::string_view text, std::function<void(RowsRead)> done) override {
+        record("read_rows " + std::string(text));
+        row_reads.push_back(std::move(done));
+    }
     double zoom_level() const override { return zoom; }
     void set_zoom_level(double level) override {
         zoom = level;
@@ -42,11 +48,20 @@ public:
     void raise_find_result(unsigned matches) { report_find_result(matches); }
     void raise_load_state(LoadState state, const std::string& text = {}) { report_load_state(state, text); }
     void raise_history_change() { report_history_change(); }
+    // Answers the oldest read_rows still open; false when none is.
+    bool answer_rows(RowsRead rows) {
+        if (row_reads.empty()) return false;
+        auto done = std::move(row_reads.front());
+        row_reads.pop_front();
+        done(std::move(rows));
+        return true;
+    }
 
     std::string url;
     std::optional<double> progress;
     double zoom = 1.0;
-    bool back = false, forward = false;  // pages that way in its history
+    bool back = false, forward = false;                   // pages that way in its history
+    std::deque<std::function<void(RowsRead)>> row_reads;  // read_rows not answered yet, oldest first
 
 private:
     void record(const std::string& what) { log_->push_back("pane" + std::to_string(index_) + " " + what); }

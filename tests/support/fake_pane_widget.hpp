@@ -30,6 +30,9 @@ public:
     void find_next() override { pane_.find_next(); }
     void find_previous() override { pane_.find_previous(); }
     void find_finish() override { pane_.find_finish(); }
+    void read_rows(std::string_view text, std::function<void(RowsRead)> done) override {
+        pane_.read_rows(text, std::move(done));
+    }
     double zoom_level() const override { return pane_.zoom_level(); }
     void set_zoom_level(double level) override { pane_.set_zoom_level(level); }
     bool can_go_back() const override { return pane_.can_go_back(); }

@@ -3,11 +3,11 @@
 # own and ends that display afterwards. Xvfb picks a free display number
 # itself (-displayfd), so tests that start at the same moment never race for
 # one, as several `xvfb-run -a` at once can. The command's exit status is
-# this script's.
+# this script's. ORVANTA_SCREEN gives the screen's size (default 1280x1024x24).
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/processes.bash"
 dir=$(mktemp -d /tmp/orvanta-display.XXXXXX)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${ORVANTA_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 cleanup() {
     stop_process "$xvfb"

@@ -12,7 +12,7 @@ using orvanta::test::RecordingPane;
 
 namespace {
 
-struct FakeWindow : WindowSurface {
+struct FakeWindow : WindowSurface, FindBarSurface {
     int page = 0;
     std::string address;
     std::string status = "unchanged";
@@ -59,7 +59,10 @@ struct FakeWindow : WindowSurface {
     }
     // All four shops.
     std::vector<std::string> shop_buttons;  // empty while hidden
-    void show_shop_buttons(const std::vector<std::string>& texts) override { shop_buttons = texts; }
+    void show_shop_buttons(const std::vector<ShopButton>& buttons) override {
+        shop_buttons.clear();
+        for (const ShopButton& b : buttons) shop_buttons.push_back(b.text);
+    }
     void hide_shop_buttons() override { shop_buttons.clear(); }
     void select_page(int p) override { page = p; }
     // The tabs' signs.
@@ -78,7 +81,7 @@ protected:
             panes_[i] = std::make_unique<RecordingPane>(i, log);
             raw_[i] = panes_[i].get();
         }
-        browsing = std::make_unique<Browsing>(window, raw_, orvanta::test::test_catalogue());
+        browsing = std::make_unique<Browsing>(window, window, raw_, orvanta::test::test_catalogue());
     }
     RecordingPane& pane(int i) { return *panes_[i]; }
 
@@ -107,7 +110,7 @@ TEST(BrowsingStartUp, EachPaneIsSentToItsStartPageRightAfterItIsMade) {
     FakeWindow window;
     std::array<std::unique_ptr<RecordingPane>, pane_count> panes;
     Browsing browsing(
-        window,
+        window, window,
         [&](int k) -> BrowserPane& {
             log->push_back("make " + std::to_string(k));
             panes.at(k) = std::make_unique<RecordingPane>(k, log);
@@ -279,20 +282,20 @@ TEST_F(BrowsingTest, FindSearchesTheCurrentPanesPageFromTheTopAsTheUserTypes) {
     EXPECT_TRUE(log->empty());  // no text yet
     EXPECT_EQ(window.result, "");
     window.bar_text = "r";
-    browsing->page_find().text_changed();
+    browsing->find_text_changed();
     pane(2).raise_find_result(12);
     EXPECT_EQ(window.result, "1 of 12");
     window.bar_text = "re";
-    browsing->page_find().text_changed();
+    browsing->find_text_changed();
     window.bar_text = "rea";
-    browsing->page_find().text_changed();
+    browsing->find_text_changed();
     pane(2).raise_find_result(7);  // the answer for "re": the text has changed since
     EXPECT_EQ(window.result, "1 of 12");
     pane(2).raise_find_result(5);
     EXPECT_EQ(window.result, "1 of 5");
     EXPECT_FALSE(window.not_found);
     window.bar_text = "";
-    browsing->page_find().text_changed();
+    browsing->find_text_changed();
     EXPECT_EQ(window.result, "");
     EXPECT_EQ(*log, (CallLog{"pane2 find r", "pane2 find re", "pane2 find rea", "pane2 find_finish"}));
     EXPECT_EQ(window.status, "unchanged");
@@ -350,7 +353,7 @@ TEST_F(BrowsingTest, OneSearchRunsAtATimeAndPastTheLimitTheBarGivesNoPlace) {
     browsing->open_find();
     for (const char* typed : {"ar", "arg", "argent"}) {
         window.bar_text = typed;
-        browsing->page_find().text_changed();
+        browsing->find_text_changed();
     }
     browsing->find_next();  // waits for the count
     EXPECT_EQ(*log, CallLog{"pane2 find a"});
@@ -358,7 +361,7 @@ TEST_F(BrowsingTest, OneSearchRunsAtATimeAndPastTheLimitTheBarGivesNoPlace) {
     EXPECT_EQ(*log, (CallLog{"pane2 find a", "pane2 find argent"}));  // what the bar holds now
     EXPECT_EQ(window.result, "unset");
     window.bar_text = "a";
-    browsing->page_find().text_changed();
+    browsing->find_text_changed();
     pane(2).raise_find_result(4);  // "argent"'s answer: "a" is searched next
     pane(2).raise_find_result(BrowserPane::find_count_limit + 1);
     EXPECT_EQ(window.result, "More than 1000 matches");
@@ -436,13 +439,13 @@ TEST_F(BrowsingTest, AThousandMatchesAreCountedAndOneMoreIsMoreThanAThousand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);
         window.bar_text = "g" + std::to_string(c.reported);  // as typed
-        browsing->page_find().text_changed();
+        browsing->find_text_changed();
         pane(1).raise_find_result(c.reported);
         EXPECT_EQ(window.result, c.found);
         browsing->find_next();
         pane(1).raise_find_result(1);
         EXPECT_EQ(window.result, c.stepped);
-        browsing->page_find().pane_clicked(&pane(1));
+        browsing->pane_clicked(&pane(1));
         EXPECT_EQ(window.result, c.after_click);
     }
 }
@@ -463,7 +466,7 @@ TEST_F(BrowsingTest, EscapeClosesTheBarAndASwitchOfPageClosesItAndChangesNothing
     pane(1).raise_find_result(7);  // not the pane searched
     EXPECT_NE(window.result, "1 of 7");
     window.page = 1;
-    browsing->page_find().page_switched();
+    browsing->page_switched();
     EXPECT_FALSE(window.bar_shown);
     EXPECT_EQ(window.page_focused, false);  // the focus stays where the tab control put it
     EXPECT_EQ(*log, (CallLog{"pane3 find gold", "pane3 find_finish", "pane3 find gold", "pane3 find_finish"}));
@@ -471,7 +474,7 @@ TEST_F(BrowsingTest, EscapeClosesTheBarAndASwitchOfPageClosesItAndChangesNothing
     EXPECT_EQ(window.address, "http://typed/");
     EXPECT_EQ(window.page, 1);
     log->clear();
-    browsing->page_find().page_switched();  // closed already: nothing
+    browsing->page_switched();  // closed already: nothing
     EXPECT_TRUE(log->empty());
 }
 
@@ -500,9 +503,9 @@ TEST_F(BrowsingTest, AfterAClickInThePageTheBarGivesTheCountAloneAndALoadSearche
     browsing->find_next();
     pane(2).raise_find_result(1);
     ASSERT_EQ(window.result, "2 of 12");
-    browsing->page_find().pane_clicked(&pane(3));  // another pane: nothing
+    browsing->pane_clicked(&pane(3));  // another pane: nothing
     EXPECT_EQ(window.result, "2 of 12");
-    browsing->page_find().pane_clicked(&pane(2));
+    browsing->pane_clicked(&pane(2));
     EXPECT_EQ(window.result, "12 matches");
     browsing->find_next();  // the engine goes on from the click
     pane(2).raise_find_result(1);

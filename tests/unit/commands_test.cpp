@@ -163,13 +163,14 @@ TEST(CommandPages, NextAndPreviousGoRoundPagesZeroToFiveOnly) {
 
 namespace {
 
-struct RecordingWindow : WindowCommands, WindowSurface {
+struct RecordingWindow : WindowCommands, WindowSurface, FindBarSurface {
     std::vector<std::string> calls;
     void focus_address() override { calls.push_back("focus_address"); }
     void on_helpp_activate() override { calls.push_back("help"); }
     void on_about_activate() override { calls.push_back("about"); }
     void on_closer_activate() override { calls.push_back("close"); }
-    int current_page() const override { return 0; }
+    int page = 0;
+    int current_page() const override { return page; }
     std::string address_text() const override { return "typed"; }
     void set_address_text(const std::string&) override {}
     void set_status_text(const std::string&) override {}
@@ -182,7 +183,7 @@ struct RecordingWindow : WindowCommands, WindowSurface {
     void hide_find_bar(bool) override { calls.push_back("find bar hidden"); }
     std::string find_text() const override { return "gold"; }
     void show_find_result(const std::string&, bool) override {}
-    void show_shop_buttons(const std::vector<std::string>&) override {}
+    void show_shop_buttons(const std::vector<ShopButton>&) override {}
     void hide_shop_buttons() override {}
     void select_page(int) override {}
     void show_tab_sign(int, const TabSign&) override {}
@@ -229,11 +230,46 @@ TEST(CommandActions, EachRowRunsItsOwnStep) {
             raw[i] = panes[i].get();
         }
         RecordingWindow window;
-        Browsing browsing(window, raw, test::test_catalogue());
+        Browsing browsing(window, window, raw, test::test_catalogue());
         run_command(c.command, window, &browsing);
         EXPECT_EQ(window.calls, c.window_calls);
         EXPECT_EQ(*log, c.pane_calls);
     }
+}
+
+// A key for panes passes on to the focus widget where the page has none;
+// the find's steps are taken from any page while the four shops are searched.
+TEST(CommandKeys, AKeyIsTakenOnlyWhereItMeansSomething) {
+    auto log = std::make_shared<test::CallLog>();
+    std::array<std::unique_ptr<test::RecordingPane>, pane_count> panes;
+    std::array<BrowserPane*, pane_count> raw{};
+    for (int i = 0; i < pane_count; ++i) {
+        panes[i] = std::make_unique<test::RecordingPane>(i, log);
+        raw[i] = panes[i].get();
+    }
+    RecordingWindow window;
+    Browsing browsing(window, window, raw, test::test_catalogue());
+    const auto taken = [&](unsigned keyval, unsigned modifiers, const Browsing* b) {
+        return taken_here(command_for_key(keyval, modifiers, KeyScope::window)->shortcut, b);
+    };
+    EXPECT_FALSE(taken(key::Escape, 0, nullptr));  // before the panes exist
+    EXPECT_FALSE(taken(key::F3, 0, nullptr));
+    EXPECT_TRUE(taken('l', ctrl, nullptr));
+    window.page = 1;
+    EXPECT_TRUE(taken(key::Escape, 0, &browsing));
+    EXPECT_TRUE(taken(key::F3, 0, &browsing));
+    EXPECT_TRUE(taken('g', ctrl | shift, &browsing));
+    window.page = 5;
+    EXPECT_FALSE(taken(key::Escape, 0, &browsing));
+    EXPECT_FALSE(taken('f', ctrl, &browsing));
+    EXPECT_FALSE(taken(key::F3, 0, &browsing));
+    EXPECT_TRUE(taken('f', ctrl | shift, &browsing));
+    browsing.open_shop_find();
+    EXPECT_TRUE(taken(key::F3, shift, &browsing));
+    EXPECT_TRUE(taken('g', ctrl, &browsing));
+    EXPECT_FALSE(taken(key::Escape, 0, &browsing));  // Stop: there is no page to stop
+    browsing.close_find();
+    EXPECT_FALSE(taken(key::F3, 0, &browsing));
 }
 
 TEST(CommandActions, EveryRowHasOneActionAndPaneStepsWaitForThePanes) {

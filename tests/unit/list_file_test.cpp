@@ -16,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <iomanip>
+#include <iostream>
 #include <random>
 #include <sstream>
 
@@ -650,35 +651,64 @@ TEST(ListFileSave, ALinkIntoAFolderThatCannotBeWrittenFailsAndLosesNothing) {
     EXPECT_TRUE(fs::is_symlink(dir / "file4.dtt"));
 }
 
-// A device at the list's name or at the end of its link ("ln -s /dev/null
-// file3.dtt" to switch a list off) reads as a missing file and is never
-// replaced by SAVE: as root that would put a list file in place of
-// /dev/null for the whole machine. A FIFO holds nothing and is replaced.
-TEST(ListFileSave, ADeviceIsNotReplaced) {
+// Only a regular file, or nothing, is replaced. A device at the list's name
+// or at the end of its link ("ln -s /dev/null file3.dtt" to switch a list
+// off) reads as a missing file and is never replaced: as root that would put
+// a list file in place of /dev/null for the whole machine. Nor is a FIFO or
+// a socket another program listens on.
+TEST(ListFileSave, OnlyAPlainFileIsReplaced) {
     TempFolder dir;
-    // Root can make a device of its own, the same as /dev/null; never the real one here.
-    if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
-        GTEST_SKIP() << "no device can be made here";
-    fs::create_symlink("null", dir / "link to null.dtt");
-    fs::create_symlink("link to null.dtt", dir / "link to link to null.dtt");
-    for (const char* name : {"null", "link to null.dtt", "link to link to null.dtt"}) {
-        SCOPED_TRACE(name);
-        for (const Way way : {Way::unnamed, Way::named}) {
-            const auto error = orvanta::save_list_file(dir / name, {"a"}, SaveOps().on(way));
-            ASSERT_TRUE(error);
-            EXPECT_EQ(error->reason, "it is a device, not a file");
-            EXPECT_EQ(error->file, dir / "null");
-        }
-    }
-    EXPECT_TRUE(fs::is_character_file(dir / "null"));
-    EXPECT_TRUE(fs::is_symlink(dir / "link to null.dtt"));
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    fs::create_symlink("pipe", dir / "link to pipe.dtt");
-    EXPECT_FALSE(orvanta::save_list_file(dir / "link to pipe.dtt", {"a"}));
-    ASSERT_TRUE(fs::is_regular_file(dir / "pipe"));
-    EXPECT_EQ(file_bytes(dir / "pipe"), "\"a\"\r\n");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, (dir / "socket").c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    struct Case {
+        const char* target;
+        const char* reason;
+    };
+    std::vector<Case> cases = {{"pipe", "it is a named pipe (FIFO), not a file"},
+                               {"socket", "it is a socket, not a file"}};
+    // Root can make a device of its own, the same as /dev/null; never the real one here.
+    if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+        cases.push_back({"null", "it is a device, not a file"});
+    else
+        std::cout << "[   NOTE   ] no device can be made here: only the FIFO and the socket\n";
+    for (const Case& c : cases) {
+        const std::string link = std::string("link to ") + c.target + ".dtt";
+        fs::create_symlink(c.target, dir / link);
+        fs::create_symlink(link, dir / ("link to " + link));
+        for (const std::string& name : {std::string(c.target), link, "link to " + link}) {
+            SCOPED_TRACE(name);
+            for (const Way way : {Way::unnamed, Way::named}) {
+                const auto error = orvanta::save_list_file(dir / name, {"a"}, SaveOps().on(way));
+                ASSERT_TRUE(error);
+                EXPECT_EQ(error->reason, c.reason);
+                EXPECT_EQ(error->file, dir / c.target);
+                EXPECT_EQ(error->message(), "The list could not be saved to " + (dir / c.target).string() + ": " +
+                                                c.reason +
+                                                ".\nThe file was left as it was, and the list is unchanged.");
+            }
+        }
+        EXPECT_TRUE(fs::is_symlink(dir / link));
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_TRUE(fs::is_socket(dir / "socket"));
+    if (cases.size() == 3) {
+        EXPECT_TRUE(fs::is_character_file(dir / "null"));
+    }
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+    ::close(sock);
+    // A missing file, at the name or at the end of a link, is simply written.
+    fs::create_symlink("not yet.dtt", dir / "link to nothing.dtt");
+    for (const char* name : {"new.dtt", "link to nothing.dtt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(orvanta::save_list_file(dir / name, {"a"}));
+    }
+    EXPECT_EQ(file_bytes(dir / "new.dtt"), "\"a\"\r\n");
+    EXPECT_EQ(file_bytes(dir / "not yet.dtt"), "\"a\"\r\n");
 }
 
 // A file-size limit fails the write itself, even for root.

@@ -87,11 +87,11 @@ Step load(LoadEvent e, std::string uri, double progress) {
 Step started(std::string uri) { return load(LoadEvent::started, uri, 0.1); }
 Step committed(std::string uri) { return load(LoadEvent::committed, uri, 0.5); }
 Step finished(std::string uri) { return load(LoadEvent::finished, uri, 1.0); }
-// The engine's own error domains and codes.
-const LoadError became_download{"WebKitPolicyError", 102, "Frame load interrupted"};
-const LoadError cancelled{"WebKitNetworkError", 302, "Load request cancelled"};
-const LoadError refused{"g-io-error-quark", 39, "Could not connect: Connection refused"};
-Step failed(std::string uri, LoadError e) {
+// Failures as the engine's pane passes them on.
+const LoadFailure became_download{LoadFailure::Kind::download, "Frame load interrupted"};
+const LoadFailure cancelled{LoadFailure::Kind::cancelled, "Load request cancelled"};
+const LoadFailure refused{LoadFailure::Kind::error, "Could not connect: Connection refused"};
+Step failed(std::string uri, LoadFailure e) {
     return {"load failed " + uri, [=](PaneRules& r) { return described(r.load_failed(uri, e)); }};
 }
 Step responsive(bool yes, std::chrono::milliseconds when) {
@@ -220,6 +220,12 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
           {pointer(""), ""},
           {answered(), "status \"Done\""},
           {finished(a), "status \"Done\"; progress 100"}}},
+        {"a load that fails while a dialog shows keeps the dialog's line; the failure is said after it",
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+                 {started(b), "progress 10"},
+                 {failed(b, refused), ""},
+                 {finished(b), "progress 100"},
+                 {answered(), "status \"Cannot open http://b.test/: Could not connect: Connection refused\""}})},
         {"a command closes a leave-page dialog as Leave, any other as Cancel",
          page_a({{dialog(DialogKind::leave_page, 1s), "show dialog; " + asks},
                  {command(go_b, 2s), "close dialog as Leave; load http://b.test/"},
@@ -384,6 +390,19 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {command(stop, 4s), "end web process; " + ended_text + "; stop; stand-in: not responding; hide bar"},
                  {tick(4500ms), ""},
                  {pong(1), ""}})},
+        {"a late answer to a question of a page since ended does not clear the next page's hang",
+         page_a({{tick(0ms), "ping 1"},
+                 {tick(3000ms), "show bar"},
+                 {command(stop, 4s), "end web process; " + ended_text + "; stop; stand-in: not responding; hide bar"},
+                 {command(refresh, 5s), "load http://a.test/"},
+                 {started(a), "status \"Connecting to http://a.test/…\"; progress 10"},
+                 {committed(a), "status \"Opening http://a.test/…\"; progress 50"},
+                 {finished(a), "status \"Done (the page before was not responding and was stopped)\"; progress 100"},
+                 {tick(6s), "ping 2"},
+                 {tick(9s), "show bar"},
+                 {pong(1), ""},
+                 {tick(9500ms), ""},
+                 {pong(2), "hide bar"}})},
         {"off screen no question is asked; back on screen a hang shows", page_a({{tick(0ms, false), ""},
                                                                                  {tick(10s, false), ""},
                                                                                  {tick(11s), "ping 1"},
@@ -404,6 +423,26 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
                  {tick(10500ms, false), "ping 1"},
                  {tick(13500ms, false), "end web process; " + ended_text + "; load http://b.test/"}})},
+        {"a web process still starting (a slow sandbox) is not hung: once it is up, an unanswered question is",
+         {{command(go_b, 0s), "load http://b.test/"},
+          {tick(500ms, false), "ping 1"},
+          {tick(4s, false), ""},
+          {tick(20s, false), ""},
+          {pong(1), ""},
+          {tick(20500ms, false), "ping 2"},
+          {tick(23499ms, false), ""},
+          {tick(23500ms, false), "end web process; " + ended_text + "; load http://b.test/"},
+          {tick(24s, false), "ping 3"},
+          {tick(40s, false), ""},
+          {asked(b), ""},
+          {tick(42999ms, false), ""},
+          {tick(43s, false), "end web process; " + ended_text + "; load http://b.test/"}}},
+        {"the engine's not responding while the web process starts is not acted on",
+         {{command(go_b, 0s), "load http://b.test/"},
+          {responsive(false, 1s), ""},
+          {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+          {responsive(true, 2s), ""},
+          {responsive(false, 20s), "status \"The page is not responding (Stop ends it)\""}}},
         {"a slow server: the page answers, and the command waits as long as the load takes",
          page_a({{command(go_b, 10s), "load http://b.test/"},
                  {tick(10500ms, false), "ping 1"},
@@ -433,6 +472,20 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {started(ex), "progress 10"},
                  {finished(ex), "progress 100"},
                  {command(refresh, 2s), "reload"},
+                 {asked(ex), "refuse navigation; " + example_text + "; example page " + ex}})},
+        {"after our own page has loaded, later navigations to example names are refused each time",
+         page_a({{command({PaneCommand::Kind::navigate, ex}, 1s), example_text + "; example page " + ex},
+                 {asked(ex), ""},
+                 {started(ex), "progress 10"},
+                 {committed(ex), "progress 50"},
+                 {finished(ex), "progress 100"},
+                 {asked("http://www.egrich.example.com/x"),
+                  "refuse navigation; " + example_text + "; example page http://www.egrich.example.com/x"},
+                 {asked("http://www.egrich.example.com/x"), ""},
+                 {started("http://www.egrich.example.com/x"), "progress 10"},
+                 {finished("http://www.egrich.example.com/x"), "progress 100"},
+                 {asked(ex), "refuse navigation; " + example_text + "; example page " + ex},
+                 {asked(ex), ""},
                  {asked(ex), "refuse navigation; " + example_text + "; example page " + ex}})},
         {"a new window on an example name shows our page in the pane",
          {{new_window("http://track.example.net/click?aff=1", true),
@@ -465,60 +518,37 @@ TEST(PaneRules, AStandInPageCountsWhileItIsShownAndTheAddressIsThePageItStandsFo
 }
 
 namespace {
-Step watch(std::chrono::milliseconds when) {
-    return {"watch check", [=](PaneRules& r) { return described(r.watch_check(t0 + when)); }};
-}
-Step engine_works() {
-    return {"policy question", [](PaneRules& r) {
-                r.engine_working();
-                return std::string();
-            }};
+Step load_again(std::string uri, PaneRules::PageThen page) {
+    return {"load again " + uri, [=](PaneRules& r) { return described(r.load_again(uri, page)); }};
 }
 }  // namespace
 
-// A load the engine never takes up is loaded again; every sign of the engine
-// working on it, and every later command or end of the page, ends the watch.
-TEST(PaneRules, TheStartWatchLoadsAgainOnlyALoadTheEngineGaveNoSignOf) {
-    const std::string go = "load " + b;
+// The engine's pane loads a page again of its own accord (a start the engine
+// lost): quietly, ending the page shown only when told, and then as its own
+// end, with no stand-in page and no text.
+TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
+    using Then = PaneRules::PageThen;
     const Case cases[] = {
-        {"no sign: loaded again after 1 s",
-         {{command(go_b, 0ms), go},
-          {watch(999ms), ""},
-          {watch(1000ms), go},
-          {watch(3000ms), "end web process; " + go},
-          {engine_works(), ""},
-          {watch(7000ms), ""}}},
-        {"a policy question at once: never again",
-         {{command(go_b, 0ms), go}, {engine_works(), ""}, {watch(1000ms), ""}, {watch(60000ms), ""}}},
-        {"the load starts only: loaded again",
-         {{command(go_b, 0ms), go},
-          {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
-          {watch(1000ms), go}}},
-        {"a commit ends it",
-         {{command(go_b, 0ms), go},
-          {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
-          {watch(1000ms), ""}}},
-        {"a failure ends it",
-         {{command(go_b, 0ms), go},
-          {failed(b, refused), "status \"Cannot open http://b.test/: Could not connect: Connection refused\""},
-          {watch(1000ms), ""}}},
-        {"Stop ends it", {{command(go_b, 0ms), go}, {command(stop, 200ms), "stop"}, {watch(1000ms), ""}}},
-        {"a crash after a sign ends it",
-         {{command(go_b, 0ms), go},
-          {engine_works(), ""},
-          {crashed(), "status \"The page stopped working\"; progress 100; stand-in: crashed"},
-          {watch(1000ms), ""}}},
-        {"the process ends before a sign (another pane sharing it ended it): loaded again, no stand-in",
-         {{command(go_b, 0ms), go},
-          {crashed(), go},
-          {watch(1000ms), go},
-          {engine_works(), ""},
-          {crashed(), "status \"The page stopped working\"; progress 100; stand-in: crashed"}}},
-        {"a new address is watched from its own command",
-         {{command(go_b, 0ms), go},
-          {command({PaneCommand::Kind::navigate, a}, 700ms), "load " + a},
-          {watch(1000ms), ""},
-          {watch(1700ms), "load " + a}}},
+        {"kept: the load alone; the page's dialog stays",
+         {{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+          {load_again(b, Then::kept), "load http://b.test/"},
+          {command(stop, 2s), "close dialog as Cancel; stop"}}},
+        {"end: the dialog closes as Cancel and the process ends first",
+         {{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+          {load_again(b, Then::end), "close dialog as Cancel; end web process; load http://b.test/"},
+          {command(stop, 2s), "stop"}}},
+        {"end: the bar of the page's hang goes with it, and its late answer is nobody's",
+         {{committed(a), "status \"Opening http://a.test/…\"; progress 50"},
+          {tick(0ms), "ping 1"},
+          {tick(3000ms), "show bar"},
+          {load_again(b, Then::end), "end web process; load http://b.test/; hide bar"},
+          {pong(1), ""},
+          {tick(3500ms), "ping 2"}}},
+        {"gone: the dialog closes, and nothing more is ended",
+         {{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+          {load_again(b, Then::gone), "close dialog as Cancel; load http://b.test/"}}},
+        {"an example name gets our page",
+         {{load_again(ex, Then::end), "end web process; " + example_text + "; example page " + ex}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -180,14 +180,14 @@ TEST_F(HelpAbout, HelpWindowIsSizableWithoutMaximize) {
     EXPECT_EQ(hints.decorations, GDK_DECOR_ALL | GDK_DECOR_MAXIMIZE);
 }
 
-TEST_F(HelpAbout, AboutBoxIsAFixedDialogWithoutTaskbarButtonOrOwner) {
+TEST_F(HelpAbout, AboutBoxIsAFixedModelessDialogOfTheMainWindowWithoutTaskbarButton) {
     frmAbout* about = open_about();
     ASSERT_TRUE(about);
     EXPECT_EQ(about->get_title(), "About Orvanta - (WOW)");
     EXPECT_EQ(about->get_icon(), program_icon());
     EXPECT_FALSE(about->get_resizable());
     EXPECT_TRUE(about->get_skip_taskbar_hint());
-    EXPECT_EQ(about->get_transient_for(), nullptr);
+    EXPECT_EQ(about->get_transient_for(), window.get());
     EXPECT_FALSE(about->get_modal());
     EXPECT_TRUE(registered(about));
     const MotifHints hints = motif_hints(*about);
@@ -199,16 +199,27 @@ TEST_F(HelpAbout, AboutBoxIsAFixedDialogWithoutTaskbarButtonOrOwner) {
     EXPECT_EQ(h, px(3855));
 }
 
-TEST_F(HelpAbout, AboutBoxOpensAtTheSameScreenSpotEveryTime) {
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        window->move(300 + 200 * round, 250);
+// Wherever the main window stands, the box opens over its middle.
+TEST_F(HelpAbout, AboutBoxOpensCentredOnTheMainWindowWhereverItStands) {
+    for (const auto& [left, top] : {std::pair{300, 250}, std::pair{40, 60}}) {
+        SCOPED_TRACE(std::to_string(left) + "," + std::to_string(top));
+        window->move(left, top);
+        int main_x = -1, main_y = -1;
+        ASSERT_TRUE(wait_until([&] {
+            window->get_window()->get_origin(main_x, main_y);
+            return main_x == left && main_y == top;
+        }));
         frmAbout* about = open_about();
         ASSERT_TRUE(about);
         int x = -1, y = -1;
-        about->get_window()->get_origin(x, y);  // the client area on the screen
-        EXPECT_EQ(x, px(2340));
-        EXPECT_EQ(y, px(1935));
+        ASSERT_TRUE(wait_until([&] {
+            about->get_window()->get_origin(x, y);  // the client area on the screen
+            return x > 0 && y > 0;
+        }));
+        const int centre_x = main_x + window->get_allocated_width() / 2,
+                  centre_y = main_y + window->get_allocated_height() / 2;
+        EXPECT_NEAR(x + about->get_allocated_width() / 2, centre_x, 1);
+        EXPECT_NEAR(y + about->get_allocated_height() / 2, centre_y, 1);
         about->cmdOK.clicked();
         ASSERT_TRUE(wait_until([this] { return window->about_box() == nullptr; }));
     }

@@ -567,7 +567,11 @@ TEST_F(ListPage, TextFromAPageIsAddedAsAddWouldAddIt) {
     const std::string trade_bytes = file_bytes(trade_file());
     auto& p = start();
     type_into(p.Text11, "typed, not added");
-    p.add_from_page(orvanta::ListKind::trade, "  \xC3\xA9lixir of\nGiants \n");
+    EXPECT_EQ(p.add_from_page(orvanta::ListKind::trade, "  \xC3\xA9lixir of\nGiants \n"),
+              "Added \u201C\xC3\xA9lixir of Giants\u201D to ITEMS to Trade");
+    EXPECT_EQ(shown(p.List1), (Entries{"\xC3\xA9lixir of Giants", "Frostweave Cloth x20", "Gold Ore"}));
+    EXPECT_EQ(p.add_from_page(orvanta::ListKind::trade, "gold ore\t"),
+              "\u201Cgold ore\u201D is already in ITEMS to Trade");
     EXPECT_EQ(shown(p.List1), (Entries{"\xC3\xA9lixir of Giants", "Frostweave Cloth x20", "Gold Ore"}));
     EXPECT_EQ(text_of(p.Text11), "typed, not added");
     EXPECT_TRUE(p.Command25.get_style_context()->has_class("suggested-action"));
@@ -576,7 +580,7 @@ TEST_F(ListPage, TextFromAPageIsAddedAsAddWouldAddIt) {
     EXPECT_EQ(shown(p.List2), (Entries{"", "Argent Dawn"}));
     EXPECT_TRUE(messages.empty());
 
-    p.add_from_page(orvanta::ListKind::wish, std::string(4001, 'x'));
+    EXPECT_EQ(p.add_from_page(orvanta::ListKind::wish, std::string(4001, 'x')), std::nullopt);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("4,000 characters"), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("wish list"), std::string::npos) << messages[0];

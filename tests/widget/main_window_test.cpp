@@ -1,6 +1,11 @@
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <cstring>
+
+#include "support/bytes.hpp"
 #include "support/main_window_fixture.hpp"
 #include "ui/ui_style.hpp"
 
@@ -32,6 +37,43 @@ bool scroll(Gtk::Widget& w, GdkScrollDirection direction, double dy, GdkModifier
     g_signal_emit_by_name(w.gobj(), "scroll-event", e, &taken);
     gdk_event_free(e);
     return taken;
+}
+
+// The window drawn offscreen: the display may be shared with other tests' windows.
+Cairo::RefPtr<Cairo::ImageSurface> draw_window(Gtk::Window& window) {
+    auto surface =
+        Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, window.get_allocated_width(), window.get_allocated_height());
+    gtk_widget_draw(GTK_WIDGET(window.gobj()), Cairo::Context::create(surface)->cobj());
+    surface->flush();
+    return surface;
+}
+
+// Whether two drawings agree in the box (window pixels).
+bool same_pixels(const Cairo::RefPtr<Cairo::ImageSurface>& a, const Cairo::RefPtr<Cairo::ImageSurface>& b,
+                 const Gtk::Allocation& box) {
+    for (int y = box.get_y(); y < box.get_y() + box.get_height(); ++y)
+        if (std::memcmp(a->get_data() + y * a->get_stride() + 4 * box.get_x(),
+                        b->get_data() + y * b->get_stride() + 4 * box.get_x(), 4 * box.get_width()) != 0)
+            return false;
+    return true;
+}
+
+// A page tab as screen readers have it: the tab control's children.
+struct PageTab {
+    std::string name, description;
+};
+std::vector<PageTab> page_tabs(Gtk::Widget& tabs) {
+    AtkObject* list = gtk_widget_get_accessible(tabs.gobj());
+    std::vector<PageTab> found;
+    for (int i = 0, n = atk_object_get_n_accessible_children(list); i < n; ++i) {
+        AtkObject* tab = atk_object_ref_accessible_child(list, i);
+        if (!tab) continue;
+        const char* name = atk_object_get_name(tab);
+        const char* description = atk_object_get_description(tab);
+        found.push_back({name ? name : "", description ? description : ""});
+        g_object_unref(tab);
+    }
+    return found;
 }
 
 std::string rectangle(const Gtk::Allocation& a) {
@@ -84,6 +126,24 @@ TEST_F(MainWindow, PagesSixToEightCannotBeReached) {
     select_page(5);
     window->SSTab1.next_page();
     EXPECT_EQ(window->current_page(), 5);
+    // Screen readers hear of the six tabs there are, no more.
+    std::vector<std::string> names;
+    for (const PageTab& tab : page_tabs(window->SSTab1)) names.push_back(tab.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Home", "SwagVault", "EGRICH", "MySuperSales", "BroGame", "Trade/Wish"}));
+    AtkObject* list = gtk_widget_get_accessible(GTK_WIDGET(window->SSTab1.gobj()));
+    EXPECT_EQ(atk_object_ref_accessible_child(list, 6), nullptr);
+    // The tab selected is the one they are told of.
+    select_page(4);
+    AtkObject* selected = atk_selection_ref_selection(ATK_SELECTION(list), 0);
+    ASSERT_TRUE(selected);
+    EXPECT_STREQ(atk_object_get_name(selected), "BroGame");
+    g_object_unref(selected);
+}
+
+// The status bar is one, for screen readers too.
+TEST_F(MainWindow, TheStatusBarIsExposedAsAStatusBar) {
+    EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(GTK_WIDGET(window->StatusBar1.gobj()))),
+              ATK_ROLE_STATUSBAR);
 }
 
 TEST_F(MainWindow, RegionButtonsLeaveHomeAndTheSelectedPageAlone) {
@@ -223,6 +283,88 @@ TEST_F(MainWindow, StatusBarAndAddressBoxFollowThePanesNotThePageSwitches) {
 TEST_F(MainWindow, FileCloseEndsTheProgram) {
     window->closer.activate();
     EXPECT_EQ(quit_calls, 1);
+}
+
+// With changes not saved, File, Close and the window's close button ask
+// first, naming the lists that changed: Save writes them as their SAVE does,
+// Close without Saving writes nothing, Cancel keeps the window; a save that
+// fails says so and keeps the window too.
+TEST_F(MainWindow, ClosingWithChangesNotSavedAsksFirst) {
+    struct Case {
+        const char* what;
+        bool wish_too;   // the wish list changed as well
+        bool by_button;  // the window's close button, else File, Close
+        CloseAnswer answer;
+        bool trade_in_the_way;  // a folder takes the trade list's name: its save fails
+        bool closes;
+        const char* trade_file;  // nullptr: none
+        const char* wish_file;
+    };
+    const Case cases[] = {
+        {"Cancel", true, false, CloseAnswer::cancel, false, false, nullptr, nullptr},
+        {"Close without Saving", true, false, CloseAnswer::close_without_saving, false, true, nullptr, nullptr},
+        {"Save", true, false, CloseAnswer::save, false, true, "\"\"\r\n\"sword\"\r\n", "\"\"\r\n\"helm\"\r\n"},
+        {"Save, the trade list only", false, false, CloseAnswer::save, false, true, "\"\"\r\n\"sword\"\r\n", nullptr},
+        {"Save fails", true, false, CloseAnswer::save, true, false, nullptr, nullptr},
+        {"the close button, Cancel", false, true, CloseAnswer::cancel, false, false, nullptr, nullptr},
+        {"the close button, Save", false, true, CloseAnswer::save, false, true, "\"\"\r\n\"sword\"\r\n", nullptr},
+    };
+    auto& page = window->trade_wish_page;
+    ASSERT_TRUE(wait_until([&] { return !page.loading(); }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->show();
+        ASSERT_TRUE(wait_until([&] { return window->get_mapped(); }));
+        for (const char* name : {"file3.dtt", "file4.dtt"}) std::filesystem::remove_all(folder / name);
+        quit_calls = 0;
+        std::vector<std::string> asked, told;
+        page.set_close_sink([&](const std::string& q) {
+            asked.push_back(q);
+            return c.answer;
+        });
+        page.set_message_sink([&](const std::string& m) { told.push_back(m); });
+        ASSERT_TRUE(page.ready_to_close());  // nothing to lose yet: nothing asked
+        EXPECT_TRUE(asked.empty());
+        page.Text11.get_buffer()->set_text("sword");
+        page.Command14.clicked();
+        if (c.wish_too) {
+            page.Text12.get_buffer()->set_text("helm");
+            page.Command20.clicked();
+        }
+        if (c.trade_in_the_way) std::filesystem::create_directories(folder / "file3.dtt" / "in the way");
+        if (c.by_button) {
+            window->close();
+            pump_for(100);
+        } else {
+            window->closer.activate();
+        }
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], c.wish_too ? "Save the changes to ITEMS to Trade and My Wish List before closing?"
+                                       : "Save the changes to ITEMS to Trade before closing?");
+        const bool closed = c.by_button ? !window->get_visible() : quit_calls == 1;
+        EXPECT_EQ(closed, c.closes);
+        const auto bytes_or_none = [&](const char* name) {
+            const auto f = folder / name;
+            return std::filesystem::is_regular_file(f) ? file_bytes(f) : std::string("(none)");
+        };
+        EXPECT_EQ(bytes_or_none("file3.dtt"), c.trade_file ? c.trade_file : "(none)");
+        EXPECT_EQ(bytes_or_none("file4.dtt"), c.wish_file ? c.wish_file : "(none)");
+        if (c.trade_in_the_way) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find("Is a directory"), std::string::npos) << told[0];
+        } else {
+            EXPECT_TRUE(told.empty()) << told[0];
+        }
+        EXPECT_EQ(page.unsaved_lists().any(), c.answer != CloseAnswer::save || c.trade_in_the_way);
+        // What is left unsaved stays unsaved for the next case: clear it.
+        if (page.unsaved_lists().any()) {
+            std::filesystem::remove_all(folder / "file3.dtt");
+            page.set_close_sink([](const std::string&) { return CloseAnswer::save; });
+            ASSERT_TRUE(page.ready_to_close());
+        }
+        for (auto* box : {&page.trade_list(), &page.wish_list()})
+            while (box->list_count() > 1) box->remove_item(1);
+    }
 }
 
 TEST_F(MainWindow, ToolbarControlsSitAtTheirPlacesWithoutGrowing) {
@@ -453,8 +595,12 @@ TEST_F(MainWindow, EachPanesTabShowsItsLoadSignBesideItsUnchangedCaption) {
         return name;
     };
     const auto& tab = window->tab_label(3);
+    const auto description = [&](int page) { return page_tabs(window->SSTab1).at(page).description; };
+    EXPECT_EQ(description(3), "");
     pane(3).raise_load_state(LoadState::started);
     pump_for(20);
+    EXPECT_EQ(description(3), "Loading");
+    EXPECT_EQ(description(2), "");
     EXPECT_TRUE(tab.spinner.get_visible());
     EXPECT_TRUE(tab.spinner.get_mapped());
     EXPECT_FALSE(tab.warning.get_visible());
@@ -464,6 +610,7 @@ TEST_F(MainWindow, EachPanesTabShowsItsLoadSignBesideItsUnchangedCaption) {
     EXPECT_FALSE(tab.spinner.get_visible());
     EXPECT_TRUE(tab.warning.get_visible());
     EXPECT_EQ(const_cast<Gtk::Image&>(tab.warning).get_tooltip_text(), "Cannot open http://mss.test/: gone");
+    EXPECT_EQ(description(3), "Cannot open http://mss.test/: gone");
     EXPECT_EQ(window->tab_caption(3), "MySuperSales");
     EXPECT_EQ(tab_name(3), "MySuperSales");
     pane(3).raise_load_state(LoadState::started);  // the next load: the warning goes
@@ -474,9 +621,52 @@ TEST_F(MainWindow, EachPanesTabShowsItsLoadSignBesideItsUnchangedCaption) {
     pump_for(20);
     EXPECT_FALSE(tab.spinner.get_visible());
     EXPECT_FALSE(tab.warning.get_visible());
+    EXPECT_EQ(description(3), "");
     // Trade/Wish: its caption alone, a plain label.
     EXPECT_NE(dynamic_cast<Gtk::Label*>(window->SSTab1.get_tab_label(*window->SSTab1.get_nth_page(5))), nullptr);
     EXPECT_EQ(tab_name(5), "Trade/Wish");
+}
+
+// A sign coming or going moves no caption: every tab's caption is drawn at
+// the same pixels before and while a spinner and a warning show, and the
+// signs themselves are drawn in their room beside the captions.
+TEST_F(MainWindow, NoCaptionMovesWhenASpinnerOrAWarningComesOrGoes) {
+    std::array<Gtk::Allocation, 6> captions;  // window pixels
+    std::array<Gtk::Allocation, 5> rooms;
+    for (int page = 0; page < 6; ++page) {
+        Gtk::Widget* caption = page < pane_count ? static_cast<Gtk::Widget*>(
+                                                       const_cast<Gtk::Label*>(&window->tab_label(page).caption))
+                                                 : window->SSTab1.get_tab_label(*window->SSTab1.get_nth_page(5));
+        captions[page] = allocation_in(*caption, *window);
+        if (page < pane_count)
+            rooms[page] = allocation_in(const_cast<Gtk::Box&>(window->tab_label(page).sign_room), *window);
+    }
+    const auto idle = draw_window(*window);
+    pane(1).raise_load_state(LoadState::started);
+    pane(3).raise_load_state(LoadState::failed, "Cannot open http://mss.test/: gone");
+    ASSERT_TRUE(wait_until([&] {
+        return window->tab_label(1).spinner.get_mapped() && window->tab_label(3).warning.get_mapped();
+    }));
+    pump_for(50);
+    const auto signed_tabs = draw_window(*window);
+    for (int page = 0; page < 6; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(same_pixels(idle, signed_tabs, captions[page])) << "caption at " << rectangle(captions[page]);
+    }
+    EXPECT_FALSE(same_pixels(idle, signed_tabs, rooms[1])) << "no spinner drawn at " << rectangle(rooms[1]);
+    EXPECT_FALSE(same_pixels(idle, signed_tabs, rooms[3])) << "no warning drawn at " << rectangle(rooms[3]);
+    // And back: the signs go, the captions stay.
+    pane(1).raise_load_state(LoadState::finished);
+    pane(3).raise_load_state(LoadState::started);
+    pane(3).raise_load_state(LoadState::finished);
+    ASSERT_TRUE(wait_until([&] { return !window->tab_label(1).spinner.get_mapped(); }));
+    pump_for(50);
+    const auto idle_again = draw_window(*window);
+    for (int page = 0; page < 6; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(same_pixels(idle, idle_again, captions[page]));
+    }
+    EXPECT_TRUE(same_pixels(idle, idle_again, rooms[1]));
 }
 
 // Taking the window down leaves the toolkit nothing to complain of: the tab

@@ -1,0 +1,51 @@
+#include "webkit/lost_start_watch.hpp"
+
+namespace orvanta {
+
+void LostStartWatch::load_issued(const std::string& address, Time now) {
+    address_ = address;
+    loads_again_ = 0;
+    watching_ = true;
+    deadline_ = now + wait();
+}
+
+void LostStartWatch::web_process_up(Time now) {
+    if (process_up_) return;
+    process_up_ = true;
+    // A wait put off for the process to come up counts from now.
+    if (watching_ && !deadline_) deadline_ = now + wait();
+}
+
+void LostStartWatch::load_alive() { stop_watching(); }
+
+void LostStartWatch::stop_watching() {
+    watching_ = false;
+    deadline_.reset();
+}
+
+std::optional<std::string> LostStartWatch::web_process_ended() {
+    process_up_ = false;
+    if (!watching_) return std::nullopt;
+    return address_;
+}
+
+std::optional<LostStartWatch::Time> LostStartWatch::next_check() const { return deadline_; }
+
+std::optional<LostStartWatch::Again> LostStartWatch::due(Time now) {
+    if (!deadline_ || now < *deadline_) return std::nullopt;
+    if (loads_again_ >= most_loads_again) {
+        stop_watching();
+        return std::nullopt;
+    }
+    const bool end_web_process = loads_again_ > 0;
+    if (end_web_process && !process_up_) {
+        deadline_.reset();  // until it is up
+        return std::nullopt;
+    }
+    ++loads_again_;
+    deadline_ = now + wait();
+    if (end_web_process) process_up_ = false;  // the next one starts
+    return Again{address_, end_web_process};
+}
+
+}  // namespace orvanta

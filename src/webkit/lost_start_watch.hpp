@@ -1,0 +1,78 @@
+#pragma once
+// WebKitGTK's lost start: a view that shares its web process with others can
+// now and then be sent to a page and never start it, with no request, no
+// event and no error, and at times the shared process is never even made.
+// This watch follows each load the WebKit pane hands to the engine until the
+// engine shows it is under way. A live load always asks the pane whether to
+// go to the page (the navigation policy) well before any answer of the
+// server, so a load that has not asked by then is loaded again; if that
+// gives no sign either, the web process is ended before each further load,
+// so that the engine makes a new one. A slow server never causes a second
+// request: the engine asks before it sends one. Nor is a slow sandbox taken
+// for a lost start: the engine starts the web processes one after another,
+// each for as long as bwrap takes (seconds on a loaded machine), and a load
+// shows no sign until its process is up. Loading again in the same process
+// costs nothing (no request has left, no process is started), but a process
+// is ended only once it has come up and the load still shows no sign: the
+// waits before each end count only while the view's process is up, and a
+// process still starting is never ended. Plain C++ with no engine
+// header, so that the tests without a display reach it: the WebKit pane
+// reports the loads and the engine's signs, and calls due() on time; the
+// pane's rules (pane_rules) carry out each load again.
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace orvanta {
+
+class LostStartWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Time = Clock::time_point;
+
+    // The first wait for a sign; each load again waits twice as long as the one before.
+    static constexpr auto first_wait = std::chrono::milliseconds(1000);
+    static constexpr int most_loads_again = 3;
+
+    struct Again {
+        std::string address;
+        bool end_web_process = false;  // first end the process the load never reached
+        bool operator==(const Again&) const = default;
+    };
+
+    // A load of `address` was handed to the engine: watch it afresh.
+    void load_issued(const std::string& address, Time now);
+    // The view's web process is up: it answered a question or acted. Until
+    // then (the view's first process, or the next after one ended) it is
+    // starting, and the watch never ends it.
+    void web_process_up(Time now);
+    // The engine acted on the view's load (a policy question, a resource
+    // started, a redirect, a commit, a failure, a new window): it is under way.
+    void load_alive();
+    // Another command: nothing to watch.
+    void stop_watching();
+    // The view's web process ended (the pane's own end too). While the load
+    // has shown no sign, the page shown is still the one before it: the
+    // address to load again at once, the watch going on; else nothing.
+    std::optional<std::string> web_process_ended();
+
+    // When due() should be called next; nothing while no load is watched or
+    // its wait is put off.
+    std::optional<Time> next_check() const;
+    // What to do when the watched load has shown no sign by `now`. After the
+    // last load again, the load is left to the engine. A wait that ends while
+    // the process is starting is put off until it is up; the process an Again
+    // ends makes the next one starting.
+    std::optional<Again> due(Time now);
+
+private:
+    Clock::duration wait() const { return first_wait * (1 << loads_again_); }
+
+    bool watching_ = false;
+    bool process_up_ = false;
+    std::optional<Time> deadline_;  // none while watching: the wait is put off until the process is up
+    std::string address_;
+    int loads_again_ = 0;
+};
+
+}  // namespace orvanta

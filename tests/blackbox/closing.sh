@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# Closing with changes not saved, through the real program under openbox:
+# File, Close and the window's close key ask first ("Save the changes to ...
+# before closing?"); Cancel (the default) keeps the window, Close without
+# Saving ends without writing, Save writes the changed lists and ends, a
+# save that fails says so and keeps the window. SIGTERM with the question
+# open still ends the program and writes nothing. A logout asks the same
+# through the desktop's session manager (a stand-in on this script's own
+# session bus), which the program tells while its lists hold changes; the
+# session's end itself ends it without asking.
+[ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/desktops.bash"
+# The display answers before openbox is started on it.
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+start_openbox || fail "openbox did not start"
+MAIN='Orvanta - (WOW)'
+TRADE_TAB_KEYS="Right Right Right Right Right"
+TEXT11="209 581" COMMAND14="85 613"   # the trade list's entry box and ADD
+TEXT12="641 581" COMMAND20="489 613"  # the wish list's
+SESSION_LOG=$OUT/session.log
+: > "$SESSION_LOG"
+
+/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/session_manager.py" "$SESSION_LOG" &
+PIDS+=($!)
+for _ in $(seq 100); do grep -qx ready "$SESSION_LOG" && break; sleep 0.1; done
+grep -qx ready "$SESSION_LOG" || fail "the stand-in session manager did not start"
+session() {  # QueryEnd | EndSession
+    gdbus call --session --dest org.gnome.SessionManager --object-path /org/gnome/SessionManager \
+        --method "org.example.TestSession.$1" >/dev/null || fail "no $1 from the session manager"
+}
+wait_log() {  # a line the session manager logged, as a grep pattern; what for
+    for _ in $(seq 100); do grep -qE "$1" "$SESSION_LOG" && return 0; sleep 0.1; done
+    fail "$2: the session manager saw $(tr '\n' '|' < "$SESSION_LOG")"
+}
+
+# The windows so titled other than the main window: the program's boxes.
+box_ids() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | grep -vx "$W"; }
+wait_box() {  # waits for one box other than $1 (an id, or "none"); sets BOX
+    for _ in $(seq 100); do
+        BOX=$(box_ids | grep -vx "$1" | head -1)
+        [ -n "$BOX" ] && return 0
+        sleep 0.1
+    done
+    fail "$2"
+}
+wait_no_box() {
+    for _ in $(seq 100); do [ -z "$(box_ids)" ] && return 0; sleep 0.1; done
+    fail "$1"
+}
+# Keys in the box: Cancel has the focus, the two others stand before it.
+answer() {  # cancel | discard | save
+    xdotool windowactivate --sync "$BOX" 2>/dev/null
+    case $1 in
+        cancel) xdotool key Return ;;
+        discard) xdotool key shift+Tab Return ;;
+        save) xdotool key shift+Tab shift+Tab Return ;;
+    esac
+}
+wait_end() {  # what for
+    for _ in $(seq 100); do kill -0 "$PROGRAM_PID" 2>/dev/null || { wait "$PROGRAM_PID" 2>/dev/null; return 0; }; sleep 0.1; done
+    fail "$1: the program still runs"
+}
+still_runs() { sleep 0.5; kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$1: the program ended"; }
+no_list_files() {
+    [ -e "$APP_DIR/file3.dtt" ] && fail "$1: file3.dtt was written: $(od -c "$APP_DIR/file3.dtt" | head -3)"
+    [ -e "$APP_DIR/file4.dtt" ] && fail "$1: file4.dtt was written: $(od -c "$APP_DIR/file4.dtt" | head -3)"
+    return 0
+}
+holds() {  # file, expected bytes (printf format)
+    printf "$2" > "$APP_DIR/expected"
+    cmp -s "$APP_DIR/$1" "$APP_DIR/expected" || fail "$1 holds: $(od -c "$APP_DIR/$1" 2>/dev/null | head -3)"
+}
+
+# A new start with the Trade/Wish page in front, the trade list (and with
+# "both" the wish list) changed by ADD.
+start_changed() {
+    start_program
+    W=$(window_id "$MAIN") || fail "no main window"
+    xdotool windowsize --sync "$W" 895 720
+    xdotool windowactivate --sync "$W"
+    click_at "$W" 30 67
+    xdotool key $TRADE_TAB_KEYS
+    sleep 0.3
+    click_at "$W" $TEXT11
+    xdotool type --delay 20 "sword"
+    click_at "$W" $COMMAND14
+    if [ "$1" = both ]; then
+        click_at "$W" $TEXT12
+        xdotool type --delay 20 "helm"
+        click_at "$W" $COMMAND20
+    fi
+}
+file_close() {
+    click_at "$W" 18 12
+    xdotool key Down Down Return
+}
+
+start_site
+
+# Nothing changed: File, Close ends at once, and a logout's question asks nothing.
+start_program
+W=$(window_id "$MAIN") || fail "no main window"
+wait_log "^register org.example.orvanta$" "no registration"
+session QueryEnd
+wait_log "^response TRUE$" "no answer to the session's question"
+still_runs "a logout's question with nothing to save"
+[ -z "$(box_ids)" ] || fail "a box came with nothing to save"
+file_close
+wait_end "File, Close with nothing to save"
+no_list_files "nothing to save"
+
+# Cancel: the window stays, and nothing is written.
+start_changed both
+wait_log "^inhibit 1 Changes to ITEMS to Trade and My Wish List are not saved xid=[1-9]" "no logout hold"
+file_close
+wait_box none "File, Close with changes asked nothing"
+shot closing_question
+answer cancel
+wait_no_box "Cancel did not close the box"
+still_runs "Cancel"
+no_list_files "Cancel"
+
+# The window's close key, Close without Saving: ended, nothing written.
+xdotool windowactivate --sync "$W" key alt+F4
+wait_box none "the close key with changes asked nothing"
+answer discard
+wait_end "Close without Saving"
+no_list_files "Close without Saving"
+
+# Save: both lists written as their SAVE writes them, then the end.
+start_changed both
+file_close
+wait_box none "no question before Save"
+answer save
+wait_end "Save"
+holds file3.dtt '""\r\n"sword"\r\n'
+holds file4.dtt '""\r\n"helm"\r\n'
+
+# A save that fails: its message, and the window stays; once the way is
+# clear, Save again ends.
+rm -f "$APP_DIR/file3.dtt" "$APP_DIR/file4.dtt"
+start_changed trade
+mkdir -p "$APP_DIR/file3.dtt/in the way"
+file_close
+wait_box none "no question before the failing save"
+QUESTION=$BOX
+answer save
+wait_box "$QUESTION" "no message for the failed save"
+shot closing_save_failed
+xdotool windowactivate --sync "$BOX" 2>/dev/null
+xdotool key Return   # OK
+wait_no_box "the failure message did not close"
+still_runs "a failed save"
+rm -rf "$APP_DIR/file3.dtt"
+file_close
+wait_box none "no question after the failed save"
+answer save
+wait_end "Save after the failed save"
+holds file3.dtt '""\r\n"sword"\r\n'
+[ -e "$APP_DIR/file4.dtt" ] && fail "the wish list, unchanged, was written"
+
+# SIGTERM with the question open: the program ends, and writes nothing.
+rm -f "$APP_DIR/file3.dtt"
+start_changed both
+file_close
+wait_box none "no question before SIGTERM"
+kill -TERM "$PROGRAM_PID"
+wait_end "SIGTERM with the question open"
+no_list_files "SIGTERM"
+
+# A logout: the session manager asks, the program asks as closing does.
+# Cancel keeps it; asked again, Close without Saving ends it unwritten.
+: > "$SESSION_LOG"
+start_changed trade
+wait_log "^inhibit 1 Changes to ITEMS to Trade are not saved" "no logout hold"
+session QueryEnd
+wait_box none "a logout asked nothing"
+wait_log "^response TRUE$" "no answer to the session's question"
+shot closing_logout_question
+answer cancel
+wait_no_box "Cancel did not close the logout's box"
+still_runs "Cancel at logout"
+session QueryEnd
+wait_box none "the second logout asked nothing"
+answer discard
+wait_end "Close without Saving at logout"
+no_list_files "Close without Saving at logout"
+
+# The session ends while the question is open: ended, nothing written.
+start_changed trade
+session QueryEnd
+wait_box none "a logout asked nothing"
+session EndSession
+wait_end "the session's end"
+no_list_files "the session's end"
+
+# Saved: the logout hold is let go.
+: > "$SESSION_LOG"
+start_changed trade
+wait_log "^inhibit 1 " "no logout hold"
+click_at "$W" 245 613   # the trade list's SAVE
+wait_log "^uninhibit$" "the hold stayed after SAVE"
+kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+echo "PASS"

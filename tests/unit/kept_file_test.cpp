@@ -1,0 +1,300 @@
+// A kept file on a real disk: read as hostile input, saved only where SAVE's
+// rule lets it, and looked at again just before it is replaced.
+#include "lists/kept_file.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/bytes.hpp"
+#include "support/failing_reads.hpp"
+#include "support/temp_folder.hpp"
+
+namespace fs = std::filesystem;
+using orvanta::KeptFile;
+using orvanta::SaveResult;
+using orvanta::SaveStep;
+using orvanta::test::file_bytes;
+using orvanta::test::TempFolder;
+using orvanta::test::write_bytes;
+
+namespace {
+
+// The questions a save asked, answered with `answer`.
+struct Asker {
+    bool answer = false;
+    std::vector<SaveStep> asked;
+    orvanta::SaveAsk ask() {
+        return [this](SaveStep q) {
+            asked.push_back(q);
+            return answer;
+        };
+    }
+};
+
+// Lets a test act once the new file is complete and before the last look,
+// as another program could.
+struct ActBeforeLastLook : orvanta::SaveFileOps {
+    std::function<void()> act;
+    mutable int looks = 0;
+    void before_last_look() const override {
+        if (looks++ == 0 && act) act();
+    }
+};
+
+// Another program's save: a new file renamed over the name.
+void replaced_by_another_program(const fs::path& file, const std::string& bytes) {
+    write_bytes(file.string() + ".theirs", bytes);
+    fs::rename(file.string() + ".theirs", file);
+}
+
+// The names in `dir` that a save left beside the file.
+std::vector<std::string> leftovers(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().ends_with(".tmp")) out.push_back(e.path().filename().string());
+    return out;
+}
+
+}  // namespace
+
+// A file that is not a list: read, remembered, saved unasked while nobody
+// else touched it, and again after its own save.
+TEST(KeptFile, ReadsRemembersAndSavesAFileOfItsOwn) {
+    TempFolder dir;
+    const fs::path path = dir / "recent.txt";
+    write_bytes(path, "one\ntwo\n");
+    KeptFile file(path);
+    const auto got = file.read(1000, "list of texts");
+    EXPECT_EQ(got.bytes, "one\ntwo\n");
+    EXPECT_FALSE(got.unread);
+    ASSERT_TRUE(got.stamp);
+    EXPECT_EQ(file.what_was_read(), got.what_was_read());
+    Asker asker;
+    EXPECT_TRUE(file.save("three\n", asker.ask()).saved());
+    EXPECT_TRUE(file.save("four\n", asker.ask()).saved());
+    EXPECT_TRUE(asker.asked.empty());
+    EXPECT_EQ(file_bytes(path), "four\n");
+    EXPECT_EQ(file.what_was_read().stamp, orvanta::file_stamp(path));
+
+    // Over the limit: not read at all, and never replaced unasked.
+    write_bytes(path, std::string(1001, 'x'));
+    const auto big = file.read(1000, "list of texts");
+    EXPECT_EQ(big.bytes, "");
+    EXPECT_EQ(big.unread,
+              "Cannot allocate memory: the file holds 1,001 bytes, more than a list of texts can be read from");
+    EXPECT_FALSE(file.save("small\n", asker.ask()).saved());
+    EXPECT_EQ(asker.asked, std::vector<SaveStep>{SaveStep::ask_part_read});
+    EXPECT_EQ(file_bytes(path), std::string(1001, 'x'));
+    EXPECT_EQ(file.read(1001, "list of texts").bytes, std::string(1001, 'x'));  // exactly at the limit: read
+}
+
+// A file read in part, then another program's change to it, each asked
+// about; Cancel writes nothing, Replace writes, and then nothing is asked.
+TEST(KeptFile, AsksAboutAPartReadOrChangedFileAndWritesOnlyWhenTold) {
+    TempFolder dir;
+    const fs::path path = dir / "file3.dtt";
+    write_bytes(path, "\"a\"\r\n\"b\"\r\n\"c\"\r\n");
+    KeptFile file(path);
+    EXPECT_EQ(file.read(1000, "list", orvanta::test::ReadsFailingAt(10, EIO)).unread,
+              "Input/output error after 10 of 15 bytes");
+    Asker asker;
+    const SaveResult declined = file.save("\"a\"\r\n", asker.ask());
+    EXPECT_EQ(declined.outcome, SaveResult::Outcome::declined);
+    EXPECT_FALSE(declined.error);
+    EXPECT_EQ(file_bytes(path), "\"a\"\r\n\"b\"\r\n\"c\"\r\n");
+    asker.answer = true;
+    EXPECT_TRUE(file.save("\"a\"\r\n", asker.ask()).saved());
+    EXPECT_EQ(asker.asked, (std::vector<SaveStep>{SaveStep::ask_part_read, SaveStep::ask_part_read}));
+    EXPECT_EQ(file_bytes(path), "\"a\"\r\n");
+
+    replaced_by_another_program(path, "\"theirs\"\r\n");
+    asker = {};
+    EXPECT_EQ(file.save("\"mine\"\r\n", asker.ask()).outcome, SaveResult::Outcome::declined);
+    EXPECT_EQ(file_bytes(path), "\"theirs\"\r\n");
+    asker.answer = true;
+    EXPECT_TRUE(file.save("\"mine\"\r\n", asker.ask()).saved());
+    EXPECT_TRUE(file.save("\"mine again\"\r\n", asker.ask()).saved());
+    EXPECT_EQ(asker.asked, (std::vector<SaveStep>{SaveStep::ask_changed, SaveStep::ask_changed}));
+    EXPECT_EQ(file_bytes(path), "\"mine again\"\r\n");
+    EXPECT_TRUE(leftovers(dir).empty());
+}
+
+// Rewritten in place by another program with as many bytes, within the same
+// second: only the nanoseconds of its time tell it apart, and they do.
+TEST(KeptFile, AFileRewrittenInPlaceWithinTheSameSecondIsAskedAbout) {
+    TempFolder dir;
+    const fs::path path = dir / "file4.dtt";
+    write_bytes(path, "\"abc\"\r\n");
+    KeptFile file(path);
+    const auto stamp = file.read(1000, "list").stamp;
+    ASSERT_TRUE(stamp);
+    const auto set_time = [&](std::int64_t ns) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {ns / 1'000'000'000, ns % 1'000'000'000}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << std::strerror(errno);
+    };
+    {
+        std::FILE* f = std::fopen(path.c_str(), "r+");
+        ASSERT_TRUE(f);
+        std::fputs("\"xyz\"\r\n", f);
+        std::fclose(f);
+    }
+    // The same second as the read, one nanosecond on (or back, where the read fell on a whole second).
+    const std::int64_t other_ns =
+        stamp->modified_ns % 1'000'000'000 == 0 ? stamp->modified_ns + 1 : stamp->modified_ns - 1;
+    set_time(other_ns);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    if (st.st_mtim.tv_nsec != other_ns % 1'000'000'000) GTEST_SKIP() << "this file system keeps no nanoseconds";
+    ASSERT_EQ(st.st_mtim.tv_sec, stamp->modified_ns / 1'000'000'000);
+    ASSERT_EQ(static_cast<std::uint64_t>(st.st_size), stamp->size);
+    Asker asker;
+    EXPECT_EQ(file.save("\"mine\"\r\n", asker.ask()).outcome, SaveResult::Outcome::declined);
+    EXPECT_EQ(asker.asked, std::vector<SaveStep>{SaveStep::ask_changed});
+    EXPECT_EQ(file_bytes(path), "\"xyz\"\r\n");
+}
+
+// SAVE looks again just before it replaces: a file put there while the new
+// one was written is asked about as any change is; what stands there then
+// is what the question is about.
+TEST(KeptFile, AFileReplacedWhileTheNewOneIsWrittenIsAskedAbout) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> meanwhile;
+        bool answer;
+        std::vector<SaveStep> asked;
+        const char* left;  // the bytes at the name afterwards; nullptr: none
+    };
+    const Case cases[] = {
+        {"another program's file renamed over it, Cancel",
+         [](const fs::path& p) { replaced_by_another_program(p, "\"theirs\"\r\n"); },
+         false,
+         {SaveStep::ask_changed},
+         "\"theirs\"\r\n"},
+        {"another program's file renamed over it, Replace",
+         [](const fs::path& p) { replaced_by_another_program(p, "\"theirs\"\r\n"); },
+         true,
+         {SaveStep::ask_changed},
+         "\"mine\"\r\n"},
+        {"rewritten in place",
+         [](const fs::path& p) { write_bytes(p, "\"theirs, longer\"\r\n"); },
+         false,
+         {SaveStep::ask_changed},
+         "\"theirs, longer\"\r\n"},
+        {"removed: nothing to lose", [](const fs::path& p) { fs::remove(p); }, false, {}, "\"mine\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const fs::path path = dir / "file3.dtt";
+        write_bytes(path, "\"old\"\r\n");
+        KeptFile file(path);
+        file.read(1000, "list");
+        ActBeforeLastLook ops;
+        ops.act = [&] { c.meanwhile(path); };
+        Asker asker;
+        asker.answer = c.answer;
+        const SaveResult result = file.save("\"mine\"\r\n", asker.ask(), ops);
+        EXPECT_FALSE(result.error) << result.error->message();
+        EXPECT_EQ(result.saved(), std::string(c.left) == "\"mine\"\r\n");
+        EXPECT_EQ(asker.asked, c.asked);
+        EXPECT_EQ(file_bytes(path), c.left);
+        EXPECT_TRUE(leftovers(dir).empty()) << leftovers(dir)[0];
+    }
+}
+
+// A file that appears, or a FIFO put there, while the new file is written.
+TEST(KeptFile, WhatAppearsWhileTheNewFileIsWrittenIsNeverReplacedUnasked) {
+    TempFolder dir;
+    const fs::path path = dir / "file3.dtt";
+    KeptFile file(path);
+    EXPECT_EQ(file.read(1000, "list").stamp, std::nullopt);
+    ActBeforeLastLook ops;
+    ops.act = [&] { write_bytes(path, "\"theirs\"\r\n"); };
+    Asker asker;
+    EXPECT_EQ(file.save("\"mine\"\r\n", asker.ask(), ops).outcome, SaveResult::Outcome::declined);
+    EXPECT_EQ(asker.asked, std::vector<SaveStep>{SaveStep::ask_changed});
+    EXPECT_EQ(file_bytes(path), "\"theirs\"\r\n");
+
+    fs::remove(path);
+    ops.looks = 0;
+    ops.act = [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+    const SaveResult result = file.save("\"mine\"\r\n", asker.ask(), ops);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->reason, "it is a named pipe (FIFO), not a file");
+    EXPECT_TRUE(fs::is_fifo(path));
+    EXPECT_TRUE(leftovers(dir).empty());
+
+    // Saved without asking: the replacement is an error, and the other file stays.
+    fs::remove(path);
+    write_bytes(path, "\"old\"\r\n");
+    ops.looks = 0;
+    ops.act = [&] { replaced_by_another_program(path, "\"theirs\"\r\n"); };
+    const auto error = orvanta::save_list_file(path, {"mine"}, ops);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->reason, "another program replaced it while the list was being saved");
+    EXPECT_EQ(file_bytes(path), "\"theirs\"\r\n");
+}
+
+// SAVE replaces only a plain file: a FIFO or a socket at the end of the
+// file's link fails with the usual message, and is left as it was.
+TEST(KeptFile, AFifoOrASocketIsRefusedAndAMissingFileIsFine) {
+    TempFolder dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, (dir / "socket").c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    fs::create_symlink("pipe", dir / "file3.dtt");
+    fs::create_symlink("socket", dir / "file4.dtt");
+    fs::create_symlink("nowhere.dtt", dir / "file5.dtt");
+    struct Case {
+        const char* name;
+        const char* target;
+        const char* reason;  // nullptr: saved
+    };
+    for (const Case& c :
+         {Case{"file3.dtt", "pipe", "it is a named pipe (FIFO), not a file"},
+          Case{"file4.dtt", "socket", "it is a socket, not a file"}, Case{"file5.dtt", "nowhere.dtt", nullptr}}) {
+        SCOPED_TRACE(c.name);
+        KeptFile file(dir / c.name);
+        EXPECT_EQ(file.read(1000, "list").bytes, "");  // read as a missing file
+        Asker asker;
+        const SaveResult result = file.save("\"a\"\r\n", asker.ask());
+        EXPECT_TRUE(asker.asked.empty());
+        if (!c.reason) {
+            EXPECT_TRUE(result.saved());
+            EXPECT_EQ(file_bytes(dir / c.target), "\"a\"\r\n");
+            continue;
+        }
+        EXPECT_EQ(result.outcome, SaveResult::Outcome::failed);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->file, dir / c.target);
+        EXPECT_EQ(result.error->message(), "The list could not be saved to " + (dir / c.target).string() + ": " +
+                                               c.reason + ".\nThe file was left as it was, and the list is unchanged.");
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_TRUE(fs::is_socket(dir / "socket"));
+    EXPECT_TRUE(fs::is_symlink(dir / "file3.dtt"));
+    EXPECT_TRUE(leftovers(dir).empty());
+    ::close(sock);
+}
+
+// Abandoned save files of any kept file go, named as its saves name them.
+TEST(KeptFile, AbandonedSaveFilesOfTheNamedFilesAreRemoved) {
+    TempFolder dir;
+    for (const char* n : {".recent.txt.0123abcd.tmp", ".watch.txt.0123abcd.tmp", ".file3.dtt.0123abcd.tmp"})
+        write_bytes(dir / n, "x");
+    orvanta::remove_abandoned_save_files(dir.path(), {"recent.txt"});
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{".file3.dtt.0123abcd.tmp", ".watch.txt.0123abcd.tmp"}));
+}

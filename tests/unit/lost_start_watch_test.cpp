@@ -1,0 +1,236 @@
+#include "webkit/lost_start_watch.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace orvanta;
+using namespace std::chrono_literals;
+
+namespace {
+const LostStartWatch::Time t0{};
+const std::string page = "http://a.test/p1";
+const LostStartWatch::Again load_again{page, false};
+const LostStartWatch::Again end_and_load{page, true};
+
+enum class Step { issue, up, alive, stop, ended, check };
+struct Event {
+    Step step;
+    std::chrono::milliseconds at;
+    std::optional<LostStartWatch::Again> expect = std::nullopt;  // check: what it asks for
+    std::optional<std::string> reload = std::nullopt;            // ended: the load it asks for at once
+};
+}  // namespace
+
+TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {"a sign before the wait ends: nothing more, ever",
+         {{Step::up, 0ms}, {Step::issue, 0ms}, {Step::alive, 40ms}, {Step::check, 1000ms}, {Step::check, 60000ms}}},
+        {"the wait is not over at 999 ms",
+         {{Step::up, 0ms}, {Step::issue, 0ms}, {Step::check, 999ms}, {Step::check, 1000ms, load_again}}},
+        {"loads again at 1 s, then ends the process first 2 s and 4 s later, then leaves it",
+         {{Step::up, 0ms},
+          {Step::issue, 0ms},
+          {Step::check, 1000ms, load_again},
+          {Step::check, 2999ms},
+          {Step::check, 3000ms, end_and_load},
+          {Step::up, 3000ms},
+          {Step::check, 6999ms},
+          {Step::check, 7000ms, end_and_load},
+          {Step::up, 7000ms},
+          {Step::check, 15000ms},
+          {Step::check, 60000ms}}},
+        {"a sign after the first load again ends the watch",
+         {{Step::up, 0ms},
+          {Step::issue, 0ms},
+          {Step::check, 1000ms, load_again},
+          {Step::alive, 1200ms},
+          {Step::check, 3000ms}}},
+        {"a late check loads again once, not once per missed wait",
+         {{Step::up, 0ms}, {Step::issue, 0ms}, {Step::check, 5000ms, load_again}, {Step::check, 5001ms}}},
+        {"a process still starting is loaded again, never ended: the wait before an end counts once it is up",
+         {{Step::issue, 0ms},
+          {Step::check, 1000ms, load_again},
+          {Step::check, 3000ms},
+          {Step::check, 20000ms},
+          {Step::up, 20000ms},
+          {Step::check, 21999ms},
+          {Step::check, 22000ms, end_and_load}}},
+        {"after its own end the watch waits for the next process to come up",
+         {{Step::up, 0ms},
+          {Step::issue, 0ms},
+          {Step::check, 1000ms, load_again},
+          {Step::check, 3000ms, end_and_load},
+          {Step::ended, 3000ms, std::nullopt, page},
+          {Step::check, 7000ms},
+          {Step::check, 60000ms},
+          {Step::up, 60000ms},
+          {Step::check, 63999ms},
+          {Step::check, 64000ms, end_and_load},
+          {Step::up, 65000ms},
+          {Step::check, 72000ms},
+          {Step::up, 73000ms},
+          {Step::check, 90000ms}}},
+        {"the process ends before a sign: loaded again at once, and ended again only once the next is up",
+         {{Step::up, 0ms},
+          {Step::issue, 0ms},
+          {Step::ended, 300ms, std::nullopt, page},
+          {Step::check, 1000ms, load_again},
+          {Step::check, 3000ms},
+          {Step::up, 3100ms},
+          {Step::check, 5099ms},
+          {Step::check, 5100ms, end_and_load},
+          {Step::ended, 5100ms, std::nullopt, page},
+          {Step::alive, 5300ms},
+          {Step::ended, 5400ms},
+          {Step::up, 5500ms},
+          {Step::check, 20000ms}}},
+        {"stopped: nothing to load again",
+         {{Step::up, 0ms}, {Step::issue, 0ms}, {Step::stop, 500ms}, {Step::check, 1000ms}, {Step::ended, 1100ms}}},
+        {"a new load is watched afresh, with its own waits",
+         {{Step::up, 0ms},
+          {Step::issue, 0ms},
+          {Step::check, 1000ms, load_again},
+          {Step::issue, 1500ms},
+          {Step::check, 2499ms},
+          {Step::check, 2500ms, load_again}}},
+        {"nothing issued, nothing due",
+         {{Step::up, 0ms}, {Step::check, 1000ms}, {Step::alive, 1001ms}, {Step::ended, 1002ms}, {Step::check, 5000ms}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LostStartWatch watch;
+        for (const Event& e : c.events) {
+            SCOPED_TRACE(e.at.count());
+            switch (e.step) {
+                case Step::issue:
+                    watch.load_issued(page, t0 + e.at);
+                    break;
+                case Step::up:
+                    watch.web_process_up(t0 + e.at);
+                    break;
+                case Step::alive:
+                    watch.load_alive();
+                    break;
+                case Step::stop:
+                    watch.stop_watching();
+                    break;
+                case Step::ended:
+                    EXPECT_EQ(watch.web_process_ended(), e.reload);
+                    break;
+                case Step::check:
+                    EXPECT_EQ(watch.due(t0 + e.at), e.expect);
+                    break;
+            }
+        }
+    }
+}
+
+TEST(LostStartWatch, NextCheckIsTheEndOfTheCurrentWaitAndNoneWhileItIsPutOff) {
+    LostStartWatch watch;
+    EXPECT_EQ(watch.next_check(), std::nullopt);
+    watch.load_issued(page, t0);
+    EXPECT_EQ(watch.next_check(), t0 + 1000ms);
+    ASSERT_TRUE(watch.due(t0 + 1000ms));
+    EXPECT_EQ(watch.next_check(), t0 + 3000ms);
+    EXPECT_EQ(watch.due(t0 + 3000ms), std::nullopt);  // starting: put off
+    EXPECT_EQ(watch.next_check(), std::nullopt);
+    watch.web_process_up(t0 + 3500ms);
+    EXPECT_EQ(watch.next_check(), t0 + 5500ms);
+    watch.load_alive();
+    EXPECT_EQ(watch.next_check(), std::nullopt);
+}
+
+// An engine that swallows the first loads it is given, as the lost start
+// does, and otherwise asks its policy question 30 ms after a load, once its
+// web process is up; each process takes `start` to come up, as behind a slow
+// sandbox.
+namespace {
+struct SwallowingEngine {
+    int swallow;
+    std::chrono::milliseconds start;
+    std::vector<LostStartWatch::Time> loads;
+    LostStartWatch::Time up_at;
+    std::optional<LostStartWatch::Time> question_at;
+    int ends = 0;
+    void load(LostStartWatch::Time now) {
+        loads.push_back(now);
+        if (static_cast<int>(loads.size()) > swallow) question_at = std::max(now, up_at) + 30ms;
+    }
+};
+// The pane's part: a load, then the watch's checks on time, for 60 s.
+SwallowingEngine run_pane(int swallow, std::chrono::milliseconds start) {
+    SwallowingEngine engine{swallow, start, {}, t0 + start, {}, 0};
+    LostStartWatch watch;
+    bool said_up = false;
+    watch.load_issued(page, t0);
+    engine.load(t0);
+    const auto say_up = [&](LostStartWatch::Time now) {
+        if (!said_up && now >= engine.up_at) {
+            watch.web_process_up(now);
+            said_up = true;
+        }
+    };
+    for (auto now = t0; now < t0 + 60s; now += 10ms) {
+        say_up(now);
+        if (engine.question_at && now >= *engine.question_at) {
+            watch.load_alive();
+            engine.question_at.reset();
+        }
+        if (const auto next = watch.next_check(); next && now >= *next)
+            if (const auto again = watch.due(now)) {
+                if (again->end_web_process) {
+                    ++engine.ends;
+                    engine.up_at = now + start;
+                    said_up = false;
+                    watch.web_process_ended();  // as the engine reports the pane's own end
+                }
+                engine.load(now);
+                say_up(now);
+            }
+    }
+    return engine;
+}
+}  // namespace
+
+TEST(LostStartWatch, AStuckStartIsLoadedAgainUntilTheEngineTakesItAndASlowOneIsNeverEnded) {
+    struct Case {
+        int swallowed;
+        std::chrono::milliseconds start;  // of each web process
+        std::vector<std::chrono::milliseconds> loads;
+        int ends;  // of the web process, before a load
+    };
+    const Case cases[] = {
+        {0, 0ms, {0ms}, 0},
+        {1, 0ms, {0ms, 1000ms}, 0},
+        {2, 0ms, {0ms, 1000ms, 3000ms}, 1},
+        {3, 0ms, {0ms, 1000ms, 3000ms, 7000ms}, 2},
+        {4, 0ms, {0ms, 1000ms, 3000ms, 7000ms}, 2},  // given up: the engine keeps it
+        // Behind a sandbox that takes seconds to start each process: loaded
+        // again, which costs nothing, but never ended before it is up.
+        {0, 2000ms, {0ms, 1000ms}, 0},
+        {0, 3500ms, {0ms, 1000ms}, 0},
+        {0, 30000ms, {0ms, 1000ms}, 0},
+        {1, 3500ms, {0ms, 1000ms}, 0},
+        {2, 2000ms, {0ms, 1000ms, 3000ms}, 1},
+        {3, 2000ms, {0ms, 1000ms, 3000ms, 7000ms}, 2},
+        {3, 5000ms, {0ms, 1000ms, 7000ms, 16000ms}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.swallowed << " swallowed, each process up after " << c.start.count()
+                                        << " ms");
+        const SwallowingEngine engine = run_pane(c.swallowed, c.start);
+        std::vector<std::chrono::milliseconds> at;
+        for (auto t : engine.loads) at.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(t - t0));
+        EXPECT_EQ(at, c.loads);
+        EXPECT_EQ(engine.ends, c.ends);
+    }
+}

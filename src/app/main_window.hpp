@@ -33,6 +33,8 @@
 #include "browse/pane_widget.hpp"
 #include "browse/zoom.hpp"
 #include "lists/trade_wish_page.hpp"
+#include "prices/board_memory.hpp"
+#include "prices/price_board.hpp"
 #include "ui/tab_control.hpp"
 
 namespace orvanta {
@@ -101,6 +103,7 @@ public:
 
     Gtk::Entry& address_entry() { return *Combo1.get_entry(); }
     FindBar& find_bar() { return find_bar_; }
+    PriceBoard& price_board() { return price_board_; }
     Gtk::ProgressBar& status_progress() { return status_panel2_; }
     // The current pane's zoom, shown while it is not 100 %; a click resets it.
     Gtk::Button& zoom_sign() { return zoom_sign_; }
@@ -116,6 +119,7 @@ public:
     // Ctrl+Tab and Ctrl+Page Down, and back: pages 0 to 5 in a ring.
     void next_page() override;
     void previous_page() override;
+    void copy_board() override;
 
 protected:
     bool on_key_press_event(GdkEventKey* event) override;
@@ -133,6 +137,10 @@ private:
     void finish_start_up();  // ...and its part that waits for the window to be on screen
     void show_start_notice();
     void create_panes();
+    void build_price_board();
+    void board_shown(bool shown);
+    void keys_to_board();  // after a line is activated
+    void reopen_board();   // where it was open at the last close, once the panes and the memory are there
     BrowserPane& place_pane(int k);
     bool on_pane_scroll(GdkEventScroll* event);
     void drop_closed_windows();  // the help window and About box once the user has closed them
@@ -164,6 +172,9 @@ private:
     std::array<Gtk::Image, 6> pictures_;
     // One find bar, laid over the page it is opened on.
     FindBar find_bar_;
+    // Above the find bar while the four shops' prices are compared.
+    PriceBoard price_board_;
+    BoardMemory board_memory_;
     // Before the pages: the tab control lets go of a tab label as its page
     // goes, and a label already destroyed by then gets the toolkit's warnings.
     std::array<TabLabel, 5> tab_labels_;

@@ -25,15 +25,16 @@ std::array<std::string, shop_count> shop_captions(const WindowSurface& window) {
 }  // namespace
 
 Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const std::array<BrowserPane*, pane_count>& panes,
-                   SiteCatalogue catalogue)
-    : window_(window), panes_(panes), catalogue_(std::move(catalogue)), find_(find_bar, shop_captions(window)) {
+                   SiteCatalogue catalogue, BoardSurface* board)
+    : window_(window), panes_(panes), catalogue_(std::move(catalogue)), find_(find_bar, shop_captions(window), board) {
     for (int k = 0; k < pane_count; ++k) connect(k);
     show_history_steps();
     show_zoom();
 }
 
-Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMaker& make_pane, SiteCatalogue catalogue)
-    : window_(window), panes_{}, catalogue_(std::move(catalogue)), find_(find_bar, shop_captions(window)) {
+Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMaker& make_pane, SiteCatalogue catalogue,
+                   BoardSurface* board)
+    : window_(window), panes_{}, catalogue_(std::move(catalogue)), find_(find_bar, shop_captions(window), board) {
     for (int k = 0; k < pane_count; ++k) {
         panes_[k] = &make_pane(k);
         connect(k);
@@ -45,6 +46,7 @@ Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMa
 
 void Browsing::connect(int k) {
     BrowserPane* p = panes_[k];
+    p->set_caption(window_.page_caption(k));
     find_.set_pane(k, p);
     p->on_load_state = [this, p, k](LoadState state, const std::string& text) {
         if (const TabSign sign = tab_sign_for(state, text); sign != signs_[k]) {
@@ -93,6 +95,14 @@ void Browsing::find_text_changed() { find_.text_changed(); }
 void Browsing::show_shop(int shop) { find_.show_shop(shop); }
 bool Browsing::takes_find_steps() const { return find_.takes_step_keys(window_.current_page()); }
 void Browsing::pane_clicked(const BrowserPane* pane) { find_.clicked(pane); }
+void Browsing::toggle_board() { find_.toggle_board(window_.current_page()); }
+void Browsing::close_board() { find_.close_board(); }
+void Browsing::show_board_match(int shop, unsigned first_match) { find_.show_board_match(shop, first_match); }
+void Browsing::open_board_once_started() { find_.open_board_once_started(); }
+
+void Browsing::read_board_again() {
+    for (int page = 1; page < pane_count; ++page) panes_[page]->refresh();
+}
 
 void Browsing::page_switched() {
     find_.page_switched(window_.current_page());

@@ -52,13 +52,14 @@ class Browsing {
 public:
     // Connects the panes' events to the two handlers. Panes, window and bar outlive this.
     Browsing(WindowSurface& window, FindBarSurface& find_bar, const std::array<BrowserPane*, pane_count>& panes,
-             SiteCatalogue catalogue);
+             SiteCatalogue catalogue, BoardSurface* board = nullptr);
     // The start-up: makes panes 0..4 in turn through `make_pane`, sending each
     // to its start page as soon as it is made, before the next one. The web
     // engine loses a start now and then when views sharing a web process are
     // all made before any of them loads.
     using PaneMaker = std::function<BrowserPane&(int pane)>;
-    Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMaker& make_pane, SiteCatalogue catalogue);
+    Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMaker& make_pane, SiteCatalogue catalogue,
+             BoardSurface* board = nullptr);
 
     void navigate_to_start_pages();  // pane 0 to the home page, panes 1..4 to their start pages
     void show_us_prices();           // "US Prices": panes 3, 2, 1, 4
@@ -84,6 +85,12 @@ public:
     void show_shop(int shop);
     // Whether F3 and Ctrl+G step a find on the current page.
     bool takes_find_steps() const;
+    // The price board (see FindRules).
+    void toggle_board();
+    void close_board();
+    void show_board_match(int shop, unsigned first_match);
+    void read_board_again();  // "Read all four again": Refresh on each shop's pane
+    void open_board_once_started();
     // The user has switched pages: the find goes along or closes, and Back,
     // Forward and the zoom show the new page's pane.
     void page_switched();

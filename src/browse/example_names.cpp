@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "text/html_text.hpp"
+
 namespace orvanta {
 
 namespace {
@@ -21,30 +23,6 @@ std::string cleaned(std::string_view address) {
     for (const char c : address)
         if (c != '\t' && c != '\n' && c != '\r') out += c;
     return out;
-}
-
-void append_escaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
 }
 
 }  // namespace
@@ -67,7 +45,7 @@ std::string example_name_page(std::string_view address) {
         "<!doctype html><html><head><meta charset='utf-8'><title>Placeholder address</title></head>"
         "<body style='font-family:sans-serif;margin:2em 3em;max-width:48em;line-height:1.4;background:#f4f6f8'>"
         "<h2>This copy of Orvanta was built with placeholder addresses</h2><p><b>";
-    append_escaped(page, address);
+    append_html_escaped(page, address);
     page +=
         "</b> is on a reserved example name, which belongs to no real site, so it was not looked up. "
         "The copy you are running was built without the real addresses of the publisher and the sellers.</p>"

@@ -168,6 +168,10 @@ std::optional<std::string> LoadStatus::refused(std::string_view uri, std::string
     return show(joined("Cannot open ", uri, joined(": ", reason)));
 }
 
+std::optional<std::string> LoadStatus::failed_unattended(std::string_view uri, std::string_view reason) {
+    return show_failure(joined("Cannot open ", uri, joined(": ", reason)));
+}
+
 std::optional<std::string> LoadStatus::example_name() {
     ended_.reset();
     stopped_ = false;

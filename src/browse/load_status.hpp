@@ -77,6 +77,9 @@ public:
     // The pane refused an address, or the engine ended a load without a page
     // and without an error page of its own.
     std::optional<std::string> refused(std::string_view uri, std::string_view reason);
+    // Nobody looks at the pane (a watch's check), so the page's load ends as
+    // failed where it would ask the user something.
+    std::optional<std::string> failed_unattended(std::string_view uri, std::string_view reason);
     // A page of our own is shown for an address on a reserved example name:
     // the engine's load of it says nothing, as its error page would not.
     std::optional<std::string> example_name();

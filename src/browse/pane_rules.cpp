@@ -4,6 +4,7 @@
 
 #include "browse/address_text.hpp"
 #include "browse/example_names.hpp"
+#include "text/html_text.hpp"
 
 namespace orvanta {
 
@@ -44,6 +45,59 @@ PaneResult::StandIn stand_in_for(PageEnd why) {
 }
 }  // namespace
 
+std::string_view cause_in_words(LoadFailure::Cause cause) {
+    using Cause = LoadFailure::Cause;
+    switch (cause) {
+        case Cause::refused:
+            return "The site did not take the connection: its server may be down, or not at this address.";
+        case Cause::no_such_host:
+            return "No site of this name was found: the name may be misspelt, or the network may be down.";
+        case Cause::timed_out:
+            return "The site took too long to answer.";
+        case Cause::unreachable:
+            return "The site could not be reached: this computer may not be connected to the network.";
+        case Cause::broken_off:
+            return "The connection to the site broke off before the page came.";
+        case Cause::certificate:
+            return "The site's certificate was not accepted, so the page was not opened: the site may not be "
+                   "the one it says it is.";
+        case Cause::cannot_show:
+            return "This address cannot be shown here.";
+        case Cause::no_such_file:
+            return "There is no such file.";
+        case Cause::other:
+            break;
+    }
+    return "The page could not be opened.";
+}
+
+std::string failed_load_page(std::string_view caption, std::string_view address, const LoadFailure& failure) {
+    std::string page =
+        "<!doctype html><html><head><meta charset='utf-8'><title>Page not opened</title></head>"
+        "<body style='font-family:sans-serif;margin:2em 3em;max-width:48em;line-height:1.4;background:#f4f6f8'>";
+    if (!caption.empty()) {
+        page += "<p style='font-size:1.2em;font-weight:bold;margin:0'>";
+        append_html_escaped(page, caption);
+        page += "</p>";
+    }
+    page += "<h2 style='margin-top:0.3em'>This page could not be opened</h2><p><b style='word-break:break-all'>";
+    append_html_escaped(page, shown_address(address));
+    page += "</b></p><p>";
+    append_html_escaped(page, cause_in_words(failure.cause));
+    page += "</p>";
+    if (!failure.message.empty()) {
+        page += "<p style='color:#555'>The web engine said: ";
+        append_html_escaped(page, failure.message);
+        page += "</p>";
+    }
+    // Loads the address that failed again. The engine reloads a page shown
+    // in place of another as a blank one, so the address is asked for anew.
+    page += "<p><button autofocus style='font-size:1em;padding:0.3em 1.2em' data-address='";
+    append_html_escaped(page, address);
+    page += "' onclick='location.assign(this.dataset.address)'>Try again</button></p></body></html>";
+    return page;
+}
+
 PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double progress) {
     PaneResult r;
     guard_.load_event();
@@ -62,6 +116,10 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
         case LoadEvent::committed:
             process_starting_ = false;  // a page of its own
             awaiting_.reset();
+            // A question the page before has not answered is not the new
+            // page's: its process may be another one, and a page kept for
+            // Back answers nothing. The next tick asks the new page.
+            ping_sent_.reset();
             // A new page: its dialogs count afresh, and what it downloads is its own.
             guard_.page_committed();
             gate_.page_committed();
@@ -85,7 +143,13 @@ PaneResult PaneRules::load_failed(std::string_view uri, const LoadFailure& failu
     PaneResult r;
     guard_.load_event();
     awaiting_.reset();
+    if (unattended_ && failure.kind == LoadFailure::Kind::download) {
+        r.status = status_.failed_unattended(shown_address(uri), "the page is a file to download");
+        return r;
+    }
     r.status = status_.failed(uri, failure.kind, failure.message);
+    // Where the engine would show its error page, ours says which page, why and what to do.
+    r.failed_page = failure.kind == LoadFailure::Kind::error;
     if (failure.kind == LoadFailure::Kind::download && !download_in_load_) {
         // The engine reports the download itself just after; a navigation it
         // blocked ends the same way and is followed by nothing.
@@ -162,8 +226,14 @@ std::optional<PaneResult> PaneRules::link_refused(std::string_view uri) {
 }
 
 PaneResult PaneRules::dialog_opened(DialogKind kind, Time now, std::string_view host) {
-    const auto verdict = guard_.dialog_opened(now);
     PaneResult r;
+    if (unattended_) {
+        r.dialog = PaneResult::Dialog::answer_at_once;
+        r.confirmed = kind == DialogKind::leave_page;
+        r.status = status_.failed_unattended(shown_address(started_uri_), "the page asked something in a dialog");
+        return r;
+    }
+    const auto verdict = guard_.dialog_opened(now);
     switch (verdict.action) {
         case PageGuard::Action::show_dialog:
             shown_dialog_ = kind;
@@ -210,6 +280,8 @@ PaneResult PaneRules::web_process_ended() {
 PaneResult PaneRules::download(DownloadEvent event, std::string_view what) {
     PaneResult r;
     r.status = status_.download(event, what);
+    if (unattended_ && event == DownloadEvent::refused)
+        r.status = status_.failed_unattended(shown_address(started_uri_), "the page is a file to download");
     return r;
 }
 
@@ -250,9 +322,15 @@ PaneResult PaneRules::handed_to_default_browser(std::string_view uri, std::strin
     return r;
 }
 
+LoadStatus::State PaneRules::load_state() const {
+    if (hung_ && !status_.crashed()) return {LoadState::failed, std::string(not_responding_text)};
+    return status_.load_state();
+}
+
 void PaneRules::page_gone(PaneResult& r) {
     ping_sent_.reset();
-    hung_ = waited_ = false;
+    hung_ = false;
+    waited_at_.reset();
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;
     awaiting_.reset();
     process_starting_ = true;  // the next load's process has to come up first
@@ -260,9 +338,13 @@ void PaneRules::page_gone(PaneResult& r) {
 
 PaneResult PaneRules::tick(Time now, bool on_screen) {
     PaneResult r;
-    if (status_.crashed() || !(on_screen || awaiting_)) return r;
+    const bool stalled = last_tick_ && now - *last_tick_ > hang_after;
+    last_tick_ = now;
+    if (status_.crashed()) return r;
+    if (ping_sent_ && stalled) ping_sent_ = now;
     if (!ping_sent_) {
-        ping_sent_ = now;
+        if (!on_screen && last_asked_ && now - *last_asked_ < background_tick_every) return r;
+        ping_sent_ = last_asked_ = now;
         r.ping = ++last_ping_;
         return r;
     }
@@ -278,7 +360,7 @@ PaneResult PaneRules::tick(Time now, bool on_screen) {
         if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;
         return example_name_page_for_load(std::move(r));
     }
-    if (on_screen && !bar_shown_ && !waited_) {
+    if (on_screen && !bar_shown_ && !(waited_at_ && now - *waited_at_ < hang_after)) {
         bar_shown_ = true;
         r.hang_bar = true;
     }
@@ -290,14 +372,15 @@ PaneResult PaneRules::ping_answered(unsigned ping) {
     if (ping != last_ping_ || !ping_sent_) return r;  // one asked before the page was ended
     process_starting_ = false;
     ping_sent_.reset();
-    hung_ = waited_ = false;
+    hung_ = false;
+    waited_at_.reset();
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;
     return r;
 }
 
-PaneResult PaneRules::wait_for_page() {
+PaneResult PaneRules::wait_for_page(Time now) {
     PaneResult r;
-    waited_ = true;
+    waited_at_ = now;
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;
     return r;
 }

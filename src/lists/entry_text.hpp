@@ -28,7 +28,8 @@ inline constexpr std::size_t max_page_text_chars = 4000;
 // The entry for a text selected in a page: white space around it trimmed,
 // each line break inside it (CR LF, LF, CR, VT, FF, NEL, U+2028, U+2029) and
 // each tab (between a table's cells) one space, a byte that is not UTF-8
-// U+FFFD. Nothing when that is over max_page_text_chars characters.
+// U+FFFD, a NUL U+2400 (as a list file's NUL reads). Nothing when that is
+// over max_page_text_chars characters.
 std::optional<std::string> entry_from_page_text(std::string_view selected);
 
 // `text` (UTF-8) without Unicode white space at either end.

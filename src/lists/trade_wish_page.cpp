@@ -189,7 +189,12 @@ void TradeWishPage::set_unsaved(HandKeptList& list, bool unsaved) {
 bool TradeWishPage::ready_to_close() {
     const auto question = close_question(unsaved_lists());
     if (!question) return true;
-    switch (ask_close_(*question)) {
+    // Asked again while the box is up (a logout's question, say): that box answers.
+    if (asking_close_) return false;
+    asking_close_ = true;
+    const CloseAnswer answer = ask_close_(*question);
+    asking_close_ = false;
+    switch (answer) {
         case CloseAnswer::cancel:
             return false;
         case CloseAnswer::close_without_saving:

@@ -139,6 +139,7 @@ private:
     MessageSink show_message_;
     QuestionSink ask_;
     CloseSink ask_close_;
+    bool asking_close_ = false;
     std::function<void(UnsavedLists)> unsaved_listener_;
     sigc::connection tell_when_shown_;
     std::unique_ptr<LinePrinter> printer_;

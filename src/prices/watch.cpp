@@ -17,7 +17,6 @@ constexpr const char* minus_sign = "\xE2\x88\x92";  // U+2212, as prices are wri
 constexpr const char* gone_text = "not on the page any more";
 constexpr const char* moved_text = "page moved";
 constexpr const char* could_not_check = "could not check: ";
-constexpr const char* timed_out_reason = "the page took longer than 30 s";
 
 bool failing(CheckKind kind) { return kind == CheckKind::moved || kind == CheckKind::failed; }
 
@@ -75,11 +74,16 @@ Direction unseen_change(const Watch& watch) {
     return Direction::none;
 }
 
-Watching::Watching(std::array<std::string, 4> shop_captions) : captions_(std::move(shop_captions)) {}
+Watching::Watching(std::array<std::string, 4> shop_captions, std::chrono::milliseconds limit)
+    : captions_(std::move(shop_captions)), limit_(limit) {}
 
 void Watching::restore(std::vector<Watch> watches, int check_minutes) {
+    for (Watch& w : watches) w.id = next_id_++;
+    // One added meanwhile that the file holds too is the file's, with its history.
+    for (Watch& added : watches_)
+        if (std::none_of(watches.begin(), watches.end(), [&](const Watch& w) { return w.target == added.target; }))
+            watches.push_back(std::move(added));
     watches_ = std::move(watches);
-    for (Watch& w : watches_) w.id = next_id_++;
     const auto& choices = check_minutes_choices;
     minutes_ = std::find(choices.begin(), choices.end(), check_minutes) != choices.end() ? check_minutes
                                                                                           : default_check_minutes;
@@ -88,7 +92,7 @@ void Watching::restore(std::vector<Watch> watches, int check_minutes) {
 void Watching::started(Time now) { started_ = now; }
 
 std::optional<Watching::Time> Watching::next_due() const {
-    if (check_) return check_->began + check_limit;
+    if (check_) return check_->began + limit_;
     if (watches_.empty()) return std::nullopt;
     if (last_round_end_) return *last_round_end_ + std::chrono::minutes(minutes_);
     if (started_) return *started_ + first_round_after;
@@ -97,9 +101,9 @@ std::optional<Watching::Time> Watching::next_due() const {
 
 Watching::Step Watching::due(Time now, std::int64_t wall_now) {
     if (check_) {
-        if (now < check_->began + check_limit) return {};
+        if (now < check_->began + limit_) return {};
         PageReading late;
-        late.reason = timed_out_reason;
+        late.reason = "the page took longer than " + std::to_string(limit_.count() / 1000) + " s";
         return page_read(check_->check, late, now, wall_now);
     }
     const auto at = next_due();
@@ -259,6 +263,10 @@ Watching::Step Watching::seen() {
         step.changed = step.save = true;
     }
     return step;
+}
+
+void Watching::drop_oldest_checks(std::uint64_t id, std::size_t count) {
+    if (Watch* w = find_mut(id)) w->history.erase(w->history.begin(), w->history.begin() + std::min(count, w->history.size()));
 }
 
 const Watch* Watching::find(std::uint64_t id) const {

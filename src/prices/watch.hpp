@@ -118,7 +118,7 @@ class Watching {
 public:
     using Time = std::chrono::steady_clock::time_point;
     static constexpr auto first_round_after = std::chrono::seconds(30);
-    static constexpr auto check_limit = std::chrono::seconds(30);
+    static constexpr std::chrono::milliseconds check_limit = std::chrono::seconds(30);
 
     // Load this page in a hidden view of its own, once the last one is gone,
     // read its rows for `text`, and answer with page_read(check, ...).
@@ -139,10 +139,12 @@ public:
     };
 
     // `shop_captions`: the tab captions of pages 1..4, for the notifications.
-    explicit Watching(std::array<std::string, 4> shop_captions);
+    // `limit`: how long a check may take (a test's own, shorter).
+    explicit Watching(std::array<std::string, 4> shop_captions, std::chrono::milliseconds limit = check_limit);
 
-    // The watches and the interval from the watch file. The watches get
-    // this run's ids; their seen prices and histories are kept.
+    // The watches and the interval from the watch file, before any watch
+    // added meanwhile (which keeps its id). They get this run's ids; their
+    // seen prices and histories are kept.
     void restore(std::vector<Watch> watches, int check_minutes);
     // The program has started: the first round is due 30 s later.
     void started(Time now);
@@ -162,6 +164,8 @@ public:
     Step set_below(std::uint64_t id, std::optional<WatchPrice> below);
     Step set_check_minutes(int minutes);
     Step seen();  // the user has seen the watched-prices window
+    // The watch file's size limit took this many of the watch's oldest checks.
+    void drop_oldest_checks(std::uint64_t id, std::size_t count);
 
     const std::vector<Watch>& watches() const { return watches_; }
     std::vector<Watch>& watches_to_save() { return watches_; }  // the file's size limit may drop old checks
@@ -192,6 +196,7 @@ private:
     std::string title_of(const Watch& watch) const;
 
     std::array<std::string, 4> captions_;
+    std::chrono::milliseconds limit_;
     std::vector<Watch> watches_;
     int minutes_ = default_check_minutes;
     std::uint64_t next_id_ = 1;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "text/system_reason.hpp"
 
@@ -32,7 +33,19 @@ std::string what_stands_at(const fs::path& name, int open_error) {
 
 FolderLockOps::FolderLockOps()
     : writable([](const fs::path& folder) { return ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0; }),
-      lock_folder([](int fd, int operation) { return ::flock(fd, operation); }) {}
+      lock_folder([](int fd, int operation) { return ::flock(fd, operation); }),
+      lock_file([](int fd) {
+          struct flock whole {};
+          whole.l_type = F_WRLCK;
+          whole.l_whence = SEEK_SET;  // from 0, to the end whatever it becomes
+          return ::fcntl(fd, F_OFD_SETLK, &whole);
+      }) {}
+
+FolderLock::State FolderLock::combined(LockTry folder, LockTry file) {
+    if (folder == LockTry::taken || file == LockTry::taken) return State::taken;
+    if (folder == LockTry::held || file == LockTry::held) return State::held;
+    return State::unguarded;
+}
 
 FolderLock::FolderLock(const fs::path& folder, const fs::path& runtime_folder, const FolderLockOps& ops) {
     // A folder this user cannot write holds no saves of this user's to
@@ -40,17 +53,17 @@ FolderLock::FolderLock(const fs::path& folder, const fs::path& runtime_folder, c
     if (!ops.writable(folder)) return;
 
     // The folder itself.
+    LockTry folder_lock = LockTry::failed;
     std::string folder_why;
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (dir < 0) {
         folder_why = "the folder cannot be opened: " + system_reason(errno);
     } else if (ops.lock_folder(dir, LOCK_EX | LOCK_NB) == 0) {
         fd_ = dir;
-        state_ = State::held;
-        return;
+        folder_lock = LockTry::held;
     } else if (errno == EWOULDBLOCK) {
         ::close(dir);
-        state_ = State::taken;
+        state_ = State::taken;  // nothing more to look at
         return;
     } else {
         folder_why = "the folder cannot be locked: " + system_reason(errno);
@@ -59,18 +72,37 @@ FolderLock::FolderLock(const fs::path& folder, const fs::path& runtime_folder, c
 
     // A lock file in it: never through a link, and a FIFO or device is not
     // even opened.
+    LockTry file_lock = LockTry::failed;
+    std::string file_why;
     const fs::path file = folder / lock_file_name;
     struct stat st {};
     const bool not_a_file = ::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
     const int fd = not_a_file ? -1 : ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    std::string file_why;
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (try_lock(fd)) return;
-        file_why = system_reason(errno);
+        if (ops.lock_file(fd) == 0) {
+            file_fd_ = fd;
+            file_lock = LockTry::held;
+        } else {
+            const int err = errno;
+            ::close(fd);
+            if (err == EAGAIN || err == EACCES || err == EWOULDBLOCK)
+                file_lock = LockTry::taken;
+            else
+                file_why = system_reason(err);
+        }
     } else {
         file_why = what_stands_at(file, fd >= 0 ? EINVAL : errno);
         if (fd >= 0) ::close(fd);
     }
+
+    state_ = combined(folder_lock, file_lock);
+    if (state_ == State::taken) {
+        // The other program's lock stands; this one's goes with it.
+        for (int* held : {&fd_, &file_fd_})
+            if (*held >= 0) ::close(std::exchange(*held, -1));
+        return;
+    }
+    if (state_ == State::held) return;
 
     line_ = "orvanta: cannot lock the lists in " + folder.string() + " (" + folder_why + "; " + lock_file_name + ": " +
             file_why + ")";
@@ -92,7 +124,6 @@ FolderLock::FolderLock(const fs::path& folder, const fs::path& runtime_folder, c
         }
     }
     line_ += "; a second program on them is not turned away";
-    state_ = State::unguarded;
 }
 
 // Held, or taken by another program; false when the call itself failed.
@@ -111,6 +142,7 @@ bool FolderLock::try_lock(int fd) {
 
 FolderLock::~FolderLock() {
     if (fd_ >= 0) ::close(fd_);
+    if (file_fd_ >= 0) ::close(file_fd_);
 }
 
 }  // namespace orvanta

@@ -6,13 +6,14 @@ void LostStartWatch::load_issued(const std::string& address, Time now) {
     address_ = address;
     loads_again_ = 0;
     watching_ = true;
-    deadline_ = now + wait();
+    deadline_.reset();
+    if (process_up_) deadline_ = now + wait();
 }
 
 void LostStartWatch::web_process_up(Time now) {
     if (process_up_) return;
     process_up_ = true;
-    // A wait put off for the process to come up counts from now.
+    // The wait counts from now.
     if (watching_ && !deadline_) deadline_ = now + wait();
 }
 
@@ -25,6 +26,7 @@ void LostStartWatch::stop_watching() {
 
 std::optional<std::string> LostStartWatch::web_process_ended() {
     process_up_ = false;
+    deadline_.reset();
     if (!watching_) return std::nullopt;
     return address_;
 }
@@ -38,13 +40,12 @@ std::optional<LostStartWatch::Again> LostStartWatch::due(Time now) {
         return std::nullopt;
     }
     const bool end_web_process = loads_again_ > 0;
-    if (end_web_process && !process_up_) {
-        deadline_.reset();  // until it is up
-        return std::nullopt;
-    }
     ++loads_again_;
-    deadline_ = now + wait();
-    if (end_web_process) process_up_ = false;  // the next one starts
+    deadline_.reset();
+    if (end_web_process)
+        process_up_ = false;  // the next one starts; its wait counts once it is up
+    else
+        deadline_ = now + wait();
     return Again{address_, end_web_process};
 }
 

@@ -11,11 +11,10 @@
 // request: the engine asks before it sends one. Nor is a slow sandbox taken
 // for a lost start: the engine starts the web processes one after another,
 // each for as long as bwrap takes (seconds on a loaded machine), and a load
-// shows no sign until its process is up. Loading again in the same process
-// costs nothing (no request has left, no process is started), but a process
-// is ended only once it has come up and the load still shows no sign: the
-// waits before each end count only while the view's process is up, and a
-// process still starting is never ended. Plain C++ with no engine
+// shows no sign until its process is up. So the waits count only from when
+// the view's process has come up: a load whose process is still starting is
+// neither loaded again (that would cancel it) nor ended (that would start
+// the slow part again). Plain C++ with no engine
 // header, so that the tests without a display reach it: the WebKit pane
 // reports the loads and the engine's signs, and calls due() on time; the
 // pane's rules (pane_rules) carry out each load again.
@@ -44,7 +43,7 @@ public:
     void load_issued(const std::string& address, Time now);
     // The view's web process is up: it answered a question or acted. Until
     // then (the view's first process, or the next after one ended) it is
-    // starting, and the watch never ends it.
+    // starting, and the watch waits for it.
     void web_process_up(Time now);
     // The engine acted on the view's load (a policy question, a resource
     // started, a redirect, a commit, a failure, a new window): it is under way.
@@ -57,11 +56,10 @@ public:
     std::optional<std::string> web_process_ended();
 
     // When due() should be called next; nothing while no load is watched or
-    // its wait is put off.
+    // its process is starting.
     std::optional<Time> next_check() const;
     // What to do when the watched load has shown no sign by `now`. After the
-    // last load again, the load is left to the engine. A wait that ends while
-    // the process is starting is put off until it is up; the process an Again
+    // last load again, the load is left to the engine. The process an Again
     // ends makes the next one starting.
     std::optional<Again> due(Time now);
 
@@ -70,7 +68,7 @@ private:
 
     bool watching_ = false;
     bool process_up_ = false;
-    std::optional<Time> deadline_;  // none while watching: the wait is put off until the process is up
+    std::optional<Time> deadline_;  // while watching with the process up
     std::string address_;
     int loads_again_ = 0;
 };

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "text/json_string.hpp"
+
 namespace orvanta {
 
 namespace {
@@ -133,9 +135,10 @@ void selection_read(GObject* view, GAsyncResult* result, gpointer data) {
     const bool cancelled = g_cancellable_is_cancelled(read->cancellable);
     std::string text;
     if (value && jsc_value_is_string(value)) {
-        gchar* s = jsc_value_to_string(value);
-        text = s ? s : "";
-        g_free(s);
+        // As JSON, so that a NUL or a lone surrogate does not end the text there.
+        gchar* json = jsc_value_to_json(value, 0);
+        text = text_of_json_string(json ? json : "").value_or("");
+        g_free(json);
     }
     if (value) g_object_unref(value);
     if (error) g_error_free(error);

@@ -254,11 +254,24 @@ return JSON.stringify({rows, more: found.length - rows.length, matches: match});
 // A world of its own: the page's scripts share none of its globals.
 constexpr const char* rows_world = "orvanta-rows";
 
+// One read, owned by the engine's answer, which comes even after a cut-off.
 struct RowsCall {
     std::function<void(RowsRead)> done;
-    GCancellable* cancellable;
-    std::string uri;  // the page's when the read began
+    GCancellable* cancellable = nullptr;
+    std::string uri;        // the page's when the read began
+    guint patience = 0;     // the timeout that gives up on the answer
+    bool answered = false;  // done has been called
 };
+
+gboolean out_of_patience(gpointer data) {
+    auto* call = static_cast<RowsCall*>(data);
+    call->patience = 0;
+    if (!g_cancellable_is_cancelled(call->cancellable)) {
+        call->answered = true;
+        call->done(RowsFailure::script);
+    }
+    return G_SOURCE_REMOVE;
+}
 
 std::string uri_of(WebKitWebView* view) {
     const char* uri = webkit_web_view_get_uri(view);
@@ -267,6 +280,7 @@ std::string uri_of(WebKitWebView* view) {
 
 void rows_answered(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<RowsCall> call(static_cast<RowsCall*>(data));
+    if (call->patience) g_source_remove(call->patience);
     auto* view = WEBKIT_WEB_VIEW(source);
     GError* error = nullptr;
     JSCValue* value = webkit_web_view_call_async_javascript_function_finish(view, result, &error);
@@ -283,12 +297,12 @@ void rows_answered(GObject* source, GAsyncResult* result, gpointer data) {
     }
     if (value) g_object_unref(value);
     if (error) g_error_free(error);
-    if (!cancelled) call->done(std::move(read));
+    if (!cancelled && !call->answered) call->done(std::move(read));
 }
 
 }  // namespace
 
-PageRowReads::PageRowReads() : reads_(g_cancellable_new()) {}
+PageRowReads::PageRowReads(std::chrono::milliseconds patience) : reads_(g_cancellable_new()), patience_(patience) {}
 
 PageRowReads::~PageRowReads() {
     g_cancellable_cancel(reads_);
@@ -302,8 +316,11 @@ void PageRowReads::read(WebKitWebView* view, std::string_view text, std::functio
     gchar* valid = g_utf8_make_valid(std::string(text).c_str(), -1);
     g_variant_dict_insert(&arguments, "text", "s", valid);
     g_free(valid);
-    auto call =
-        std::make_unique<RowsCall>(RowsCall{std::move(done), G_CANCELLABLE(g_object_ref(reads_)), uri_of(view)});
+    auto call = std::make_unique<RowsCall>();
+    call->done = std::move(done);
+    call->cancellable = G_CANCELLABLE(g_object_ref(reads_));
+    call->uri = uri_of(view);
+    call->patience = g_timeout_add(static_cast<guint>(patience_.count()), out_of_patience, call.get());
     webkit_web_view_call_async_javascript_function(view, rows_script, -1, g_variant_dict_end(&arguments), rows_world,
                                                    nullptr, reads_, rows_answered, call.release());
 }

@@ -5,6 +5,7 @@
 // that nothing the page's scripts define (innerText, textContent,
 // Array.prototype) reaches it; its reply is checked as hostile input
 // (parse_page_rows) before anything of it is used.
+#include <chrono>
 #include <functional>
 #include <string_view>
 
@@ -19,7 +20,9 @@ namespace orvanta {
 // arrives after it.
 class PageRowReads {
 public:
-    PageRowReads();
+    // A page whose scripts never let go of its process answers nothing: a
+    // read not answered within `patience` gives RowsFailure::script.
+    explicit PageRowReads(std::chrono::milliseconds patience = std::chrono::seconds(15));
     ~PageRowReads();
     PageRowReads(const PageRowReads&) = delete;
     PageRowReads& operator=(const PageRowReads&) = delete;
@@ -30,6 +33,7 @@ public:
 
 private:
     GCancellable* reads_;
+    std::chrono::milliseconds patience_;
 };
 
 }  // namespace orvanta

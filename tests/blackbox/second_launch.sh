@@ -22,6 +22,47 @@ runs "$PROGRAM_PID" || fail "the first program is gone"
 [ "$(main_windows)" = 1 ] || fail "two main windows"
 stop_process "$PROGRAM_PID"
 
+# One lock wherever the folder is reached from: a first program refused the
+# folder's lock (as a network folder's client is, here by a failure injected
+# into its first flock) holds the lock file's; a second start, which could
+# lock the folder, is turned away at the lock file.
+second_start() {  # COMMAND LOG WHAT: a start turned away at once, or fails as soon as its window shows
+    $1 >"$2" 2>&1 &
+    local second=$!
+    PIDS+=($second)
+    for _ in $(seq 200); do
+        kill -0 "$second" 2>/dev/null || break
+        [ "$(main_windows)" -ge 2 ] && fail "$3: two main windows on one folder"
+        sleep 0.1
+    done
+    wait "$second"
+    grep -q "already running with the lists in $APP_DIR (no session bus" "$2" ||
+        fail "$3: the second start said: $(cat "$2")"
+}
+if strace -o /dev/null -e inject=flock:error=EBADF:when=1 true 2>/dev/null; then
+    strace -o /dev/null -e inject=flock:error=EBADF:when=1 "$APP_DIR/orvanta" >"$OUT/client.log" 2>&1 &
+    tracer=$!
+    PIDS+=($tracer)
+    window_id "Orvanta - (WOW)" >/dev/null || fail "no window with the folder's lock refused: $(cat "$OUT/client.log")"
+    client=$(pgrep -P "$tracer")
+    PIDS+=($client)   # a tracer ended leaves its program running
+    # It holds no lock on the folder (the injection hit that one), and says nothing of it.
+    folder_inode=$(stat -c %i "$APP_DIR")
+    grep -E "FLOCK +ADVISORY +WRITE +$client +[0-9a-f]+:[0-9a-f]+:$folder_inode " /proc/locks &&
+        fail "the injected failure missed the folder's lock"
+    grep -q "cannot lock" "$OUT/client.log" && fail "the lock file's lock was not enough: $(cat "$OUT/client.log")"
+    second_start "$APP_DIR/orvanta" "$OUT/server.log" "with the folder's lock free"
+    kill "$client"; wait "$tracer" 2>/dev/null
+    # The other way round: the first holds both, the second is refused the folder's.
+    start_program
+    window_id "Orvanta - (WOW)" >/dev/null || fail "main window did not appear"
+    second_start "strace -o /dev/null -e inject=flock:error=EBADF:when=1 $APP_DIR/orvanta" "$OUT/client2.log" \
+        "refused the folder's lock"
+    kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+else
+    echo "strace cannot inject a failure here: no start with the folder's lock refused"
+fi
+
 # Whatever stands at the lock file's name (a link to /dev/null, a folder,
 # root's 0600 file left by a start with sudo), a second start without a bus
 # is turned away. run_twice NAME PROGRAM [RUNNER...]

@@ -21,11 +21,12 @@
 #include <sstream>
 
 #include "app/main_window.hpp"
-#include "webkit/webkit_pane.hpp"
 #include "support/http_server.hpp"
 #include "support/main_window_fixture.hpp"
+#include "support/page_script.hpp"
 #include "support/ui_wait.hpp"
 #include "support/web_processes.hpp"
+#include "webkit/webkit_pane.hpp"
 
 using namespace orvanta;
 using namespace orvanta::test;
@@ -79,6 +80,13 @@ HttpServer::Response hostile(const std::string& path) {
             page("Gold / Prices: EU",
                  "<a id='l' href='/linked' style='display:block;width:300px;height:80px;background:#ccc'>a link</a>"
                  "<p style='height:400px'>plain text</p>");
+    } else if (path == "/odd-text") {
+        // Text no HTML can hold, put in by the page's script.
+        r.body = page("odd",
+                      "<p id='nul' style='font-size:40px;margin:0;height:60px'></p>"
+                      "<p id='lone' style='font-size:40px;margin:0;height:60px'></p>"
+                      "<script>nul.textContent='before\\u0000after';"
+                      "lone.textContent='lone\\ud800high \\ud83d\\ude00'</script>");
     } else {
         return HttpServer::default_page(path);
     }
@@ -306,21 +314,34 @@ TEST_F(HostilePages, APageThatStopsAnsweringGetsABarOverItsPaneWithStopPageAndWa
     pump_for(300);
     take_shot("hang-bar");
 
-    // Wait: no bar for this hang.
-    pane(2).wait_button().clicked();
-    EXPECT_FALSE(pane(2).hang_bar_shown());
-    pump_for(4000);
-    EXPECT_FALSE(pane(2).hang_bar_shown());
+    // Screen readers are told of it as it comes: an alert, named by its text.
+    AtkObject* bar = gtk_widget_get_accessible(GTK_WIDGET(pane(2).stop_page_button().get_parent()->gobj()));
+    EXPECT_EQ(atk_object_get_role(bar), ATK_ROLE_ALERT);
+    EXPECT_STREQ(atk_object_get_name(bar), "This page is not responding.");
+    const auto& sign = window->tab_label(2).warning;
+    EXPECT_TRUE(sign.get_visible());
+    EXPECT_EQ(const_cast<Gtk::Image&>(sign).get_tooltip_text(), "This page is not responding.");
 
-    // Refresh ends the hung page and loads it again: a new hang. Off screen
-    // its pane is not watched; on screen again the bar comes back.
+    // Wait: the bar goes, and comes back while the page still does not answer; the sign stays.
+    pane(2).wait_button().clicked();
+    const auto waited = std::chrono::steady_clock::now();
+    EXPECT_FALSE(pane(2).hang_bar_shown());
+    pump_for(1500);
+    EXPECT_FALSE(pane(2).hang_bar_shown());
+    EXPECT_TRUE(sign.get_visible());
+    ASSERT_TRUE(wait_until([&] { return pane(2).hang_bar_shown(); }, 6000));
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - waited).count(), 2.9);
+
+    // Refresh ends the hung page and loads it again: a new hang, found while
+    // its pane is behind another tab, which shows the bar at once when it is
+    // in front again.
     window->Command18.clicked();
     ASSERT_TRUE(wait_until([&] { return title(2) == "hang" && !pane(2).load_progress(); }, 10000));
     window->SSTab1.set_current_page(3);
-    pump_for(5000);
+    ASSERT_TRUE(wait_until([&] { return sign.get_visible(); }, 8000));
     EXPECT_FALSE(pane(2).hang_bar_shown());
     window->SSTab1.set_current_page(2);
-    ASSERT_TRUE(wait_until([&] { return pane(2).hang_bar_shown(); }, 6000));
+    EXPECT_TRUE(pane(2).hang_bar_shown()) << "not at once";
 
     // Stop page ends the page's web process, as Stop does on a hung page.
     pane(2).stop_page_button().clicked();
@@ -603,6 +624,42 @@ TEST_F(HostilePages, TheContextMenuOffersOnlyItemsThatDoWhatTheySay) {
     choose(menu, "Open Link");
     EXPECT_TRUE(wait_until([&] { return shows(1, "/linked"); }, 10000));
     EXPECT_EQ(handed_to_browser.size(), 1u);
+}
+
+// The engine gives a script's string as a C string: text selected in a page
+// comes back whole, a NUL as the list reader shows one, a lone surrogate as
+// U+FFFD.
+TEST_F(HostilePages, PageTextGoesIntoAListWholeWithANulOrALoneSurrogateInIt) {
+    ASSERT_TRUE(wait_until([&] { return !window->trade_wish_page.loading(); }, 10000));
+    window->SSTab1.set_current_page(1);
+    go("/odd-text");
+    ASSERT_TRUE(wait_until([&] { return idle_at(1, server.url("/odd-text")) && title(1) == "odd"; }, 10000));
+    SortedListBox& trade = window->trade_wish_page.trade_list();
+    const auto holds = [&](const std::string& entry) {
+        for (int i = 0; i < trade.list_count(); ++i)
+            if (trade.list(i) == entry) return true;
+        return false;
+    };
+    const struct {
+        const char* id;
+        int y;  // on the paragraph
+        std::string entry;
+    } cases[] = {
+        {"nul", 30,
+         "before\xE2\x90\x80"
+         "after"},
+        {"lone", 90, "lone\xEF\xBF\xBDhigh \xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string select = "getSelection().selectAllChildren(document.getElementById('" + std::string(c.id) +
+                                   "')); String(getSelection()).length";
+        ASSERT_NE(page_script_result(pane(1).view(), select.c_str()), "0");
+        GtkMenu* menu = right_click(pane(1), 40, c.y);
+        ASSERT_NE(menu, nullptr);
+        choose(menu, "Add to ITEMS to Trade");
+        EXPECT_TRUE(wait_until([&] { return holds(c.entry); }, 5000)) << trade.list(trade.list_count() - 1);
+    }
 }
 
 TEST_F(HostilePages, PrintToFileProposesTheDocumentsFolderAndTheTitle) {

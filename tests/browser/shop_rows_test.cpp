@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "prices/row_prices.hpp"
@@ -97,6 +100,8 @@ HttpServer::Response shop_pages(const std::string& path) {
             "<li>Amberwatch <span style='clip-path:inset(50%)'>$0.70</span>6,000 g for $67.00</li></ul>"
             "<p style='visibility:hidden'>Amberwatch $0.01</p><div hidden><p>Amberwatch $0.02</p></div>"
             "<p style='height:0;overflow:hidden;margin:0'>Amberwatch $0.03</p>");
+    } else if (path == "/loops") {
+        r.body = page(headings_table + "<script>setTimeout(function() { for (;;) {} }, 200)</script>");
     } else if (path == "/many") {
         std::string rows;
         for (int k = 0; k < 60; ++k)
@@ -111,6 +116,11 @@ HttpServer::Response shop_pages(const std::string& path) {
             rows += "<td>" + std::string(5000, 'z') + "</td></tr>";
         }
         r.body = page("<table>" + rows + "</table>");
+    } else if (path.starts_with("/demo/") && path.find("..") == std::string::npos) {
+        // The demo site's pages, as make demo serves them.
+        std::ifstream in(std::filesystem::path(ORVANTA_SOURCE_DIR) / "data/demo/site" / path.substr(6));
+        r.body.assign(std::istreambuf_iterator<char>(in), {});
+        if (path.ends_with(".css")) r.content_type = "text/css";
     } else {
         return HttpServer::default_page(path);
     }
@@ -319,4 +329,56 @@ TEST_F(ShopRows, APaneThatGoesAnswersNothing) {
     pane.reset();
     pump_for(300);
     EXPECT_FALSE(answered);
+}
+
+TEST_F(ShopRows, EveryDemoShopPageGivesItsRealmsPackagesWithTheirGold) {
+    struct Case {
+        const char* page;
+        const char* realm;
+        Currency currency;
+    };
+    const Case cases[] = {
+        {"swagvault/us.html", "Duskmere", Currency::dollar},    {"swagvault/eu.html", "Harrowmark", Currency::euro},
+        {"egrich/us.html", "Duskmere", Currency::dollar},       {"egrich/eu.html", "Harrowmark", Currency::euro},
+        {"mysupersales/us.html", "Duskmere", Currency::dollar}, {"mysupersales/eu.html", "Harrowmark", Currency::euro},
+        {"brogame/us.html", "Duskmere", Currency::dollar},      {"brogame/eu.html", "Harrowmark", Currency::euro},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const RowsRead got = read(std::string("/demo/") + c.page, c.realm);
+        ASSERT_TRUE(std::holds_alternative<PageRows>(got)) << describe(got);
+        // Two factions, three packages each, every one with its gold.
+        std::multiset<std::int64_t> golds;
+        for (const PageRow& row : std::get<PageRows>(got).rows) {
+            const RowReading reading = read_row(row);
+            EXPECT_NE(reading.text.find(c.realm), std::string::npos) << reading.text;
+            for (const RowPrice& p : reading.prices) {
+                EXPECT_EQ(p.money.currency, c.currency) << p.written;
+                EXPECT_GT(p.money.minor, 0) << p.written;
+                golds.insert(p.gold.value_or(0));
+            }
+        }
+        EXPECT_EQ(golds, (std::multiset<std::int64_t>{1000, 1000, 5000, 5000, 10000, 10000})) << describe(got);
+    }
+}
+
+TEST_F(ShopRows, APageThatNeverLetsGoOfItsProcessIsGivenUpOnOnce) {
+    const int before = loads_ended;
+    pane->navigate(server.url("/loops"));
+    ASSERT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 15000));
+    pump_for(400);  // its loop has begun
+    PageRowReads reads(std::chrono::milliseconds(1000));
+    int answers = 0;
+    std::optional<RowsRead> got;
+    reads.read(pane->view(), "Amberwatch", [&](RowsRead rows) {
+        ++answers;
+        got = std::move(rows);
+    });
+    ASSERT_TRUE(wait_until([&] { return got.has_value(); }, 10000));
+    ASSERT_TRUE(std::holds_alternative<RowsFailure>(*got)) << describe(*got);
+    EXPECT_EQ(std::get<RowsFailure>(*got), RowsFailure::script);
+    // The page's process ends with its pane: the engine's late answer is no second one.
+    pane.reset();
+    pump_for(500);
+    EXPECT_EQ(answers, 1);
 }

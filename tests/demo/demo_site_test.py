@@ -48,6 +48,12 @@ def start_site(folder, preferred=""):
     raise AssertionError("the demo site did not start")
 
 
+# The forms the demo shops write their prices in: "$1,234.56", "USD 113.34";
+# "€1.234,56", "€&nbsp;1.234,56", "EUR 105,98", "104,99 €", "104,99&nbsp;€".
+DOLLARS = r"^(\$|USD )[0-9]{1,3}(,[0-9]{3})*\.[0-9]{2}$"
+EUROS = r"^((\u20ac|\u20ac&nbsp;|EUR )[0-9]{1,3}(\.[0-9]{3})*,[0-9]{2}|[0-9]{1,3}(\.[0-9]{3})*,[0-9]{2}( |&nbsp;)\u20ac)$"
+
+
 class NoRedirect(urllib.request.HTTPRedirectHandler):
     def redirect_request(self, *args):
         return None
@@ -95,10 +101,13 @@ class DemoSite(unittest.TestCase):
                 self.assertEqual(status, 200)
                 self.assertRegex(body, rf"<title>[^<]*{shop}[^<]*</title>")
                 if currency:
-                    rows = re.findall(r'<td class="price">' + re.escape(currency) + r"[0-9,]+\.[0-9]{2}</td>", body)
-                    self.assertGreaterEqual(len(rows), 3 * 6, "a price table with a row per realm")
-                    other = "\u20ac" if currency == "$" else "$"
-                    self.assertNotIn(f'<td class="price">{other}', body)
+                    # Each shop writes its prices its own way, all in the page's one currency.
+                    own, other = (DOLLARS, EUROS) if currency == "$" else (EUROS, DOLLARS)
+                    prices = re.findall(r'class="price">([^<]*)<', body)
+                    self.assertGreaterEqual(len(prices), 3 * 6, "three packages for each realm")
+                    for price in prices:
+                        self.assertRegex(price, own)
+                        self.assertNotRegex(price, other)
                 if path != "/":
                     self.assertIn("invented", body)   # says it is no real shop
 

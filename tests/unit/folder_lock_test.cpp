@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -89,7 +90,11 @@ TEST(FolderLock, WhateverStandsAtTheLockNameTheFolderItselfIsLocked) {
             EXPECT_EQ(second.state(), State::taken);
         }
         EXPECT_EQ(FolderLock(folder, "").state(), State::held);  // the first program has ended
-        EXPECT_EQ(stands_at(name), before);
+        if (what == AtName::nothing) {
+            EXPECT_TRUE(fs::is_regular_file(name));  // the lock file, made where nothing stood
+        } else {
+            EXPECT_EQ(stands_at(name), before);
+        }
         EXPECT_FALSE(fs::exists(folder / "not-there"));
     }
 }
@@ -165,6 +170,72 @@ TEST(FolderLock, AFolderThisUserCannotWriteIsNotLocked) {
     const FolderLock first(folder, "", ops);
     EXPECT_EQ(first.state(), State::no_lock);
     EXPECT_EQ(FolderLock(folder, "", ops).state(), State::no_lock);
-    EXPECT_EQ(FolderLock(folder, "").state(), State::held);  // the user who can save is not turned away
     EXPECT_TRUE(folder.names().empty());
+    EXPECT_EQ(FolderLock(folder, "").state(), State::held);  // the user who can save is not turned away
+}
+
+TEST(FolderLock, EitherLockHeldByAnotherProgramTurnsASecondAway) {
+    using L = orvanta::LockTry;
+    struct Case {
+        L folder, file;
+        State state;
+    };
+    const Case cases[] = {
+        {L::held, L::held, State::held},          {L::held, L::failed, State::held},
+        {L::failed, L::held, State::held},        {L::held, L::taken, State::taken},
+        {L::taken, L::held, State::taken},        {L::failed, L::taken, State::taken},
+        {L::taken, L::failed, State::taken},      {L::taken, L::taken, State::taken},
+        {L::failed, L::failed, State::unguarded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "folder " << static_cast<int>(c.folder) << ", file "
+                                        << static_cast<int>(c.file));
+        EXPECT_EQ(FolderLock::combined(c.folder, c.file), c.state);
+    }
+}
+
+// Both locks are taken where both can be: a program that can lock only the
+// lock file (a network folder's client) and one that can lock both (on the
+// server's own disk) meet at the file, whichever starts first.
+TEST(FolderLock, BothLocksAreTakenWhereBothCanBe) {
+    FolderLockOps normal;
+    const FolderLockOps folder_fails = folder_cannot_be_locked();
+    FolderLockOps file_fails;
+    file_fails.lock_file = [](int) {
+        errno = ENOLCK;
+        return -1;
+    };
+    struct Case {
+        const char* what;
+        const FolderLockOps& first;
+        const FolderLockOps& second;
+        State second_state;
+    };
+    const Case cases[] = {
+        {"the first locks only the file, the second both", folder_fails, normal, State::taken},
+        {"the first locks both, the second only the file", normal, folder_fails, State::taken},
+        {"the first locks only the folder, the second both", file_fails, normal, State::taken},
+        {"the first locks both, the second only the folder", normal, file_fails, State::taken},
+        {"both lock only the file", folder_fails, folder_fails, State::taken},
+        {"both lock only the folder", file_fails, file_fails, State::taken},
+        // No lock that both can take: nothing to meet at.
+        {"one only the file, the other only the folder", folder_fails, file_fails, State::held},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder folder;
+        auto first = std::make_unique<FolderLock>(folder, "", c.first);
+        ASSERT_EQ(first->state(), State::held);
+        EXPECT_EQ(first->line(), "");
+        EXPECT_TRUE(first->guards_every_user());
+        const FolderLock second(folder, "", c.second);
+        EXPECT_EQ(second.state(), c.second_state);
+        first.reset();
+        // Turned away, the second keeps neither lock: once the first has
+        // ended, another start is let in.
+        if (c.second_state == State::taken) {
+            EXPECT_EQ(FolderLock(folder, "", normal).state(), State::held);
+        }
+        EXPECT_TRUE(fs::is_regular_file(folder / ".orvanta.lock"));
+    }
 }

@@ -107,6 +107,7 @@ TEST(KeptFile, AsksAboutAPartReadOrChangedFileAndWritesOnlyWhenTold) {
     KeptFile file(path);
     EXPECT_EQ(file.read(1000, "list", orvanta::test::ReadsFailingAt(10, EIO)).unread,
               "Input/output error after 10 of 15 bytes");
+    EXPECT_EQ(file.next_step(), SaveStep::ask_part_read);
     Asker asker;
     const SaveResult declined = file.save("\"a\"\r\n", asker.ask());
     EXPECT_EQ(declined.outcome, SaveResult::Outcome::declined);
@@ -117,7 +118,9 @@ TEST(KeptFile, AsksAboutAPartReadOrChangedFileAndWritesOnlyWhenTold) {
     EXPECT_EQ(asker.asked, (std::vector<SaveStep>{SaveStep::ask_part_read, SaveStep::ask_part_read}));
     EXPECT_EQ(file_bytes(path), "\"a\"\r\n");
 
+    EXPECT_EQ(file.next_step(), SaveStep::save);
     replaced_by_another_program(path, "\"theirs\"\r\n");
+    EXPECT_EQ(file.next_step(), SaveStep::ask_changed);
     asker = {};
     EXPECT_EQ(file.save("\"mine\"\r\n", asker.ask()).outcome, SaveResult::Outcome::declined);
     EXPECT_EQ(file_bytes(path), "\"theirs\"\r\n");

@@ -56,14 +56,13 @@ TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
           {Step::check, 3000ms}}},
         {"a late check loads again once, not once per missed wait",
          {{Step::up, 0ms}, {Step::issue, 0ms}, {Step::check, 5000ms, load_again}, {Step::check, 5001ms}}},
-        {"a process still starting is loaded again, never ended: the wait before an end counts once it is up",
+        {"a process still starting is waited for, however long: the waits count once it is up",
          {{Step::issue, 0ms},
-          {Step::check, 1000ms, load_again},
-          {Step::check, 3000ms},
+          {Step::check, 1000ms},
           {Step::check, 20000ms},
           {Step::up, 20000ms},
-          {Step::check, 21999ms},
-          {Step::check, 22000ms, end_and_load}}},
+          {Step::check, 20999ms},
+          {Step::check, 21000ms, load_again}}},
         {"after its own end the watch waits for the next process to come up",
          {{Step::up, 0ms},
           {Step::issue, 0ms},
@@ -76,23 +75,23 @@ TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
           {Step::check, 63999ms},
           {Step::check, 64000ms, end_and_load},
           {Step::up, 65000ms},
-          {Step::check, 72000ms},
+          {Step::check, 73000ms},
           {Step::up, 73000ms},
           {Step::check, 90000ms}}},
-        {"the process ends before a sign: loaded again at once, and ended again only once the next is up",
+        {"the process ends before a sign: loaded again at once, the next process waited for",
          {{Step::up, 0ms},
           {Step::issue, 0ms},
           {Step::ended, 300ms, std::nullopt, page},
-          {Step::check, 1000ms, load_again},
-          {Step::check, 3000ms},
-          {Step::up, 3100ms},
-          {Step::check, 5099ms},
-          {Step::check, 5100ms, end_and_load},
-          {Step::ended, 5100ms, std::nullopt, page},
-          {Step::alive, 5300ms},
-          {Step::ended, 5400ms},
-          {Step::up, 5500ms},
-          {Step::check, 20000ms}}},
+          {Step::check, 1000ms},
+          {Step::up, 1100ms},
+          {Step::check, 2099ms},
+          {Step::check, 2100ms, load_again},
+          {Step::ended, 2200ms, std::nullopt, page},
+          {Step::check, 4100ms},
+          {Step::alive, 4200ms},
+          {Step::ended, 4300ms},
+          {Step::up, 4400ms},
+          {Step::check, 9000ms}}},
         {"stopped: nothing to load again",
          {{Step::up, 0ms}, {Step::issue, 0ms}, {Step::stop, 500ms}, {Step::check, 1000ms}, {Step::ended, 1100ms}}},
         {"a new load is watched afresh, with its own waits",
@@ -134,17 +133,19 @@ TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
     }
 }
 
-TEST(LostStartWatch, NextCheckIsTheEndOfTheCurrentWaitAndNoneWhileItIsPutOff) {
+TEST(LostStartWatch, NextCheckIsTheEndOfTheCurrentWaitAndNoneWhileTheProcessStarts) {
     LostStartWatch watch;
     EXPECT_EQ(watch.next_check(), std::nullopt);
     watch.load_issued(page, t0);
-    EXPECT_EQ(watch.next_check(), t0 + 1000ms);
-    ASSERT_TRUE(watch.due(t0 + 1000ms));
-    EXPECT_EQ(watch.next_check(), t0 + 3000ms);
-    EXPECT_EQ(watch.due(t0 + 3000ms), std::nullopt);  // starting: put off
+    EXPECT_EQ(watch.next_check(), std::nullopt);  // starting
+    watch.web_process_up(t0 + 200ms);
+    EXPECT_EQ(watch.next_check(), t0 + 1200ms);
+    ASSERT_TRUE(watch.due(t0 + 1200ms));
+    EXPECT_EQ(watch.next_check(), t0 + 3200ms);
+    EXPECT_EQ(watch.web_process_ended(), page);
     EXPECT_EQ(watch.next_check(), std::nullopt);
-    watch.web_process_up(t0 + 3500ms);
-    EXPECT_EQ(watch.next_check(), t0 + 5500ms);
+    watch.web_process_up(t0 + 4000ms);
+    EXPECT_EQ(watch.next_check(), t0 + 6000ms);
     watch.load_alive();
     EXPECT_EQ(watch.next_check(), std::nullopt);
 }
@@ -214,15 +215,15 @@ TEST(LostStartWatch, AStuckStartIsLoadedAgainUntilTheEngineTakesItAndASlowOneIsN
         {2, 0ms, {0ms, 1000ms, 3000ms}, 1},
         {3, 0ms, {0ms, 1000ms, 3000ms, 7000ms}, 2},
         {4, 0ms, {0ms, 1000ms, 3000ms, 7000ms}, 2},  // given up: the engine keeps it
-        // Behind a sandbox that takes seconds to start each process: loaded
-        // again, which costs nothing, but never ended before it is up.
-        {0, 2000ms, {0ms, 1000ms}, 0},
-        {0, 3500ms, {0ms, 1000ms}, 0},
-        {0, 30000ms, {0ms, 1000ms}, 0},
-        {1, 3500ms, {0ms, 1000ms}, 0},
-        {2, 2000ms, {0ms, 1000ms, 3000ms}, 1},
-        {3, 2000ms, {0ms, 1000ms, 3000ms, 7000ms}, 2},
-        {3, 5000ms, {0ms, 1000ms, 7000ms, 16000ms}, 2},
+        // Behind a sandbox that takes seconds to start each process: its
+        // waits count once it is up.
+        {0, 2000ms, {0ms}, 0},
+        {0, 3500ms, {0ms}, 0},
+        {0, 30000ms, {0ms}, 0},
+        {1, 3500ms, {0ms, 4500ms}, 0},
+        {2, 2000ms, {0ms, 3000ms, 5000ms}, 1},
+        {3, 2000ms, {0ms, 3000ms, 5000ms, 11000ms}, 2},
+        {3, 5000ms, {0ms, 6000ms, 8000ms, 17000ms}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.swallowed << " swallowed, each process up after " << c.start.count()

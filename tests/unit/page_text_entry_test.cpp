@@ -39,6 +39,10 @@ TEST(PageTextEntry, TrimmedWithLineBreaksAsSpacesAndAtMost4000Characters) {
          "b ",
          "a\xEF\xBF\xBD"
          "b"},
+        {"a NUL becomes U+2400, as the list reader reads one", std::string("before\0after", 12),
+         "before\xE2\x90\x80"
+         "after"},
+        {"a NUL at either end is kept", std::string(" \0", 2), "\xE2\x90\x80"},
         {"only white space", " \n\t ", ""},
         {"nothing", "", ""},
         {"4,000 characters (8,000 bytes)", four_thousand_e, four_thousand_e},

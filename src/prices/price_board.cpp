@@ -1,0 +1,151 @@
+#include "prices/price_board.hpp"
+
+#include <gtkmm/clipboard.h>
+
+#include <ctime>
+
+#include "ui/accessible.hpp"
+
+namespace orvanta {
+
+namespace {
+// "12:04", in the user's own time.
+std::string clock_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[8] = {};
+    std::strftime(text, sizeof text, "%H:%M", &local);
+    return text;
+}
+}  // namespace
+
+PriceBoard::Columns::Columns() {
+    for (auto& column : text) add(column);
+    add(line);
+}
+
+PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 3), state_(captions), store_(Gtk::ListStore::create(columns_)) {
+    get_style_context()->add_class("price-board");
+    set_accessible_name(*this, "Price board");
+
+    wanted_.set_width_chars(10);
+    wanted_.get_style_context()->add_class("compact");
+    wanted_.signal_changed().connect(sigc::mem_fun(*this, &PriceBoard::wanted_changed));
+    set_labelled_by(wanted_label_, {&wanted_});
+    set_accessible_name(wanted_, "Amount wanted");
+    freshness_.set_xalign(0);
+    freshness_.set_ellipsize(Pango::ELLIPSIZE_END);
+    freshness_.get_style_context()->add_class("board-freshness");
+    read_again_.get_style_context()->add_class("compact");
+    read_again_.set_focus_on_click(false);
+    read_again_.signal_clicked().connect([this] {
+        if (on_read_again) on_read_again();
+    });
+    top_.pack_start(wanted_label_, Gtk::PACK_SHRINK);
+    top_.pack_start(wanted_, Gtk::PACK_SHRINK);
+    top_.pack_start(freshness_, Gtk::PACK_EXPAND_WIDGET);
+    top_.pack_end(read_again_, Gtk::PACK_SHRINK);
+    pack_start(top_, Gtk::PACK_SHRINK);
+
+    view_.set_model(store_);
+    for (std::size_t c = 0; c < board_headings.size(); ++c) {
+        view_.append_column(board_headings[c], columns_.text[c]);
+        Gtk::TreeViewColumn* column = view_.get_column(static_cast<int>(c));
+        column->set_resizable(true);
+        if (c == 1) column->set_expand(true);  // the row's text takes the room left
+    }
+    set_accessible_name(view_, "Prices");
+    view_.set_enable_search(false);  // typed letters go nowhere unasked
+    view_.signal_row_activated().connect([this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
+        const auto it = store_->get_iter(path);
+        if (!it || !on_line_activated) return;
+        const int index = (*it)[columns_.line];
+        if (index < 0 || index >= static_cast<int>(state_.lines().size())) return;
+        const BoardLine& line = state_.lines()[index];
+        if (line.row >= 0) on_line_activated(line.shop, line.first_match);
+    });
+    scroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+    scroller_.set_shadow_type(Gtk::SHADOW_IN);
+    scroller_.add(view_);
+    pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+    show_all_children();
+    set_no_show_all(true);
+    refill();
+}
+
+void PriceBoard::show_board(const std::string& text) {
+    text_ = text;
+    state_.clear();
+    refill();
+    if (!get_visible()) {
+        show();
+        if (on_shown) on_shown(true);
+    }
+}
+
+void PriceBoard::hide_board() {
+    if (!get_visible()) return;
+    hide();
+    if (on_shown) on_shown(false);
+}
+
+void PriceBoard::shop_loading(int shop) {
+    state_.shop_loading(shop);
+    refill();
+}
+
+void PriceBoard::shop_failed(int shop) {
+    state_.shop_failed(shop);
+    refill();
+}
+
+void PriceBoard::shop_read(int shop, const RowsRead& rows) {
+    state_.shop_read(shop, rows, clock_now());
+    refill();
+}
+
+void PriceBoard::wanted_changed() {
+    const bool fine = state_.set_wanted(wanted_.get_text().raw());
+    if (fine)
+        wanted_.get_style_context()->remove_class("not-found");
+    else
+        wanted_.get_style_context()->add_class("not-found");
+    refill();
+}
+
+// The lines anew; the line selected stays selected where it is still there.
+void PriceBoard::refill() {
+    freshness_.set_text(state_.freshness());
+    const std::vector<BoardLine>& lines = state_.lines();
+    std::array<std::string, 6> selected;
+    bool had_selection = false;
+    if (const auto it = view_.get_selection()->get_selected()) {
+        for (std::size_t c = 0; c < selected.size(); ++c)
+            selected[c] = static_cast<Glib::ustring>((*it)[columns_.text[c]]).raw();
+        had_selection = true;
+    }
+    store_->clear();
+    Gtk::TreeModel::iterator keep;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const BoardLine& line = lines[i];
+        const std::array<const std::string*, 6> texts = {&line.shop_text, &line.row_text, &line.amount,
+                                                         &line.price,     &line.per_1000, &line.best};
+        auto row = *store_->append();
+        bool same = had_selection;
+        for (std::size_t c = 0; c < texts.size(); ++c) {
+            row[columns_.text[c]] = *texts[c];
+            same = same && *texts[c] == selected[c];
+        }
+        row[columns_.line] = static_cast<int>(i);
+        if (same && !keep) keep = row;
+    }
+    if (keep) view_.get_selection()->select(keep);
+}
+
+std::string PriceBoard::copy_text() const { return board_copy_text(state_.lines()); }
+
+void PriceBoard::copy_to_clipboard() { Gtk::Clipboard::get()->set_text(copy_text()); }
+
+}  // namespace orvanta

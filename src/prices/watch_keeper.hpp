@@ -1,0 +1,49 @@
+#pragma once
+// The watch file read and written away from the window thread: a file of
+// 16 MB takes a moment to read and to flush, and one on a network folder
+// that stopped answering may take for ever; the window answers all the while.
+// One operation at a time, in the order asked; a save asked while another
+// runs waits, and only the newest waiting one is written.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "lists/kept_file.hpp"
+#include "prices/watch_file.hpp"
+
+namespace orvanta {
+
+class WatchKeeper {
+public:
+    explicit WatchKeeper(std::filesystem::path file);
+    // Waits for a save under way, and writes the one waiting, for a few
+    // seconds at most: the last round's checks are kept when the window closes.
+    ~WatchKeeper();
+    WatchKeeper(const WatchKeeper&) = delete;
+    WatchKeeper& operator=(const WatchKeeper&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Reads the file; `done` gets what it holds, on the window thread.
+    void read(std::function<void(WatchFileContents)> done);
+
+    // What a save did, and how many of its oldest checks each watch lost to
+    // the file's size limit (by id; only those that lost some).
+    struct Saved {
+        SaveResult result;
+        std::vector<std::pair<std::uint64_t, std::size_t>> dropped;
+        std::optional<std::string> not_saved;  // why not, as a sentence for the user
+    };
+    // Writes these watches (a copy: the window's own go on changing); `done`
+    // gets the outcome on the window thread.
+    void save(int check_minutes, std::vector<Watch> watches, std::function<void(Saved)> done);
+
+private:
+    struct Shared;
+    void start_next();
+    std::filesystem::path path_;
+    std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,107 @@
+#include "text/json_string.hpp"
+
+namespace orvanta {
+
+namespace {
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The four hex digits of a \u escape at s[i..i+4).
+std::optional<char32_t> hex4(std::string_view s, std::size_t i) {
+    if (i + 4 > s.size()) return std::nullopt;
+    char32_t v = 0;
+    for (std::size_t k = i; k < i + 4; ++k) {
+        const char c = s[k];
+        v <<= 4;
+        if (c >= '0' && c <= '9')
+            v |= static_cast<char32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            v |= static_cast<char32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            v |= static_cast<char32_t>(c - 'A' + 10);
+        else
+            return std::nullopt;
+    }
+    return v;
+}
+
+bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+}  // namespace
+
+std::optional<std::string> text_of_json_string(std::string_view json) {
+    if (json.size() < 2 || json.front() != '"' || json.back() != '"') return std::nullopt;
+    const std::string_view s = json.substr(1, json.size() - 2);
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const char c = s[i];
+        if (c == '"') return std::nullopt;  // the literal ended before its last quote
+        if (c != '\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= s.size()) return std::nullopt;
+        const char e = s[i + 1];
+        i += 2;
+        switch (e) {
+            case '"':
+            case '\\':
+            case '/':
+                out += e;
+                continue;
+            case 'b':
+                out += '\b';
+                continue;
+            case 'f':
+                out += '\f';
+                continue;
+            case 'n':
+                out += '\n';
+                continue;
+            case 'r':
+                out += '\r';
+                continue;
+            case 't':
+                out += '\t';
+                continue;
+            case 'u':
+                break;
+            default:
+                return std::nullopt;
+        }
+        const auto unit = hex4(s, i);
+        if (!unit) return std::nullopt;
+        i += 4;
+        char32_t code = *unit;
+        if (is_high_surrogate(code) && i + 1 < s.size() && s[i] == '\\' && s[i + 1] == 'u') {
+            const auto low = hex4(s, i + 2);
+            if (!low) return std::nullopt;
+            if (is_low_surrogate(*low)) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
+                i += 6;
+            }
+        }
+        if (is_high_surrogate(code) || is_low_surrogate(code)) code = 0xFFFD;  // alone
+        append_utf8(out, code);
+    }
+    return out;
+}
+
+}  // namespace orvanta

@@ -1,0 +1,176 @@
+// Checking watched prices with real WebKit panes against a loopback shop:
+// each check's page loads in a pane of its own that is never shown and is
+// gone with its web process afterwards, one page at a time; a changed price
+// gives one notification, and hostile pages give a failed check, never a
+// held window.
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "prices/price_watch.hpp"
+#include "prices/watch_reading.hpp"
+#include "support/http_server.hpp"
+#include "support/temp_folder.hpp"
+#include "support/ui_wait.hpp"
+#include "support/web_processes.hpp"
+#include "webkit/webkit_pane.hpp"
+
+using namespace orvanta;
+using namespace orvanta::test;
+
+namespace {
+
+std::string table(std::int64_t cents) {
+    char price[32];
+    std::snprintf(price, sizeof price, "$%lld.%02lld", static_cast<long long>(cents / 100),
+                  static_cast<long long>(cents % 100));
+    return "<table><tr><th>Realm</th><th>Side</th><th>10,000 gold</th></tr>"
+           "<tr><td>Amberwatch</td><td>Horde</td><td>" +
+           std::string(price) + "</td></tr><tr><td>Kazzak</td><td>Horde</td><td>$79.00</td></tr></table>";
+}
+
+std::string page(const std::string& body, const std::string& head = "") {
+    return "<!doctype html><html><head><meta charset='utf-8'><title>Gold</title>" + head + "</head><body>" + body +
+           "</body></html>";
+}
+
+struct Shop {
+    std::atomic<std::int64_t> cents{11334};
+    int port = 0;
+    HttpServer server{[this](const std::string& path) {
+        HttpServer::Response r;
+        if (path == "/moved") {
+            r.status = 302;
+            r.headers = "Location: http://localhost:" + std::to_string(port) + "/shop\r\n";
+        } else if (path == "/dialog") {
+            r.body = page(table(cents), "<script>alert('Cookies?')</script>");
+        } else if (path == "/dialogs") {
+            r.body = page(table(cents), "<script>for (;;) alert('again')</script>");
+        } else if (path == "/download") {
+            r.headers = "Content-Disposition: attachment; filename=prices.html\r\n";
+            r.body = page(table(cents));
+        } else if (path == "/loop") {
+            r.body = page(table(cents), "<script>onload = () => setTimeout(() => { for (;;) {} }, 0)</script>");
+        } else if (path == "/ticker") {
+            r.body = page(table(cents),
+                          "<script>let c = 11334; setInterval(() => { c -= 1; document.querySelector('td:nth-child(3)')"
+                          ".textContent = '$' + (c / 100).toFixed(2); }, 50)</script>");
+        } else {
+            r.body = page(table(cents));
+        }
+        return r;
+    }};
+    Shop() { port = server.port(); }
+};
+
+struct Recorder {
+    std::vector<WatchNotice> notices;
+    std::vector<std::string> told;
+};
+
+class WatchCheck : public ::testing::Test {
+protected:
+    PriceWatchSetup setup(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        PriceWatchSetup s;
+        s.file = folder / "watched-prices.txt";
+        s.shop_captions = {"SwagVault", "EGRICH", "MySuperSales", "BroGame"};
+        s.make_check_pane = [this] {
+            ++panes_made;
+            return std::make_unique<WebKitPane>();
+        };
+        s.notify = [this](const WatchNotice& n) {
+            got.notices.push_back(n);
+            return true;
+        };
+        s.tell = [this](const std::string& t) { got.told.push_back(t); };
+        s.check_limit = limit;
+        return s;
+    }
+    // The target a board line of /shop makes: its Amberwatch line, read as the board reads it.
+    WatchTarget amberwatch(const std::string& path) {
+        return {1, shop.server.url(path), "Amberwatch", "Amberwatch \u00b7 Horde", "10,000 g", "USD"};
+    }
+    bool round_over(const PriceWatch& w) { return !w.watching().round_running() && !w.check(); }
+
+    Shop shop;
+    TempFolder folder;
+    Recorder got;
+    int panes_made = 0;
+};
+
+}  // namespace
+
+TEST_F(WatchCheck, AChangedPriceIsReadInAHiddenPaneOfItsOwnAndToldOnce) {
+    PriceWatch watch(setup());
+    ASSERT_TRUE(wait_until([&] { return watch.file_read(); }));
+    const auto before = web_processes();
+    const auto id = watch.watch(amberwatch("/shop"), {11334, "$113.34"});
+    shop.cents = 11000;
+    watch.check_now();
+    ASSERT_TRUE(watch.check());
+    // Never on screen: in no window at all.
+    EXPECT_EQ(watch.check()->pane().widget().get_parent(), nullptr);
+    ASSERT_TRUE(wait_until([&] { return round_over(watch); }, 20000));
+    ASSERT_EQ(got.notices.size(), 1u);
+    EXPECT_EQ(got.notices[0].title, "SwagVault: Amberwatch \u00b7 Horde, 10,000 g");
+    EXPECT_EQ(got.notices[0].body, "$110.00, was $113.34 (\u22122.9 %)");
+    EXPECT_EQ(watch.watching().find(id)->last.cents, 11000);
+    // Its web process is gone with it.
+    EXPECT_TRUE(wait_until([&] { return web_processes() == before; }, 10000));
+    // The same price again: nothing to tell.
+    watch.check_now();
+    ASSERT_TRUE(wait_until([&] { return round_over(watch); }, 20000));
+    EXPECT_EQ(got.notices.size(), 1u);
+    EXPECT_EQ(watch.watching().find(id)->history.size(), 2u);
+}
+
+TEST_F(WatchCheck, HostilePagesAreFailedChecksThatEndWithTheirViewAndWebProcess) {
+    // A short limit for the page that loops, so that the test need not wait 30 s.
+    PriceWatch watch(setup(std::chrono::seconds(3)));
+    ASSERT_TRUE(wait_until([&] { return watch.file_read(); }));
+    const auto before = web_processes();
+    shop.cents = 9000;  // what a page read by mistake would show
+    const struct {
+        const char* path;
+        CheckKind kind;
+        const char* told;
+    } cases[] = {
+        {"/moved", CheckKind::moved, "page moved"},
+        {"/dialog", CheckKind::failed, "could not check: the page asked something in a dialog"},
+        {"/dialogs", CheckKind::failed, "could not check: the page asked something in a dialog"},
+        {"/download", CheckKind::failed, "could not check: the page is a file to download"},
+        {"/loop", CheckKind::failed, "could not check: the page took longer than 3 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        got.notices.clear();
+        const auto id = watch.watch(amberwatch(c.path), {11334, "$113.34"});
+        watch.check_now();
+        ASSERT_TRUE(wait_until([&] { return round_over(watch); }, 20000));
+        const Watch& w = *watch.watching().find(id);
+        EXPECT_EQ(w.history.back().kind, c.kind);
+        EXPECT_EQ(w.last.cents, 11334) << "nothing read from the page";
+        ASSERT_EQ(got.notices.size(), 1u);
+        EXPECT_EQ(got.notices[0].body, c.told);
+        EXPECT_TRUE(wait_until([&] { return web_processes() == before; }, 10000)) << "its web process is gone";
+        watch.remove(id);
+    }
+    EXPECT_EQ(panes_made, 5);
+}
+
+TEST_F(WatchCheck, APageThatChangesItsPriceAllTheTimeGivesAtMostOneNoticePerCheck) {
+    PriceWatch watch(setup());
+    ASSERT_TRUE(wait_until([&] { return watch.file_read(); }));
+    watch.watch(amberwatch("/ticker"), {20000, "$200.00"});
+    for (int round = 1; round <= 3; ++round) {
+        watch.check_now();
+        ASSERT_TRUE(wait_until([&] { return round_over(watch); }, 20000));
+        EXPECT_LE(got.notices.size(), static_cast<std::size_t>(round));
+    }
+    EXPECT_GE(got.notices.size(), 1u) << "the first check finds another price than $200.00";
+}

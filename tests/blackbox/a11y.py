@@ -23,6 +23,8 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
   a11y.py zoom-sign TEXT|none     waits until the status bar shows the zoom TEXT ("125 %"), or none
   a11y.py current-tab NAME        waits until the tab NAME is the selected one
   a11y.py status-text REGEX       waits until the status bar's text matches REGEX
+  a11y.py alive                   the program answers a question over the bus (its window's
+                                  place): it has carried out what came before, and runs
   a11y.py listen                  stays on the bus taking the program's events, as a
                                   screen reader does, until ended; prints "listening"
 """
@@ -326,6 +328,9 @@ if __name__ == "__main__":
         wanted = re.compile(sys.argv[2])
         print(wait_for(f"the status bar never said {sys.argv[2]}",
                        lambda f: (lambda t: (t is not None and bool(wanted.match(t)), t))(status_text(f))))
+    elif command == "alive":
+        box = program().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)  # asked of the program itself
+        print(box.width, box.height)
     elif command == "find-bar-inside":
         check_find_bar_inside()
     elif command == "listen":

@@ -2,6 +2,7 @@
 127.0.0.1 that appends each request line to a log file before it answers,
 and the answers themselves (a page, a plain page naming its path)."""
 import http.server
+import time
 
 HTML = "text/html; charset=utf-8"
 
@@ -30,15 +31,16 @@ def send(handler, body, content_type=HTML, headers=()):
     handler.wfile.write(body)
 
 
-def serve(port, log_path, answer):
+def serve(port, log_path, answer, stamped=False):
     """Serves GET with answer(handler) until killed, logging every path first:
     the tests wait on the log, so a request shows there even when its answer
-    is held back or never comes."""
+    is held back or never comes. Stamped, each line is "SECONDS PATH", the
+    seconds since the epoch."""
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
             with open(log_path, "a") as log:
-                log.write(self.path + "\n")
+                log.write(f"{time.time():.3f} {self.path}\n" if stamped else self.path + "\n")
             answer(self)
 
         def log_message(self, *args):

@@ -186,7 +186,10 @@ wait_end "Close without Saving at logout"
 no_list_files "Close without Saving at logout"
 
 # The session ends while the question is open: ended, nothing written.
+# (Asked once the program holds the logout: before, it has nothing to ask.)
+: > "$SESSION_LOG"
 start_changed trade
+wait_log "^inhibit 1 " "no logout hold"
 session QueryEnd
 wait_box none "a logout asked nothing"
 session EndSession

@@ -33,9 +33,12 @@ for p in "/world-of-warcraft-eur-c-386.html" "/mg/?gid=38" "/world-of-warcraft-e
     wait_request "$p"
 done
 
+# A page of the site shown (its background drawn) and at rest: its load has
+# ended, and a pane between two pages, blank, is no page.
+page_shown() { wait_pixel 300 250 FFF8E0; wait_steady "$1" "$BELOW_TOOLBAR"; }
 click_at "$WID" 205 $((MENU + 44))          # the EGRICH tab
 # Every load ended: while one runs, its progress rewrites the address box.
-wait_steady egrich "$BELOW_TOOLBAR"
+page_shown egrich
 xdotool windowfocus --sync "$WID"
 click_at "$WID" 300 $((MENU + 15))          # the address box
 xdotool key ctrl+a
@@ -46,17 +49,17 @@ wait_request "/typed-by-hand"
 page_area() { convert "$OUT/$1.png" -crop 800x200+20+90 +repage "$OUT/$1-page.png"; }
 differs() { [ "$(compare -metric AE "$OUT/$1-page.png" "$OUT/$2-page.png" null: 2>&1)" != 0 ]; }
 page_area egrich
-typed_shown() { wait_steady typed-first "$BELOW_TOOLBAR"; page_area typed-first; differs egrich typed-first; }
+typed_shown() { page_shown typed-first; page_area typed-first; differs egrich typed-first; }
 within 30 typed_shown || fail "the typed address did not change the page"
 xdotool key F5              # Refresh
 reloaded() { [ "$(grep -cxF /typed-by-hand "$SITE_LOG")" -ge 2 ]; }
 within 30 reloaded || fail "F5 did not reload the page"
-wait_steady typed "$BELOW_TOOLBAR"
+page_shown typed
 page_area typed
 differs egrich typed || fail "the typed address did not change the page"
 # Alt+Left goes back to EGRICH's EU page: the page area looks as it did before.
 xdotool key alt+Left
-back_shown() { wait_steady after-back "$BELOW_TOOLBAR"; page_area after-back; ! differs egrich after-back; }
+back_shown() { page_shown after-back; page_area after-back; ! differs egrich after-back; }
 within 30 back_shown || fail "Alt+Left did not go back to the EU page"
 
 # Ctrl+P opens the engine's print dialog; cancelling it prints nothing, says nothing.

@@ -47,7 +47,13 @@ xdotool key shift+Return    # Enter with Shift navigates too
 shot before-enter
 wait_request "/typed-by-hand"
 page_area() { convert "$OUT/$1.png" -crop 800x200+20+90 +repage "$OUT/$1-page.png"; }
-differs() { [ "$(compare -metric AE "$OUT/$1-page.png" "$OUT/$2-page.png" null: 2>&1)" != 0 ]; }
+# How many pixels of the two page areas differ (a count, or compare's word why not).
+differs() {
+    local n
+    n=$(compare -metric AE "$OUT/$1-page.png" "$OUT/$2-page.png" null: 2>&1)
+    [[ $n =~ ^[0-9.e+]+$ ]] || fail "cannot compare $1 with $2: $n"
+    [ "$n" != 0 ]
+}
 page_area egrich
 typed_shown() { page_shown typed-first; page_area typed-first; differs egrich typed-first; }
 within 30 typed_shown || fail "the typed address did not change the page"

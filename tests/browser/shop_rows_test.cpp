@@ -101,7 +101,10 @@ HttpServer::Response shop_pages(const std::string& path) {
             "<p style='visibility:hidden'>Amberwatch $0.01</p><div hidden><p>Amberwatch $0.02</p></div>"
             "<p style='height:0;overflow:hidden;margin:0'>Amberwatch $0.03</p>");
     } else if (path == "/loops") {
-        r.body = page(headings_table + "<script>setTimeout(function() { for (;;) {} }, 200)</script>");
+        // Its loop begins once it has asked for /looping (and had the answer).
+        r.body = page(headings_table +
+                      "<script>setTimeout(function() { var r = new XMLHttpRequest(); r.open('GET', '/looping', false);"
+                      " r.send(); for (;;) {} }, 200)</script>");
     } else if (path == "/many") {
         std::string rows;
         for (int k = 0; k < 60; ++k)
@@ -366,7 +369,7 @@ TEST_F(ShopRows, APageThatNeverLetsGoOfItsProcessIsGivenUpOnOnce) {
     const int before = loads_ended;
     pane->navigate(server.url("/loops"));
     ASSERT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 15000));
-    pump_for(400);  // its loop has begun
+    ASSERT_TRUE(wait_until([&] { return server.was_requested("/looping"); }, 15000));  // its loop has begun
     PageRowReads reads(std::chrono::milliseconds(1000));
     int answers = 0;
     std::optional<RowsRead> got;

@@ -225,7 +225,7 @@ std::optional<PaneResult> PaneRules::link_refused(std::string_view uri) {
     return held_while_dialog(std::move(r));
 }
 
-PaneResult PaneRules::dialog_opened(DialogKind kind, Time now, std::string_view host) {
+PaneResult PaneRules::dialog_opened(DialogKind kind, Time now) {
     PaneResult r;
     if (unattended_) {
         r.dialog = PaneResult::Dialog::answer_at_once;
@@ -238,8 +238,6 @@ PaneResult PaneRules::dialog_opened(DialogKind kind, Time now, std::string_view 
         case PageGuard::Action::show_dialog:
             shown_dialog_ = kind;
             r.dialog = PaneResult::Dialog::show;
-            r.status = "Message from " + (host.empty() ? std::string("the page") : std::string(host)) +
-                       ": answer it in the box over the page";
             return r;
         case PageGuard::Action::answer_dialog_at_once:
             // As Cancel, and "leave this page?" lets a command of ours go ahead.
@@ -340,8 +338,14 @@ PaneResult PaneRules::tick(Time now, bool on_screen) {
     PaneResult r;
     const bool stalled = last_tick_ && now - *last_tick_ > hang_after;
     last_tick_ = now;
-    if (status_.crashed()) return r;
+    // Nobody looks at an unattended pane: what made it keeps its own time.
+    if (status_.crashed() || unattended_) return r;
     if (ping_sent_ && stalled) ping_sent_ = now;
+    if (guard_.dialog_open()) {
+        // The page waits on the user: it answers once its dialog is answered.
+        if (ping_sent_) ping_sent_ = now;
+        return r;
+    }
     if (!ping_sent_) {
         if (!on_screen && last_asked_ && now - *last_asked_ < background_tick_every) return r;
         ping_sent_ = last_asked_ = now;

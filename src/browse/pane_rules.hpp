@@ -32,10 +32,10 @@ struct LoadFailure {
         refused,       // the server took no connection
         no_such_host,  // the name was not found
         timed_out,
-        unreachable,   // no way to the server: offline
-        broken_off,    // the connection broke off before the page came
-        certificate,   // the site's certificate was not accepted
-        cannot_show,   // an address or a kind of page the pane does not open
+        unreachable,  // no way to the server: offline
+        broken_off,   // the connection broke off before the page came
+        certificate,  // the site's certificate was not accepted
+        cannot_show,  // an address or a kind of page the pane does not open
         no_such_file,
     };
     Kind kind = Kind::error;
@@ -67,7 +67,7 @@ struct PaneResult {
     // What happens to a script dialog the page just opened.
     enum class Dialog { none, show, answer_at_once };
 
-    bool refuse_navigation = false;    // the engine's navigation asked about is not to happen
+    bool refuse_navigation = false;  // the engine's navigation asked about is not to happen
     // The failed load gets our page (failed_load_page), not the engine's own.
     bool failed_page = false;
     std::optional<bool> close_dialog;  // close the open page dialog: Leave (true) or as Cancel
@@ -116,10 +116,9 @@ public:
     // engine's rule for a click: the refusal for an address no link may
     // open, nothing when it is to be loaded as the user's command.
     std::optional<PaneResult> link_refused(std::string_view uri);
-    // `host`: the asking page's host, "" when it has none. While its dialog
-    // shows, the status bar names the host: program chrome outside the page,
-    // where no page can write, so that a dialog a page draws itself lacks it.
-    PaneResult dialog_opened(DialogKind kind, Time now, std::string_view host = {});
+    // While its dialog shows, the loads' texts wait: the status bar has the
+    // dialog's line (see DialogLine).
+    PaneResult dialog_opened(DialogKind kind, Time now);
     PaneResult dialog_answered();
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();

@@ -115,7 +115,7 @@ Step wait_button(std::chrono::milliseconds when) {
     return {"Wait", [=](PaneRules& r) { return described(r.wait_for_page(t0 + when)); }};
 }
 Step dialog(DialogKind kind, std::chrono::milliseconds when) {
-    return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when, "a.test")); }};
+    return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when)); }};
 }
 Step answered() {
     return {"dialog answered", [](PaneRules& r) { return described(r.dialog_answered()); }};
@@ -159,7 +159,6 @@ const PaneCommand go_b{PaneCommand::Kind::navigate, b};
 const PaneCommand stop{PaneCommand::Kind::stop, {}};
 const PaneCommand refresh{PaneCommand::Kind::refresh, {}};
 const PaneCommand back{PaneCommand::Kind::back, {}};
-const std::string asks = "status \"Message from a.test: answer it in the box over the page\"";
 const std::string ended_text = "status \"The page was not responding and was stopped\"; progress 100";
 const std::string ex = "http://www.swagvault.example.com/";
 const std::string example_text =
@@ -208,44 +207,43 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {command(refresh, 30s), "load http://a.test/"},
                  {started(a), "status \"Connecting to http://a.test/…\"; progress 10"}})},
         {"a crash closes the page's dialog and shows the crash page; Refresh loads the page again",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
                  {crashed(),
                   "close dialog as Cancel; status \"The page stopped working\"; progress 100; "
                   "stand-in: crashed"},
                  {command(refresh, 5s), "load http://a.test/"}})},
-        {"while a dialog shows, the status bar names the asking host; the loads' texts come after it",
+        {"while a dialog shows, the loads' texts wait; they come after it",
          {{started(a), loaded_a[0]},
           {committed(a), loaded_a[1]},
-          {dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+          {dialog(DialogKind::alert, 1s), "show dialog"},
           {finished(a), "progress 100"},
           {pointer(""), ""},
           {answered(), "status \"Done\""},
           {finished(a), "status \"Done\"; progress 100"}}},
         {"a load that fails while a dialog shows keeps the dialog's line; the failure is said after it",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
                  {started(b), "progress 10"},
                  {failed(b, refused), "our failed page"},
                  {finished(b), "progress 100"},
                  {answered(), "status \"Cannot open http://b.test/: Could not connect: Connection refused\""}})},
         {"a command closes a leave-page dialog as Leave, any other as Cancel",
-         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog; " + asks},
+         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog"},
                  {command(go_b, 2s), "close dialog as Leave; load http://b.test/"},
                  {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
-                 {dialog(DialogKind::confirm, 20s), "show dialog; " + asks},
+                 {dialog(DialogKind::confirm, 20s), "show dialog"},
                  {command(go_b, 21s), "close dialog as Cancel; load http://b.test/"}})},
-        {"Stop answers a leave-page dialog with Stay",
-         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog; " + asks},
-                 {command(stop, 2s), "close dialog as Cancel; stop"}})},
+        {"Stop answers a leave-page dialog with Stay", page_a({{dialog(DialogKind::leave_page, 1s), "show dialog"},
+                                                               {command(stop, 2s), "close dialog as Cancel; stop"}})},
         {"dialogs in the way of a command are answered at once; leave-page lets the command go",
          page_a({{command(go_b, 1s), "load http://b.test/"},
                  {dialog(DialogKind::leave_page, 1s), "answer at once: yes"},
                  {dialog(DialogKind::confirm, 2s), "answer at once: no"}})},
         {"three dialogs are shown, the fourth of the page load is answered at once and says so",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
                  {answered(), "status \"Done\""},
-                 {dialog(DialogKind::confirm, 2s), "show dialog; " + asks},
+                 {dialog(DialogKind::confirm, 2s), "show dialog"},
                  {answered(), "status \"Done\""},
-                 {dialog(DialogKind::prompt, 3s), "show dialog; " + asks},
+                 {dialog(DialogKind::prompt, 3s), "show dialog"},
                  {answered(), "status \"Done\""},
                  {dialog(DialogKind::confirm, 4s),
                   "answer at once: no; status \"The page keeps opening dialogs: they are now closed at once\""},
@@ -410,6 +408,18 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {pong(1), ""},
                  {tick(9500ms), ""},
                  {pong(2), "hide bar"}})},
+        {"a page waiting on its dialog is not hung, however long the user takes",
+         page_a({{tick(0ms), "ping 1"},
+                 {dialog(DialogKind::alert, 1s), "show dialog"},
+                 {tick(4s), ""},
+                 {tick(60s), ""},
+                 {answered(), "status \"Done\""},
+                 {tick(62999ms), ""},
+                 {tick(63s), "show bar"},
+                 {pong(1), "hide bar"},
+                 {dialog(DialogKind::confirm, 64s), "show dialog"},
+                 {tick(64500ms), ""},
+                 {tick(70s), ""}})},
         {"off screen a question a second at most; a hang there shows the bar as soon as the pane is on screen",
          page_a({{tick(0ms, false), "ping 1"},
                  {pong(1), ""},
@@ -564,11 +574,11 @@ TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
     using Then = PaneRules::PageThen;
     const Case cases[] = {
         {"kept: the load alone; the page's dialog stays",
-         {{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         {{dialog(DialogKind::alert, 1s), "show dialog"},
           {load_again(b, Then::kept), "load http://b.test/"},
           {command(stop, 2s), "close dialog as Cancel; stop"}}},
         {"end: the dialog closes as Cancel and the process ends first",
-         {{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         {{dialog(DialogKind::alert, 1s), "show dialog"},
           {load_again(b, Then::end), "close dialog as Cancel; end web process; load http://b.test/"},
           {command(stop, 2s), "stop"}}},
         {"end: the bar of the page's hang goes with it, and its late answer is nobody's",
@@ -579,7 +589,7 @@ TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
           {pong(1), ""},
           {tick(3500ms), "ping 2"}}},
         {"gone: the dialog closes, and nothing more is ended",
-         {{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         {{dialog(DialogKind::alert, 1s), "show dialog"},
           {load_again(b, Then::gone), "close dialog as Cancel; load http://b.test/"}}},
         {"an example name gets our page",
          {{load_again(ex, Then::end), "end web process; " + example_text + "; example page " + ex}}},
@@ -631,6 +641,19 @@ TEST(PaneRules, APageThatDoesNotAnswerIsFailedUntilItAnswers) {
     }
 }
 
+// A pane nobody looks at (a price check's) is asked nothing: what made it
+// keeps its own time, and no sign of a hang comes in its way.
+TEST(PaneRules, AnUnattendedPaneIsNotWatched) {
+    PaneRules rules;
+    rules.set_unattended();
+    rules.load_changed(LoadEvent::started, a, 0.1);
+    for (const auto when : {0s, 1s, 2s, 5s, 10s}) {
+        EXPECT_EQ(described(rules.tick(t0 + when, false)), "");
+        EXPECT_EQ(described(rules.tick(t0 + when, true)), "");
+    }
+    EXPECT_EQ(rules.load_state().state, LoadState::started);
+}
+
 // The load state the pane reports for its tab's sign: the stop of a page
 // that does not answer leaves the warning until the user's next load starts.
 TEST(PaneRules, ThePagesEndAsNotRespondingIsAFailedLoadUntilTheNextLoad) {
@@ -660,10 +683,12 @@ TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
         const char* told;
     } cases[] = {
         {"a dialog is answered at once, as Cancel",
-         [](PaneRules& r) { return r.dialog_opened(DialogKind::confirm, t0, "a.test"); },
+         [](PaneRules& r) { return r.dialog_opened(DialogKind::confirm, t0); },
          "answer at once: no; status \"Cannot open http://a.test/p: the page asked something in a dialog\""},
         {"a page that is a file to download",
-         [&](PaneRules& r) { return r.load_failed(a, {LoadFailure::Kind::download, "Frame load interrupted"}); },
+         [&](PaneRules& r) {
+             return r.load_failed(a, {LoadFailure::Kind::download, "Frame load interrupted"});
+         },
          "status \"Cannot open http://a.test/p: the page is a file to download\""},
         {"a download the page starts itself is refused",
          [](PaneRules& r) { return r.download(DownloadEvent::refused, "prices.html"); },
@@ -681,5 +706,5 @@ TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
     // Attended, the same dialog is shown.
     PaneRules rules;
     rules.load_changed(LoadEvent::started, a, 0.1);
-    EXPECT_EQ(rules.dialog_opened(DialogKind::confirm, t0, "a.test").dialog, PaneResult::Dialog::show);
+    EXPECT_EQ(rules.dialog_opened(DialogKind::confirm, t0).dialog, PaneResult::Dialog::show);
 }

@@ -26,6 +26,8 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
   a11y.py zoom-sign TEXT|none     waits until the status bar shows the zoom TEXT ("125 %"), or none
   a11y.py current-tab NAME        waits until the tab NAME is the selected one
   a11y.py status-text REGEX       waits until the status bar's text matches REGEX
+  a11y.py text NAME TEXT [SECONDS]
+                                  waits until the text box NAME holds TEXT
   a11y.py alive                   the program answers a question over the bus (its window's
                                   place): it has carried out what came before, and runs
   a11y.py listen                  stays on the bus taking the program's events, as a
@@ -354,6 +356,16 @@ if __name__ == "__main__":
         wanted = re.compile(sys.argv[2])
         print(wait_for(f"the status bar never said {sys.argv[2]}",
                        lambda f: (lambda t: (t is not None and bool(wanted.match(t)), t))(status_text(f))))
+    elif command == "text":
+        def held(frame):
+            for n in controls(frame):
+                if n.getRole() == pyatspi.ROLE_TEXT and n.name == sys.argv[2] and showing(n):
+                    t = n.queryText()
+                    return t.getText(0, t.characterCount)
+            return None
+        seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 20.0
+        wait_for(f"the text box {sys.argv[2]!r} does not hold {sys.argv[3]!r}",
+                 lambda f: (lambda t: (t == sys.argv[3], t))(held(f)), seconds)
     elif command == "alive":
         box = program().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)  # asked of the program itself
         print(box.width, box.height)

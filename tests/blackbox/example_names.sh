@@ -12,7 +12,10 @@ if [ "${ORVANTA_OWN_NETWORK:-}" != 1 ]; then
     fi
     exec env ORVANTA_OWN_NETWORK=1 unshare -nm --propagation private bash "$0" "$@"
 fi
-source "$(dirname "$0")/lib.bash"
+# A session bus of its own: what the address box holds is read over the accessibility bus.
+[ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+source "$(dirname "$0")/lib.bash" "$@"
+A11Y_PY="$(dirname "${BASH_SOURCE[0]}")/a11y.py"
 ip link set lo up || fail "no loopback in the new network"
 # An address besides loopback: with none, the resolver takes the machine for
 # offline and asks no name server at all.
@@ -38,12 +41,20 @@ wait_start_pages
 xdotool windowsize --sync "$W" 895 720
 wait_steady resized    # laid out at that size, every start page loaded
 
-# As a user: a tab, an address typed into the box, Enter.
+# As a user: a tab, an address typed into the box, Enter. Typed again when
+# the box does not hold it: a letter that is not on the keyboard is typed
+# by changing the keyboard for it, and a busy program can take the key
+# before the change and read another letter.
 type_address() {
+    local attempt
     xdotool windowfocus --sync "$W"
-    click_at "$W" 300 37
-    xdotool key ctrl+a
-    xdotool type --delay 5 "$1"
+    for attempt in 1 2 3; do
+        click_at "$W" 300 37
+        xdotool key ctrl+a
+        xdotool type --delay 5 "$1"
+        /usr/bin/python3 "$A11Y_PY" text Address "$1" 5 >/dev/null 2>&1 && break
+        [ "$attempt" = 3 ] && fail "the address box does not hold what was typed: $1"
+    done
     xdotool key Return
 }
 click_at "$W" 205 69                          # the EGRICH tab

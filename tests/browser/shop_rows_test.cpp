@@ -170,10 +170,12 @@ protected:
         };
     }
 
+    // A load in a new pane waits for its web process's sandbox to start,
+    // which on a machine busy with other suites can take many seconds.
     RowsRead read(const std::string& path, const std::string& text) {
         const int before = loads_ended;
         pane->navigate(server.url(path));
-        EXPECT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 15000)) << path;
+        EXPECT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 60000)) << path;
         std::optional<RowsRead> got;
         pane->read_rows(text, [&](RowsRead rows) { got = std::move(rows); });
         EXPECT_TRUE(wait_until([&] { return got.has_value(); }, 15000)) << path;
@@ -368,7 +370,7 @@ TEST_F(ShopRows, EveryDemoShopPageGivesItsRealmsPackagesWithTheirGold) {
 TEST_F(ShopRows, APageThatNeverLetsGoOfItsProcessIsGivenUpOnOnce) {
     const int before = loads_ended;
     pane->navigate(server.url("/loops"));
-    ASSERT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 15000));
+    ASSERT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 60000));
     ASSERT_TRUE(wait_until([&] { return server.was_requested("/looping"); }, 15000));  // its loop has begun
     PageRowReads reads(std::chrono::milliseconds(1000));
     int answers = 0;

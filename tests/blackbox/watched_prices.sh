@@ -141,7 +141,7 @@ a11y current-tab SwagVault
 
 # Ended and started again: the watch and its history come back from the file.
 grep -c '^check ' "$APP_DIR/watched-prices.txt" | grep -qx 6 || fail "the file holds: $(cat "$APP_DIR/watched-prices.txt")"
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+stop_process "$PROGRAM_PID"
 start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear after the restart"
 start_pages

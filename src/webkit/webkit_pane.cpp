@@ -341,7 +341,7 @@ struct WebKitPane::Signals {
         if (self.ending_web_process_) return;  // our own doing: the rules said so already
         // A load that never started still shows the page before it (at start, none):
         // it is loaded again in a new process instead of a page saying what happened.
-        if (again) return self.carry_out(self.rules_.load_again(*again, PaneRules::PageThen::gone), Watch::own_load);
+        if (again) return self.carry_out(self.rules_.load_again(*again, PaneRules::PageThen::gone, now()), Watch::own_load);
         self.carry_out(self.rules_.web_process_ended());
     }
 };
@@ -600,7 +600,8 @@ void WebKitPane::schedule_start_watch() {
             if (const auto again = pane->start_watch_.due(now()))
                 pane->carry_out(
                     pane->rules_.load_again(
-                        again->address, again->end_web_process ? PaneRules::PageThen::end : PaneRules::PageThen::kept),
+                        again->address, again->end_web_process ? PaneRules::PageThen::end : PaneRules::PageThen::kept,
+                        now()),
                     Watch::own_load);
             else
                 pane->schedule_start_watch();  // a later load's wait

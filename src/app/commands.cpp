@@ -27,6 +27,9 @@ Shortcut in_address_box(unsigned keyval) {
 Shortcut in_find_bar(unsigned keyval, unsigned modifiers = 0) {
     return {.keyval = keyval, .modifiers = modifiers, .scope = KeyScope::find_bar};
 }
+Shortcut in_board(unsigned keyval, unsigned modifiers = 0) {
+    return {.keyval = keyval, .modifiers = modifiers, .scope = KeyScope::price_board};
+}
 Shortcut shift_ignored(Shortcut s) {
     s.shift_ignored = true;
     return s;
@@ -77,6 +80,13 @@ const std::vector<CommandRow>& rows() {
         // Esc in the find bar closes it; anywhere else Esc is Stop.
         {Command::find_close,    "Close the find bar", "",                   {in_find_bar(key::Escape)},
                                                                               on_panes(&B::close_find)},
+        // From any tab, as the four shops' find it opens with.
+        {Command::compare_prices, "Compare prices",    "",                   {anywhere('p', control | shift)},
+                                                                              on_panes(&B::toggle_board)},
+        {Command::close_board,   "Close the price board", "",                {in_board(key::Escape)},
+                                                                              on_panes(&B::close_board)},
+        {Command::copy_board,    "Copy the price board", "",                 {in_board('c', control)},
+                                                                              on_window(&W::copy_board)},
         {Command::zoom_in,       "Zoom in",            "",                   {shift_ignored(with_pane(key::plus, control)),
                                                                                with_pane(key::equal, control),
                                                                                with_pane(key::KP_Add, control)},

@@ -27,6 +27,9 @@ enum class Command {
     find_next,
     find_previous,
     find_close,
+    compare_prices,  // the price board for the find bar's text, or closed again
+    close_board,
+    copy_board,  // the board's lines to the clipboard, as tab-separated text
     zoom_in,
     zoom_out,
     zoom_reset,  // back to 100 %
@@ -56,8 +59,8 @@ inline constexpr unsigned all = shift | control | alt | super | hyper | meta;
 }  // namespace modifier
 
 // Where a key counts: anywhere in the main window, or only in the address
-// box, or only in the find bar. The find bar's keys come before the window's.
-enum class KeyScope { window, address_box, find_bar };
+// box, the find bar or the price board. Their keys come before the window's.
+enum class KeyScope { window, address_box, find_bar, price_board };
 
 struct Shortcut {
     unsigned keyval;  // a letter in lower case matches both cases
@@ -84,6 +87,7 @@ public:
     virtual void on_closer_activate() = 0;
     virtual void next_page() = 0;
     virtual void previous_page() = 0;
+    virtual void copy_board() = 0;
 
 protected:
     ~WindowCommands() = default;

@@ -1,5 +1,7 @@
 #include "app/find_bar.hpp"
 
+#include <gtkmm/window.h>
+
 #include <algorithm>
 
 #include "app/commands.hpp"
@@ -56,6 +58,10 @@ FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 3) {
                 shop.set_focus_on_click(false);
                 shops_row_.pack_start(shop, Gtk::PACK_SHRINK);
             }
+            compare_.get_style_context()->add_class("compact");
+            compare_.set_tooltip_text(name_with_key(Command::compare_prices));
+            compare_.set_focus_on_click(false);
+            shops_row_.pack_start(compare_, Gtk::PACK_SHRINK, 8);
         }
         first_row_.pack_start(buttons[i].button, Gtk::PACK_SHRINK);
     }
@@ -65,6 +71,49 @@ FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 3) {
     all_shops_.signal_toggled().connect([this] {
         if (!showing_shops_ && on_all_shops) on_all_shops(all_shops_.get_active());
     });
+    compare_.signal_toggled().connect([this] {
+        if (!showing_board_ && on_compare_prices) on_compare_prices();
+    });
+    completion_texts_ = Gtk::ListStore::create(completion_columns_);
+    completion_ = Gtk::EntryCompletion::create();
+    completion_->set_model(completion_texts_);
+    completion_->set_text_column(completion_columns_.text);
+    completion_->set_minimum_key_length(1);
+    completion_->set_popup_single_match(true);
+    text_.set_completion(completion_);
+}
+
+void FindBar::set_completions(const std::vector<std::string>& texts) {
+    completion_texts_->clear();
+    for (const std::string& t : texts) (*completion_texts_->append())[completion_columns_.text] = t;
+}
+
+void FindBar::carry(Gtk::Widget& board) { board_ = &board; }
+
+void FindBar::show_board_open(bool open) {
+    showing_board_ = true;
+    compare_.set_active(open);
+    showing_board_ = false;
+}
+
+Gtk::Container* FindBar::board_parent() const {
+    return board_ ? const_cast<Gtk::Widget*>(board_)->get_parent() : nullptr;
+}
+
+Gtk::Widget* FindBar::focus_in_board() const {
+    auto* window = board_ ? dynamic_cast<Gtk::Window*>(const_cast<Gtk::Widget*>(board_)->get_toplevel()) : nullptr;
+    Gtk::Widget* focus = window ? window->get_focus() : nullptr;
+    return focus && (focus == board_ || focus->is_ancestor(*board_)) ? focus : nullptr;
+}
+
+void FindBar::move_board_to(Gtk::Overlay& overlay) {
+    if (!board_ || board_parent() == &overlay) return;
+    // The keyboard stays where it was: the control of the board that had it
+    // (before a tab switch took it) gets it back.
+    Gtk::Widget* focus = board_focus_at_switch_ ? board_focus_at_switch_ : focus_in_board();
+    if (auto* old = board_parent()) old->remove(*board_);
+    overlay.add_overlay(*board_);
+    if (focus) focus->grab_focus();
 }
 
 void FindBar::lie_over(Gtk::Notebook& tabs, Gtk::Widget& clip) {
@@ -88,7 +137,7 @@ void FindBar::add_page(int page, Gtk::Overlay& overlay, std::function<Gtk::Widge
 
 bool FindBar::tooltip_at(Gtk::Widget& overlay, int x, int y, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
     if (!get_visible() || get_parent() != &overlay) return false;
-    std::vector<Gtk::Widget*> controls = {&previous_, &next_, &close_, &all_shops_};
+    std::vector<Gtk::Widget*> controls = {&previous_, &next_, &close_, &all_shops_, &compare_};
     for (Gtk::Button& shop : shops_) controls.push_back(&shop);
     for (Gtk::Widget* control : controls) {
         int cx = 0, cy = 0;
@@ -113,10 +162,12 @@ bool FindBar::tooltip_at(Gtk::Widget& overlay, int x, int y, const Glib::RefPtr<
 void FindBar::switch_starting() {
     switching_pages_ = true;
     if (get_visible() && text_.has_focus()) typing_at_switch_ = text_.get_position();
+    board_focus_at_switch_ = focus_in_board();
 }
 
 void FindBar::switch_done() {
     typing_at_switch_.reset();
+    board_focus_at_switch_ = nullptr;
     switching_pages_ = false;
 }
 
@@ -132,8 +183,10 @@ void FindBar::show_find_bar() {
         if (auto* old = get_parent()) old->remove(*this);
         overlay.add_overlay(*this);
     }
+    move_board_to(overlay);
     show();
-    if (switching_pages_ && !moved_while_typing) return;  // a tab chosen by hand keeps the keys
+    // A tab chosen by hand keeps the keys, as does the board that had them.
+    if (switching_pages_ && (!moved_while_typing || board_focus_at_switch_)) return;
     text_.grab_focus();
     if (moved_while_typing)
         text_.set_position(cursor);
@@ -158,13 +211,24 @@ void FindBar::select_page(int page) {
 // included): the bar then sits on the bottom edge that shows. On a page
 // without a pane (Trade/Wish) it lies over the headings at its top, where it
 // hides none of the lists' boxes and buttons along the bottom.
+//
+// The board lies on the bar's other side over half the page that shows,
+// the page's width; it never covers the bar, and the pages under both keep
+// their places.
 bool FindBar::place(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
-    if (&child != this) return false;
+    if (&child != this && &child != board_) return false;
     Gtk::Overlay& overlay = *pages_[page].overlay;
     int min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
     get_preferred_width(min_w, nat_w);
     get_preferred_height(min_h, nat_h);
+    const bool board = &child == board_;
     if (!pages_[page].pane) {
+        const int height = overlay.get_allocated_height();
+        if (board) {
+            where = Gdk::Rectangle(0, std::max(nat_h, height / 2), overlay.get_allocated_width(),
+                                   std::max(0, height - std::max(nat_h, height / 2)));
+            return true;
+        }
         where = Gdk::Rectangle(0, 0, std::max(min_w, std::min(nat_w, overlay.get_allocated_width())), nat_h);
         return true;
     }
@@ -175,8 +239,14 @@ bool FindBar::place(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
     int bottom = y + pane->get_allocated_height();
     if (clip_ && overlay.translate_coordinates(*clip_, 0, 0, page_x, page_y))
         bottom = std::min(bottom, clip_->get_allocated_height() - page_y);
+    const int bar_top = std::max(0, bottom - nat_h);
+    if (board) {
+        const int top = std::max(y, bar_top - std::max(0, bottom - y) / 2);
+        where = Gdk::Rectangle(x, top, pane->get_allocated_width(), bar_top - top);
+        return true;
+    }
     const int width = std::max(min_w, std::min(nat_w, pane->get_allocated_width()));
-    where = Gdk::Rectangle(x, std::max(0, bottom - nat_h), width, nat_h);
+    where = Gdk::Rectangle(x, bar_top, width, nat_h);
     return true;
 }
 

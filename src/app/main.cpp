@@ -3,6 +3,8 @@
 #include <gdk/gdk.h>
 #include <giomm/application.h>
 #include <giomm/init.h>
+#include <giomm/notification.h>
+#include <giomm/simpleaction.h>
 #include <glib-unix.h>
 #include <glib.h>
 #include <glibmm/main.h>
@@ -28,6 +30,7 @@
 #include "lists/closing.hpp"
 #include "lists/list_file.hpp"
 #include "prices/recent_texts.hpp"
+#include "prices/watch_file.hpp"
 #include "startup/bus_lookup.hpp"
 #include "startup/command_line.hpp"
 #include "startup/folder_lock.hpp"
@@ -119,6 +122,9 @@ struct TimerOwner {
     ~TimerOwner() { timer.disconnect(); }
 };
 
+// The application's action a watch's notification names.
+constexpr const char* show_shop_action = "show-shop";
+
 // The window, until the program ends.
 void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_notice, orvanta::SandboxProbe& sandbox,
                 const Glib::RefPtr<Gio::Application>& instance) {
@@ -156,11 +162,32 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
         return true;
     };
     setup.make_help_pane = [make_engine_pane] { return make_engine_pane(nullptr); };
+    // A watch's check loads its page in a pane of its own, with a web process of its own.
+    setup.make_check_pane = [make_engine_pane] { return make_engine_pane(nullptr); };
+    // Desktop notifications go through the application on the session bus;
+    // without one there is nobody to tell.
+    setup.notify = [instance](const orvanta::WatchNotice& notice) {
+        if (!instance->is_registered() || instance->is_remote()) return false;
+        auto note = Gio::Notification::create(notice.title);
+        note->set_body(notice.body);
+        note->set_default_action_variant("app." + std::string(show_shop_action),
+                                         Glib::Variant<int>::create(notice.shop));
+        // One per watch on the desktop: a newer one of the same watch takes the place of the last.
+        instance->send_notification("watch-" + std::to_string(notice.watch), note);
+        return true;
+    };
     setup.add_toplevel = [](Gtk::Window& w) { w.signal_hide().connect(&quit_when_no_window_is_left); };
     setup.quit = [] { Gtk::Main::quit(); };
     orvanta::Form1 form1(std::move(setup));
     form1.signal_hide().connect(&quit_when_no_window_is_left);
     instance->signal_activate().connect([&form1] { form1.present(); });
+    // A click on a watch's notification: the window forward with that shop's tab.
+    auto show_shop = Gio::SimpleAction::create(show_shop_action, Glib::VARIANT_TYPE_INT32);
+    show_shop->signal_activate().connect([&form1](const Glib::VariantBase& shop) {
+        if (shop.is_of_type(Glib::VARIANT_TYPE_INT32))
+            form1.show_shop(Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(shop).get());
+    });
+    instance->add_action(show_shop);
 
     form1.show();
     // A logout asks as closing does while the window is open with changes
@@ -270,9 +297,9 @@ int main(int argc, char** argv) {
     // What saves killed part way left behind; only with the lock held can no
     // other program be writing one of them now.
     if (lock.guards_every_user())
-        orvanta::remove_abandoned_save_files(
-            plan.paths.list_folder,
-            {orvanta::trade_list_file_name, orvanta::wish_list_file_name, orvanta::recent_texts_file_name});
+        orvanta::remove_abandoned_save_files(plan.paths.list_folder,
+                                             {orvanta::trade_list_file_name, orvanta::wish_list_file_name,
+                                              orvanta::recent_texts_file_name, orvanta::watch_file_name});
     // Tried beside the window's start; the answer is read when the first pane is made.
     orvanta::SandboxProbe sandbox;
     for (const auto& line : plan.lines) std::cerr << line << "\n";

@@ -26,7 +26,10 @@ const std::array<const char*, page_count> tab_captions = {
 }  // namespace
 
 Form1::Form1(MainWindowSetup setup)
-    : setup_(std::move(setup)), trade_wish_page(setup_.list_folder.empty() ? setup_.app_path : setup_.list_folder) {
+    : setup_(std::move(setup)),
+      trade_wish_page(setup_.list_folder.empty() ? setup_.app_path : setup_.list_folder),
+      price_board_({tab_captions[1], tab_captions[2], tab_captions[3], tab_captions[4]}),
+      board_memory_(setup_.list_folder.empty() ? setup_.app_path : setup_.list_folder) {
     set_title("Orvanta - (WOW)");
     set_icon(program_icon());
     set_resizable(true);
@@ -35,6 +38,7 @@ Form1::Form1(MainWindowSetup setup)
     build_menu();
     build_toolbar();
     build_tabs();
+    build_price_board();
     build_status_bar();
 
     client_.set_vexpand(true);
@@ -49,6 +53,7 @@ Form1::Form1(MainWindowSetup setup)
     menu_bar.get_preferred_height(menu_min, menu_nat);
     set_default_size(px(client_width), px(client_height) + menu_nat);
 
+    build_watch();
     form_load();
 }
 
@@ -56,6 +61,8 @@ Form1::Form1(MainWindowSetup setup)
 // Nor may the panes: one that ends a web process it shares with others
 // makes them report the end while the window is half gone.
 Form1::~Form1() {
+    // Opened again for the same text at the next start.
+    board_memory_.closing(price_board_.get_visible() ? std::optional(price_board_.text()) : std::nullopt);
     page_switch_.disconnect();
     typing_switch_.disconnect();
     // The pages leave the tab control one by one below. As each goes, a
@@ -190,13 +197,16 @@ void Form1::build_tabs() {
         tab.caption.set_text(tab_captions[k]);
         tab.spinner.set_size_request(12, 12);
         tab.warning.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_MENU);  // 16 x 16
+        tab.message.set_from_icon_name("dialog-information-symbolic", Gtk::ICON_SIZE_MENU);
         tab.spinner.set_no_show_all(true);
         tab.warning.set_no_show_all(true);
+        tab.message.set_no_show_all(true);
         tab.spinner.set_halign(Gtk::ALIGN_CENTER);
         tab.spinner.set_valign(Gtk::ALIGN_CENTER);
         tab.sign_room.set_size_request(16, 16);  // the larger of the two signs
         tab.sign_room.pack_start(tab.spinner, Gtk::PACK_EXPAND_WIDGET);
         tab.sign_room.pack_start(tab.warning, Gtk::PACK_EXPAND_WIDGET);
+        tab.sign_room.pack_start(tab.message, Gtk::PACK_EXPAND_WIDGET);
         tab.box.pack_start(tab.caption, Gtk::PACK_SHRINK);
         tab.box.pack_start(tab.sign_room, Gtk::PACK_SHRINK);
         tab.box.show_all();
@@ -253,7 +263,56 @@ void Form1::create_panes() {
     // Each pane is sent to its start page as soon as it is made (see Browsing).
     browsing_ = std::make_unique<Browsing>(
         static_cast<WindowSurface&>(*this), find_bar_, [this](int k) -> BrowserPane& { return place_pane(k); },
-        setup_.catalogue);
+        setup_.catalogue, &price_board_);
+    reopen_board();
+}
+
+void Form1::build_price_board() {
+    find_bar_.carry(price_board_);
+    find_bar_.on_compare_prices = [this] {
+        run(Command::compare_prices);
+        find_bar_.show_board_open(price_board_.get_visible());  // pressed only while it is open
+    };
+    price_board_.on_shown = [this](bool shown) { board_shown(shown); };
+    price_board_.on_line_activated = [this](int shop, unsigned first_match) {
+        if (browsing_) browsing_->show_board_match(shop, first_match);
+        // The board moves along with the tab, and what the double click that
+        // activated the line still sends reaches the page under the pointer,
+        // which takes the keys: the board takes them back once it has.
+        Glib::signal_idle().connect_once(sigc::mem_fun(*this, &Form1::keys_to_board));
+        if (const auto why = board_memory_.remember(price_board_.text())) status_panel1_.set_text(*why);
+        find_bar_.set_completions(board_memory_.texts());
+    };
+    price_board_.on_read_again = [this] {
+        if (browsing_) browsing_->read_board_again();
+    };
+}
+
+// Opened, its lines take the keys (Enter, Ctrl+C, Esc); closed, the bar
+// takes them back. Either way its text is one of the last ten.
+void Form1::board_shown(bool shown) {
+    find_bar_.show_board_open(shown);
+    if (shown)
+        price_board_.lines_view().grab_focus();
+    else if (find_bar_.get_visible())
+        find_bar_.text().grab_focus();
+    if (const auto why = board_memory_.remember(price_board_.text())) status_panel1_.set_text(*why);
+    find_bar_.set_completions(board_memory_.texts());
+}
+
+void Form1::keys_to_board() {
+    if (price_board_.get_visible() && !(get_focus() && get_focus()->is_ancestor(price_board_)))
+        price_board_.lines_view().grab_focus();
+}
+
+void Form1::reopen_board() {
+    if (!browsing_ || !board_memory_.loaded() || !board_memory_.open_at_close()) return;
+    if (find_bar_.text().get_text().empty()) find_bar_.text().set_text(*board_memory_.open_at_close());
+    browsing_->open_board_once_started();
+}
+
+void Form1::copy_board() {
+    if (price_board_.get_visible()) price_board_.copy_to_clipboard();
 }
 
 BrowserPane& Form1::place_pane(int k) {
@@ -329,6 +388,10 @@ void Form1::finish_start_up() {
     else
         start_panes();
     trade_wish_page.load_lists();
+    board_memory_.load([this] {
+        find_bar_.set_completions(board_memory_.texts());
+        reopen_board();
+    });
     if (!setup_.start_notice.empty()) show_start_notice();
 }
 
@@ -398,15 +461,16 @@ void Form1::show_tab_sign(int page, const TabSign& sign) {
         tab.spinner.stop();
         tab.spinner.hide();
     }
-    tab.warning.set_visible(sign.kind == TabSign::Kind::warning);
-    if (sign.kind == TabSign::Kind::warning)
-        tab.warning.set_tooltip_text(sign.tooltip);
-    else
-        tab.warning.set_has_tooltip(false);
+    for (auto [image, kind] :
+         {std::pair{&tab.warning, TabSign::Kind::warning}, {&tab.message, TabSign::Kind::message}}) {
+        image->set_visible(sign.kind == kind);
+        if (sign.kind == kind)
+            image->set_tooltip_text(sign.tooltip);
+        else
+            image->set_has_tooltip(false);
+    }
     // What the sign shows, for those who cannot see it; the tab's name stays its caption.
-    SSTab1.set_tab_description(page, sign.kind == TabSign::Kind::loading   ? "Loading"
-                                     : sign.kind == TabSign::Kind::warning ? sign.tooltip
-                                                                           : "");
+    SSTab1.set_tab_description(page, sign.kind == TabSign::Kind::loading ? "Loading" : sign.tooltip);
 }
 
 // Ctrl with the wheel over a pane zooms it; other wheel movement scrolls.
@@ -516,11 +580,21 @@ bool Form1::on_property_notify_event(GdkEventProperty* event) {
 
 bool Form1::on_key_press_event(GdkEventKey* e) {
     // In the find bar's text its own keys come first: Esc there closes the
-    // bar instead of stopping the page.
-    if (get_focus() == &find_bar_.text())
-        if (const auto match = command_for_key(e->keyval, e->state, KeyScope::find_bar)) {
-            run(match->command);
-            return true;
+    // bar instead of stopping the page; so do the price board's in the board.
+    const Gtk::Widget* focus = get_focus();
+    KeyScope scope = KeyScope::window;
+    if (focus == &find_bar_.text())
+        scope = KeyScope::find_bar;
+    else if (focus && focus->is_ancestor(price_board_))
+        scope = KeyScope::price_board;
+    if (scope != KeyScope::window)
+        if (const auto match = command_for_key(e->keyval, e->state, scope)) {
+            // In "Amount wanted" Ctrl+C copies what is selected there.
+            const bool in_entry = focus == &price_board_.amount_wanted() && match->command == Command::copy_board;
+            if (!in_entry) {
+                run(match->command);
+                return true;
+            }
         }
     // The window's shortcuts come before the focus widget's own keys.
     if (const auto match = command_for_key(e->keyval, e->state, KeyScope::window)) {

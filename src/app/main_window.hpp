@@ -33,6 +33,10 @@
 #include "browse/pane_widget.hpp"
 #include "browse/zoom.hpp"
 #include "lists/trade_wish_page.hpp"
+#include "prices/board_memory.hpp"
+#include "prices/price_board.hpp"
+#include "prices/price_watch.hpp"
+#include "prices/watch_window.hpp"
 #include "ui/tab_control.hpp"
 
 namespace orvanta {
@@ -54,6 +58,11 @@ struct MainWindowSetup {
     // gives false, or keeps it for later and gives true (the web sandbox has
     // not answered yet); the status bar says so meanwhile.
     std::function<bool(std::function<void()> make_panes)> defer_panes;
+    // A pane for one check of a watched price, with a web process of its
+    // own; none: no check can load its page.
+    std::function<std::unique_ptr<PaneWidget>()> make_check_pane;
+    // Sends a desktop notification; false where nobody can be told (no session bus).
+    std::function<bool(const WatchNotice& notice)> notify;
 };
 
 class Form1 : public Gtk::Window, private WindowSurface, private WindowCommands {
@@ -69,6 +78,12 @@ public:
     std::string status_text() const { return status_panel1_.get_text(); }
     Form2* help_window() const { return help_window_.get(); }
     frmAbout* about_box() const { return about_box_.get(); }
+    // Watched prices (main_window_watch.cpp).
+    PriceWatch& price_watch() { return *price_watch_; }
+    WatchWindow* watch_window() const { return watch_window_.get(); }
+    void open_watch_window();
+    // A notification's click: the window forward, with that shop's tab (1..4) selected.
+    void show_shop(int shop);
     // The caption on page's tab, without the sign beside it.
     std::string tab_caption(int page) const;
     // What the tab of page 0..4 shows beside its caption: a sign in a room
@@ -80,6 +95,7 @@ public:
         Gtk::Box sign_room{Gtk::ORIENTATION_HORIZONTAL};
         Gtk::Spinner spinner;
         Gtk::Image warning;
+        Gtk::Image message;  // a page's dialog waits in the tab
     };
     const TabLabel& tab_label(int page) const { return tab_labels_.at(page); }
 
@@ -101,6 +117,7 @@ public:
 
     Gtk::Entry& address_entry() { return *Combo1.get_entry(); }
     FindBar& find_bar() { return find_bar_; }
+    PriceBoard& price_board() { return price_board_; }
     Gtk::ProgressBar& status_progress() { return status_panel2_; }
     // The current pane's zoom, shown while it is not 100 %; a click resets it.
     Gtk::Button& zoom_sign() { return zoom_sign_; }
@@ -116,6 +133,7 @@ public:
     // Ctrl+Tab and Ctrl+Page Down, and back: pages 0 to 5 in a ring.
     void next_page() override;
     void previous_page() override;
+    void copy_board() override;
 
 protected:
     bool on_key_press_event(GdkEventKey* event) override;
@@ -133,6 +151,10 @@ private:
     void finish_start_up();  // ...and its part that waits for the window to be on screen
     void show_start_notice();
     void create_panes();
+    void build_price_board();
+    void board_shown(bool shown);
+    void keys_to_board();  // after a line is activated
+    void reopen_board();   // where it was open at the last close, once the panes and the memory are there
     BrowserPane& place_pane(int k);
     bool on_pane_scroll(GdkEventScroll* event);
     void drop_closed_windows();  // the help window and About box once the user has closed them
@@ -164,6 +186,9 @@ private:
     std::array<Gtk::Image, 6> pictures_;
     // One find bar, laid over the page it is opened on.
     FindBar find_bar_;
+    // Above the find bar while the four shops' prices are compared.
+    PriceBoard price_board_;
+    BoardMemory board_memory_;
     // Before the pages: the tab control lets go of a tab label as its page
     // goes, and a label already destroyed by then gets the toolkit's warnings.
     std::array<TabLabel, 5> tab_labels_;
@@ -191,6 +216,11 @@ private:
     WheelZoom wheel_zoom_;
     sigc::connection page_switch_, typing_switch_;
     bool start_up_pending_ = false;
+
+    // Watched prices: checked while the window is there, never after it.
+    void build_watch();
+    std::unique_ptr<PriceWatch> price_watch_;
+    std::unique_ptr<WatchWindow> watch_window_;
 };
 
 }  // namespace orvanta

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "browse/page_rows.hpp"
 
@@ -69,6 +70,11 @@ public:
     virtual bool can_go_back() const = 0;
     virtual bool can_go_forward() const = 0;
 
+    // The caption of the pane's tab, which the pages of the pane's own name
+    // (a failed load's); none for a pane without a tab.
+    void set_caption(std::string caption) { caption_ = std::move(caption); }
+    const std::string& caption() const { return caption_; }
+
     // Events. Set by the owner; each is called on the window thread.
     std::function<void(const std::string& text)> on_status_text_change;
     // The component's progress report keeps its two numbers (hundredths
@@ -82,11 +88,15 @@ public:
     std::function<void(LoadState state, const std::string& text)> on_load_state;
     // The history has changed: can_go_back() or can_go_forward() may answer anew.
     std::function<void()> on_history_change;
+    // A page's dialog opened over the pane (`host`: the asking page's, "" when
+    // it has none), or it closed.
+    std::function<void(bool open, const std::string& host)> on_page_dialog;
     // The page menu's "Add to ITEMS to Trade" or "Add to My Wish List": the
     // text selected in the page, as the page has it ("" for none).
     std::function<void(ListTarget list, const std::string& text)> on_add_to_list;
 
 protected:
+    std::string caption_;
     void report_status(const std::string& text) {
         if (on_status_text_change) on_status_text_change(text);
     }
@@ -101,6 +111,9 @@ protected:
     }
     void report_history_change() {
         if (on_history_change) on_history_change();
+    }
+    void report_page_dialog(bool open, const std::string& host) {
+        if (on_page_dialog) on_page_dialog(open, host);
     }
     void report_add_to_list(ListTarget list, const std::string& text) {
         if (on_add_to_list) on_add_to_list(list, text);

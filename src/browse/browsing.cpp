@@ -22,18 +22,32 @@ namespace {
 std::array<std::string, shop_count> shop_captions(const WindowSurface& window) {
     return {window.page_caption(1), window.page_caption(2), window.page_caption(3), window.page_caption(4)};
 }
+static_assert(DialogLine::tabs == pane_count);
+std::array<std::string, pane_count> pane_captions(const WindowSurface& window) {
+    return {window.page_caption(0), window.page_caption(1), window.page_caption(2), window.page_caption(3),
+            window.page_caption(4)};
+}
 }  // namespace
 
 Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const std::array<BrowserPane*, pane_count>& panes,
-                   SiteCatalogue catalogue)
-    : window_(window), panes_(panes), catalogue_(std::move(catalogue)), find_(find_bar, shop_captions(window)) {
+                   SiteCatalogue catalogue, BoardSurface* board)
+    : window_(window),
+      panes_(panes),
+      catalogue_(std::move(catalogue)),
+      find_(find_bar, shop_captions(window), board),
+      dialog_line_(pane_captions(window)) {
     for (int k = 0; k < pane_count; ++k) connect(k);
     show_history_steps();
     show_zoom();
 }
 
-Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMaker& make_pane, SiteCatalogue catalogue)
-    : window_(window), panes_{}, catalogue_(std::move(catalogue)), find_(find_bar, shop_captions(window)) {
+Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMaker& make_pane, SiteCatalogue catalogue,
+                   BoardSurface* board)
+    : window_(window),
+      panes_{},
+      catalogue_(std::move(catalogue)),
+      find_(find_bar, shop_captions(window), board),
+      dialog_line_(pane_captions(window)) {
     for (int k = 0; k < pane_count; ++k) {
         panes_[k] = &make_pane(k);
         connect(k);
@@ -45,15 +59,15 @@ Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMa
 
 void Browsing::connect(int k) {
     BrowserPane* p = panes_[k];
+    p->set_caption(window_.page_caption(k));
     find_.set_pane(k, p);
     p->on_load_state = [this, p, k](LoadState state, const std::string& text) {
-        if (const TabSign sign = tab_sign_for(state, text); sign != signs_[k]) {
-            signs_[k] = sign;
-            window_.show_tab_sign(k, sign);
-        }
+        signs_[k] = tab_sign_for(state, text);
+        show_tab_sign(k);
         find_.load_state(p, state);
     };
     p->on_status_text_change = [this](const std::string& text) { status_text_changed(text); };
+    p->on_page_dialog = [this, k](bool open, const std::string& host) { page_dialog_changed(k, open, host); };
     p->on_progress_change = [this, p](int, int) {
         progress_changed();
         find_.progress(p);
@@ -93,11 +107,44 @@ void Browsing::find_text_changed() { find_.text_changed(); }
 void Browsing::show_shop(int shop) { find_.show_shop(shop); }
 bool Browsing::takes_find_steps() const { return find_.takes_step_keys(window_.current_page()); }
 void Browsing::pane_clicked(const BrowserPane* pane) { find_.clicked(pane); }
+void Browsing::toggle_board() { find_.toggle_board(window_.current_page()); }
+void Browsing::close_board() { find_.close_board(); }
+void Browsing::show_board_match(int shop, unsigned first_match) { find_.show_board_match(shop, first_match); }
+void Browsing::open_board_once_started() { find_.open_board_once_started(); }
+
+void Browsing::read_board_again() {
+    for (int page = 1; page < pane_count; ++page) panes_[page]->refresh();
+}
 
 void Browsing::page_switched() {
     find_.page_switched(window_.current_page());
     show_history_steps();
     show_zoom();
+    if (const auto line = dialog_line_.switched(pane_on_screen())) window_.set_status_text(*line);
+    for (int k = 0; k < pane_count; ++k) show_tab_sign(k);
+}
+
+std::optional<int> Browsing::pane_on_screen() const {
+    const int page = window_.current_page();
+    if (page >= 0 && page < pane_count) return page;
+    return std::nullopt;
+}
+
+void Browsing::page_dialog_changed(int k, bool open, const std::string& host) {
+    if (!open)
+        dialog_line_.closed(k);
+    else if (const auto line = dialog_line_.opened(k, host, pane_on_screen()))
+        window_.set_status_text(*line);
+    show_tab_sign(k);
+}
+
+void Browsing::show_tab_sign(int k) {
+    TabSign sign = signs_[k];
+    if (auto waiting = dialog_line_.waiting_in(k, pane_on_screen()))
+        sign = {TabSign::Kind::message, std::move(*waiting)};
+    if (sign == shown_signs_[k]) return;
+    shown_signs_[k] = sign;
+    window_.show_tab_sign(k, sign);
 }
 
 BrowserPane* Browsing::pane_of_current_page() const {
@@ -148,7 +195,9 @@ void Browsing::show_zoom() {
 }
 
 void Browsing::status_text_changed(const std::string& text) {
-    if (pane_of_current_page()) window_.set_status_text(text);
+    if (!pane_of_current_page() || !dialog_line_.lets_through(pane_on_screen())) return;
+    window_.set_status_text(text);
+    dialog_line_.replaced();
 }
 
 void Browsing::progress_changed() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "browse/browser_pane.hpp"
+#include "browse/dialog_line.hpp"
 #include "browse/find_bar_surface.hpp"
 #include "browse/find_rules.hpp"
 #include "browse/seller_sites.hpp"
@@ -19,9 +20,11 @@ inline constexpr int page_count = 9;  // pages 5..8 hold none
 
 // The sign beside a pane's tab caption: a spinner while it loads, a warning
 // with the status text as its tooltip after a failed load or an ended page,
-// until the pane's next load starts. The caption itself never changes.
+// until the pane's next load starts; over either, while the tab is not on
+// screen, a message sign while a page's dialog waits in it (see
+// DialogLine). The caption itself never changes.
 struct TabSign {
-    enum class Kind { none, loading, warning };
+    enum class Kind { none, loading, warning, message };
     Kind kind = Kind::none;
     std::string tooltip;
     bool operator==(const TabSign&) const = default;
@@ -52,13 +55,14 @@ class Browsing {
 public:
     // Connects the panes' events to the two handlers. Panes, window and bar outlive this.
     Browsing(WindowSurface& window, FindBarSurface& find_bar, const std::array<BrowserPane*, pane_count>& panes,
-             SiteCatalogue catalogue);
+             SiteCatalogue catalogue, BoardSurface* board = nullptr);
     // The start-up: makes panes 0..4 in turn through `make_pane`, sending each
     // to its start page as soon as it is made, before the next one. The web
     // engine loses a start now and then when views sharing a web process are
     // all made before any of them loads.
     using PaneMaker = std::function<BrowserPane&(int pane)>;
-    Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMaker& make_pane, SiteCatalogue catalogue);
+    Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMaker& make_pane, SiteCatalogue catalogue,
+             BoardSurface* board = nullptr);
 
     void navigate_to_start_pages();  // pane 0 to the home page, panes 1..4 to their start pages
     void show_us_prices();           // "US Prices": panes 3, 2, 1, 4
@@ -84,6 +88,12 @@ public:
     void show_shop(int shop);
     // Whether F3 and Ctrl+G step a find on the current page.
     bool takes_find_steps() const;
+    // The price board (see FindRules).
+    void toggle_board();
+    void close_board();
+    void show_board_match(int shop, unsigned first_match);
+    void read_board_again();  // "Read all four again": Refresh on each shop's pane
+    void open_board_once_started();
     // The user has switched pages: the find goes along or closes, and Back,
     // Forward and the zoom show the new page's pane.
     void page_switched();
@@ -100,6 +110,9 @@ public:
 
 private:
     void connect(int k);
+    std::optional<int> pane_on_screen() const;
+    void page_dialog_changed(int k, bool open, const std::string& host);
+    void show_tab_sign(int k);
     const std::string& start_page(int pane) const;
     void show_history_steps();
     void show_zoom();
@@ -108,7 +121,9 @@ private:
     std::array<BrowserPane*, pane_count> panes_;
     SiteCatalogue catalogue_;
     FindRules find_;
-    std::array<TabSign, pane_count> signs_{};
+    std::array<TabSign, pane_count> signs_{};        // of the panes' loads
+    std::array<TabSign, pane_count> shown_signs_{};  // on the tabs
+    DialogLine dialog_line_;
 };
 
 }  // namespace orvanta

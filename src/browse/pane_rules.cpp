@@ -4,6 +4,7 @@
 
 #include "browse/address_text.hpp"
 #include "browse/example_names.hpp"
+#include "text/html_text.hpp"
 
 namespace orvanta {
 
@@ -44,6 +45,59 @@ PaneResult::StandIn stand_in_for(PageEnd why) {
 }
 }  // namespace
 
+std::string_view cause_in_words(LoadFailure::Cause cause) {
+    using Cause = LoadFailure::Cause;
+    switch (cause) {
+        case Cause::refused:
+            return "The site did not take the connection: its server may be down, or not at this address.";
+        case Cause::no_such_host:
+            return "No site of this name was found: the name may be misspelt, or the network may be down.";
+        case Cause::timed_out:
+            return "The site took too long to answer.";
+        case Cause::unreachable:
+            return "The site could not be reached: this computer may not be connected to the network.";
+        case Cause::broken_off:
+            return "The connection to the site broke off before the page came.";
+        case Cause::certificate:
+            return "The site's certificate was not accepted, so the page was not opened: the site may not be "
+                   "the one it says it is.";
+        case Cause::cannot_show:
+            return "This address cannot be shown here.";
+        case Cause::no_such_file:
+            return "There is no such file.";
+        case Cause::other:
+            break;
+    }
+    return "The page could not be opened.";
+}
+
+std::string failed_load_page(std::string_view caption, std::string_view address, const LoadFailure& failure) {
+    std::string page =
+        "<!doctype html><html><head><meta charset='utf-8'><title>Page not opened</title></head>"
+        "<body style='font-family:sans-serif;margin:2em 3em;max-width:48em;line-height:1.4;background:#f4f6f8'>";
+    if (!caption.empty()) {
+        page += "<p style='font-size:1.2em;font-weight:bold;margin:0'>";
+        append_html_escaped(page, caption);
+        page += "</p>";
+    }
+    page += "<h2 style='margin-top:0.3em'>This page could not be opened</h2><p><b style='word-break:break-all'>";
+    append_html_escaped(page, shown_address(address));
+    page += "</b></p><p>";
+    append_html_escaped(page, cause_in_words(failure.cause));
+    page += "</p>";
+    if (!failure.message.empty()) {
+        page += "<p style='color:#555'>The web engine said: ";
+        append_html_escaped(page, failure.message);
+        page += "</p>";
+    }
+    // Loads the address that failed again. The engine reloads a page shown
+    // in place of another as a blank one, so the address is asked for anew.
+    page += "<p><button autofocus style='font-size:1em;padding:0.3em 1.2em' data-address='";
+    append_html_escaped(page, address);
+    page += "' onclick='location.assign(this.dataset.address)'>Try again</button></p></body></html>";
+    return page;
+}
+
 PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double progress) {
     PaneResult r;
     guard_.load_event();
@@ -62,6 +116,10 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
         case LoadEvent::committed:
             process_starting_ = false;  // a page of its own
             awaiting_.reset();
+            // A question the page before has not answered is not the new
+            // page's: its process may be another one, and a page kept for
+            // Back answers nothing. The next tick asks the new page.
+            ping_sent_.reset();
             // A new page: its dialogs count afresh, and what it downloads is its own.
             guard_.page_committed();
             gate_.page_committed();
@@ -90,6 +148,8 @@ PaneResult PaneRules::load_failed(std::string_view uri, const LoadFailure& failu
         return r;
     }
     r.status = status_.failed(uri, failure.kind, failure.message);
+    // Where the engine would show its error page, ours says which page, why and what to do.
+    r.failed_page = failure.kind == LoadFailure::Kind::error;
     if (failure.kind == LoadFailure::Kind::download && !download_in_load_) {
         // The engine reports the download itself just after; a navigation it
         // blocked ends the same way and is followed by nothing.
@@ -165,7 +225,7 @@ std::optional<PaneResult> PaneRules::link_refused(std::string_view uri) {
     return held_while_dialog(std::move(r));
 }
 
-PaneResult PaneRules::dialog_opened(DialogKind kind, Time now, std::string_view host) {
+PaneResult PaneRules::dialog_opened(DialogKind kind, Time now) {
     PaneResult r;
     if (unattended_) {
         r.dialog = PaneResult::Dialog::answer_at_once;
@@ -178,8 +238,6 @@ PaneResult PaneRules::dialog_opened(DialogKind kind, Time now, std::string_view 
         case PageGuard::Action::show_dialog:
             shown_dialog_ = kind;
             r.dialog = PaneResult::Dialog::show;
-            r.status = "Message from " + (host.empty() ? std::string("the page") : std::string(host)) +
-                       ": answer it in the box over the page";
             return r;
         case PageGuard::Action::answer_dialog_at_once:
             // As Cancel, and "leave this page?" lets a command of ours go ahead.
@@ -262,9 +320,15 @@ PaneResult PaneRules::handed_to_default_browser(std::string_view uri, std::strin
     return r;
 }
 
+LoadStatus::State PaneRules::load_state() const {
+    if (hung_ && !status_.crashed()) return {LoadState::failed, std::string(not_responding_text)};
+    return status_.load_state();
+}
+
 void PaneRules::page_gone(PaneResult& r) {
     ping_sent_.reset();
-    hung_ = waited_ = false;
+    hung_ = false;
+    waited_at_.reset();
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;
     awaiting_.reset();
     process_starting_ = true;  // the next load's process has to come up first
@@ -272,9 +336,18 @@ void PaneRules::page_gone(PaneResult& r) {
 
 PaneResult PaneRules::tick(Time now, bool on_screen) {
     PaneResult r;
-    if (status_.crashed() || !(on_screen || awaiting_)) return r;
+    const bool stalled = last_tick_ && now - *last_tick_ > hang_after;
+    last_tick_ = now;
+    if (status_.crashed()) return r;
+    if (ping_sent_ && stalled) ping_sent_ = now;
+    if (guard_.dialog_open()) {
+        // The page waits on the user: it answers once its dialog is answered.
+        if (ping_sent_) ping_sent_ = now;
+        return r;
+    }
     if (!ping_sent_) {
-        ping_sent_ = now;
+        if (!on_screen && last_asked_ && now - *last_asked_ < background_tick_every) return r;
+        ping_sent_ = last_asked_ = now;
         r.ping = ++last_ping_;
         return r;
     }
@@ -290,7 +363,7 @@ PaneResult PaneRules::tick(Time now, bool on_screen) {
         if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;
         return example_name_page_for_load(std::move(r));
     }
-    if (on_screen && !bar_shown_ && !waited_) {
+    if (on_screen && !bar_shown_ && !(waited_at_ && now - *waited_at_ < hang_after)) {
         bar_shown_ = true;
         r.hang_bar = true;
     }
@@ -302,14 +375,15 @@ PaneResult PaneRules::ping_answered(unsigned ping) {
     if (ping != last_ping_ || !ping_sent_) return r;  // one asked before the page was ended
     process_starting_ = false;
     ping_sent_.reset();
-    hung_ = waited_ = false;
+    hung_ = false;
+    waited_at_.reset();
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;
     return r;
 }
 
-PaneResult PaneRules::wait_for_page() {
+PaneResult PaneRules::wait_for_page(Time now) {
     PaneResult r;
-    waited_ = true;
+    waited_at_ = now;
     if (std::exchange(bar_shown_, false)) r.hang_bar = false;
     return r;
 }

@@ -20,13 +20,36 @@ namespace orvanta {
 
 enum class LoadEvent { started, redirected, committed, finished };
 
+// What the bar over a page that does not answer says, and its tab's sign.
+inline constexpr std::string_view not_responding_text = "This page is not responding.";
+
 // A failed load: which kind of failure the engine's pane took its error
-// for, and the engine's message.
+// for, the engine's message, and what went wrong in the rules' words.
 struct LoadFailure {
     using Kind = LoadStatus::Failure;
+    enum class Cause {
+        other,
+        refused,       // the server took no connection
+        no_such_host,  // the name was not found
+        timed_out,
+        unreachable,   // no way to the server: offline
+        broken_off,    // the connection broke off before the page came
+        certificate,   // the site's certificate was not accepted
+        cannot_show,   // an address or a kind of page the pane does not open
+        no_such_file,
+    };
     Kind kind = Kind::error;
     std::string message;
+    Cause cause = Cause::other;
 };
+
+// The page of our own that a failed load shows in its pane: the tab's
+// caption ("" for none), the address that failed, what went wrong in plain
+// words with the engine's own message, and a "Try again" button that loads
+// the address again.
+std::string failed_load_page(std::string_view caption, std::string_view address, const LoadFailure& failure);
+// What went wrong, as a sentence.
+std::string_view cause_in_words(LoadFailure::Cause cause);
 enum class DialogKind { alert, confirm, prompt, leave_page };
 
 // What the pane does with one event, in the order of these fields.
@@ -45,6 +68,8 @@ struct PaneResult {
     enum class Dialog { none, show, answer_at_once };
 
     bool refuse_navigation = false;    // the engine's navigation asked about is not to happen
+    // The failed load gets our page (failed_load_page), not the engine's own.
+    bool failed_page = false;
     std::optional<bool> close_dialog;  // close the open page dialog: Leave (true) or as Cancel
     bool end_web_process = false;      // the page's process is ended
     Dialog dialog = Dialog::none;
@@ -91,10 +116,9 @@ public:
     // engine's rule for a click: the refusal for an address no link may
     // open, nothing when it is to be loaded as the user's command.
     std::optional<PaneResult> link_refused(std::string_view uri);
-    // `host`: the asking page's host, "" when it has none. While its dialog
-    // shows, the status bar names the host: program chrome outside the page,
-    // where no page can write, so that a dialog a page draws itself lacks it.
-    PaneResult dialog_opened(DialogKind kind, Time now, std::string_view host = {});
+    // While its dialog shows, the loads' texts wait: the status bar has the
+    // dialog's line (see DialogLine).
+    PaneResult dialog_opened(DialogKind kind, Time now);
     PaneResult dialog_answered();
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();
@@ -118,21 +142,26 @@ public:
     // A moment after a result asked for it.
     PaneResult settle();
 
-    // The page's web process is asked something cheap every `tick_every`
-    // while the pane is on screen, or while a command of ours waits for the
-    // page to let go; it is hung when a question goes unanswered for
-    // `hang_after`. Then a command that waits is carried out after ending the
+    // The page's web process is asked something cheap on every tick, every
+    // `tick_every` while the pane is on screen and every
+    // `background_tick_every` (the most it is asked) while it is not; it is
+    // hung when a question goes unanswered for `hang_after`. Then a command
+    // that waits for the page to let go is carried out after ending the
     // process (a page that loops in its unload handlers would hold it up for
-    // good), and a pane on screen shows the bar until the page answers again
-    // or the user chooses Wait. A healthy page answers within milliseconds;
-    // the engine itself gives up on its web process after 3 s.
+    // good); on screen or not, the tab's sign says the page does not answer
+    // (load_state), and a pane on screen shows the bar, until the page
+    // answers again. Wait takes the bar away for `hang_after`: a page still
+    // hung then brings it back. A healthy page answers within milliseconds;
+    // the engine itself gives up on its web process after 3 s. Ticks more
+    // than `hang_after` apart say the window's own loop was held up (a web
+    // process launched on it, say): an answer could not have come in, and
+    // the question's time starts anew.
     static constexpr auto tick_every = std::chrono::milliseconds(500);
+    static constexpr auto background_tick_every = std::chrono::seconds(1);
     static constexpr auto hang_after = std::chrono::seconds(3);
     PaneResult tick(Time now, bool on_screen);
     PaneResult ping_answered(unsigned ping);
-    PaneResult wait_for_page();  // the bar's Wait: no bar for this hang
-    // Whether ticks are needed while the pane is off screen.
-    bool watching() const { return awaiting_.has_value(); }
+    PaneResult wait_for_page(Time now);  // the bar's Wait
     PaneResult download(DownloadEvent event, std::string_view what);
 
     // Commands of the user. `can_step`: the history has a page that way (back, forward).
@@ -146,9 +175,10 @@ public:
     bool showing_stand_in() const { return status_.crashed(); }
     // The page the stand-in page stands for: what the address box shows.
     const std::string& last_committed() const { return status_.last_committed(); }
-    // Where the user's loads are, for the tab's sign: after each result the
-    // pane reports it when it has changed.
-    const LoadStatus::State& load_state() const { return status_.load_state(); }
+    // Where the user's loads are, for the tab's sign, and the four-shop find
+    // and the price board: after each result the pane reports it when it has
+    // changed. A page that does not answer is failed while it does not.
+    LoadStatus::State load_state() const;
 
 private:
     PaneResult end_page(PageEnd why);
@@ -168,11 +198,13 @@ private:
     std::string started_uri_;        // of the load under way
     bool download_in_load_ = false;  // a download started since the load did
     std::optional<Time> ping_sent_;  // the question the web process has not answered yet
+    std::optional<Time> last_asked_;
+    std::optional<Time> last_tick_;
     unsigned last_ping_ = 0;
     bool hung_ = false;  // it went unanswered too long
     bool process_starting_ = true;
     bool bar_shown_ = false;
-    bool waited_ = false;  // the user chose Wait for this hang
+    std::optional<Time> waited_at_;  // the user chose Wait for this hang then
     struct Awaiting {
         PaneCommand command;
         Time at;

@@ -207,9 +207,14 @@ void ShopFind::show_shop(int s) {
         show_result();
 }
 
+void ShopFind::show_match(int s, unsigned match) {
+    if (!open_ || s < 0 || s >= shop_count || match == 0) return;
+    go_to({s, match});
+}
+
 // Shows a match. The next or previous one of the same shop is the engine's
-// own step; any other is searched from the top of the page, and the last
-// match is one step back from the first, round the end of the page.
+// own step; any other is searched from the top of the page and stepped to
+// from the first, the last one step back round the end of the page.
 void ShopFind::go_to(ShopPlace target) {
     Shop& shop = shops_[target.shop];
     const bool same_shop = target.shop == place_.shop && place_.match != 0;
@@ -228,9 +233,14 @@ void ShopFind::go_to(ShopPlace target) {
         // Searched again to start from the top; the count it brings is the same
         // unless the page changed, and then it is the one to show.
         ask_count(target.shop);
-        if (target.match != 1) {
+        if (target.match != 1 && target.match == steps_in(counts_[target.shop])) {
             shop.asked.push_back(Asked::step);
             shop.pane->find_previous();
+        } else {
+            for (unsigned m = 1; m < target.match; ++m) {
+                shop.asked.push_back(Asked::step);
+                shop.pane->find_next();
+            }
         }
     }
     place_ = target;

@@ -71,9 +71,10 @@ public:
     void text_changed();
     void next(int current_page);
     void previous(int current_page);
-    void show_shop(int shop);      // a click on a shop's button: its tab and first match
-    void page_switched(int page);  // the bar goes along; steps go on from the new page
-    void prices_requested();       // US or EU Prices: every count afresh
+    void show_shop(int shop);                   // a click on a shop's button: its tab and first match
+    void show_match(int shop, unsigned match);  // its tab and its match `match` (from 1)
+    void page_switched(int page);               // the bar goes along; steps go on from the new page
+    void prices_requested();                    // US or EU Prices: every count afresh
     void pane_clicked(const BrowserPane* pane);
 
     // What the panes report, whether or not the bar is open.

@@ -14,6 +14,9 @@ void set_accessible_role(Gtk::Widget& widget, AccessibleRole role) {
         case AccessibleRole::status_bar:
             atk_object_set_role(gtk_widget_get_accessible(widget.gobj()), ATK_ROLE_STATUSBAR);
             break;
+        case AccessibleRole::alert:
+            atk_object_set_role(gtk_widget_get_accessible(widget.gobj()), ATK_ROLE_ALERT);
+            break;
     }
 }
 

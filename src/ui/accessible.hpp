@@ -12,7 +12,7 @@ namespace orvanta {
 void set_accessible_name(Gtk::Widget& widget, std::string_view name);
 // What kind of control a screen reader says it is, where the widget alone
 // does not tell (a box that is the status bar).
-enum class AccessibleRole { status_bar };
+enum class AccessibleRole { status_bar, alert };
 void set_accessible_role(Gtk::Widget& widget, AccessibleRole role);
 // `label` names each of `widgets` (a heading over its list, entry box and
 // buttons): labelled-by on each of them, label-for on the label.

@@ -30,6 +30,9 @@ box.find-bar { background-color: rgb(246, 245, 244); border: 1px solid rgba(0, 0
 box.find-bar label.find-result { color: rgb(0, 0, 0); }
 box.find-bar button image { color: rgb(0, 0, 0); }
 box.find-bar entry.not-found { background-color: rgb(255, 221, 221); }
+box.price-board { background-color: rgb(246, 245, 244); border: 1px solid rgba(0, 0, 0, 0.4); border-bottom-width: 0;
+                  border-radius: 4px 4px 0 0; padding: 3px 4px; }
+box.price-board entry.not-found { background-color: rgb(255, 221, 221); }
 button.us-prices { font-family: "MS Sans Serif", "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 9.75pt; }
 notebook.seller-tabs > header tab label { color: rgb(0, 0, 128); }
 /* The tab strip takes 480 twips (32 px), as the pages' places assume. */

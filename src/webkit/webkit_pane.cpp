@@ -13,6 +13,7 @@
 #include "browse/address_text.hpp"
 #include "browse/download_rule.hpp"
 #include "browse/example_names.hpp"
+#include "ui/accessible.hpp"
 #include "webkit/webkit_downloads.hpp"
 
 namespace orvanta {
@@ -45,6 +46,38 @@ std::string origin_of(const std::string& uri) {
 
 PaneRules::Time now() { return PageGuard::Clock::now(); }
 
+// What went wrong with a load the engine could not make, in the rules' words.
+LoadFailure::Cause cause_of(const GError* error) {
+    using Cause = LoadFailure::Cause;
+    if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+            case G_IO_ERROR_CONNECTION_REFUSED:
+                return Cause::refused;
+            case G_IO_ERROR_TIMED_OUT:
+                return Cause::timed_out;
+            case G_IO_ERROR_NETWORK_UNREACHABLE:
+            case G_IO_ERROR_HOST_UNREACHABLE:
+                return Cause::unreachable;
+            case G_IO_ERROR_CONNECTION_CLOSED:  // also G_IO_ERROR_BROKEN_PIPE
+            case G_IO_ERROR_PARTIAL_INPUT:
+                return Cause::broken_off;
+            case G_IO_ERROR_NOT_FOUND:
+                return Cause::no_such_file;
+            default:
+                return Cause::other;
+        }
+    }
+    if (error->domain == G_RESOLVER_ERROR) return Cause::no_such_host;
+    if (error->domain == G_TLS_ERROR) return Cause::certificate;
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST))
+        return Cause::no_such_file;
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT))
+        return Cause::cannot_show;
+    return Cause::other;
+}
+
 // The engine's error in the rules' words.
 LoadFailure failure_of(const GError* error) {
     using Kind = LoadFailure::Kind;
@@ -55,7 +88,7 @@ LoadFailure failure_of(const GError* error) {
         return {Kind::download, std::move(message)};
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
         return {Kind::cancelled, std::move(message)};
-    return {Kind::error, std::move(message)};
+    return {Kind::error, std::move(message), cause_of(error)};
 }
 
 DialogKind kind_of(WebKitScriptDialog* dialog) {
@@ -160,11 +193,18 @@ struct WebKitPane::Signals {
                                                 webkit_web_view_get_estimated_load_progress(v)));
     }
 
-    static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+    static gboolean load_failed(WebKitWebView* v, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
         auto& self = pane(data);
         self.start_watch_.load_alive();
-        self.carry_out(self.rules_.load_failed(text_or_empty(uri), failure_of(error)));
-        return FALSE;  // the engine shows its own error page
+        const LoadFailure failure = failure_of(error);
+        const PaneResult r = self.rules_.load_failed(text_or_empty(uri), failure);
+        self.carry_out(r);
+        if (!r.failed_page) return FALSE;
+        // At the failed address, as the engine's own page would stand: the
+        // address box says where it is, and a reload loads that address again.
+        webkit_web_view_load_alternate_html(v, failed_load_page(self.caption(), text_or_empty(uri), failure).c_str(),
+                                            text_or_empty(uri).c_str(), nullptr);
+        return TRUE;
     }
 
     static void progress(WebKitWebView* v, GParamSpec*, gpointer data) {
@@ -242,8 +282,7 @@ struct WebKitPane::Signals {
     static gboolean script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
         auto& self = pane(data);
         const DialogKind kind = kind_of(dialog);
-        const PaneResult result =
-            self.rules_.dialog_opened(kind, now(), origin_of(text_or_empty(webkit_web_view_get_uri(self.view_))));
+        const PaneResult result = self.rules_.dialog_opened(kind, now());
         if (result.dialog == PaneResult::Dialog::show) self.show_script_dialog(dialog, kind);
         if (result.dialog == PaneResult::Dialog::answer_at_once &&
             (kind == DialogKind::confirm || kind == DialogKind::leave_page))
@@ -294,9 +333,14 @@ WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
     // In the pane only while shown: hidden buttons would still be listed to
     // screen readers, five panes' worth of them.
     stop_page_.signal_clicked().connect([this] { stop(); });
-    wait_.signal_clicked().connect([this] { carry_out(rules_.wait_for_page()); });
-    // While the pane is on screen its web process is watched.
-    frame_->signal_map().connect([this] { watch(); });
+    wait_.signal_clicked().connect([this] { carry_out(rules_.wait_for_page(now())); });
+    // Screen readers hear of the bar as it comes: an alert, named by its text.
+    set_accessible_role(hang_bar_, AccessibleRole::alert);
+    set_accessible_name(hang_bar_, not_responding_text);
+    // The web process is watched all the time, more closely on screen. A page
+    // found hung behind its tab shows the bar as soon as it comes to the front.
+    placed_[0] = frame_->signal_map().connect([this] { tick(); });
+    placed_[1] = frame_->signal_unmap().connect([this] { watch(); });
     pings_ = g_cancellable_new();
     view_widget_->show();
     frame_->show();
@@ -326,6 +370,8 @@ WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
 }
 
 WebKitPane::~WebKitPane() {
+    // The frame goes after this, and is unmapped as it goes.
+    for (auto& c : placed_) c.disconnect();
     if (stand_in_source_) g_source_remove(stand_in_source_);
     if (watch_source_) g_source_remove(watch_source_);
     if (settle_source_) g_source_remove(settle_source_);
@@ -362,17 +408,25 @@ void WebKitPane::run_command(const PaneCommand& command, bool can_step) {
     watch();
 }
 
+void WebKitPane::tick() {
+    carry_out(rules_.tick(now(), frame_->get_mapped()));
+    watch();
+}
+
+// Ticks at the pace the pane's place asks for: on screen or behind its tab.
 void WebKitPane::watch() {
-    if (tick_source_) return;
+    const auto every = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           frame_->get_mapped() ? PaneRules::tick_every : PaneRules::background_tick_every)
+                           .count();
+    if (tick_source_ != 0 && tick_ms_ == every) return;
+    if (tick_source_ != 0) g_source_remove(tick_source_);
+    tick_ms_ = every;
     tick_source_ = g_timeout_add(
-        std::chrono::duration_cast<std::chrono::milliseconds>(PaneRules::tick_every).count(),
+        static_cast<guint>(every),
         [](gpointer data) -> gboolean {
             auto* pane = static_cast<WebKitPane*>(data);
-            const bool on_screen = pane->frame_->get_mapped();
-            pane->carry_out(pane->rules_.tick(now(), on_screen));
-            if (on_screen || pane->rules_.watching()) return G_SOURCE_CONTINUE;
-            pane->tick_source_ = 0;
-            return G_SOURCE_REMOVE;
+            pane->carry_out(pane->rules_.tick(now(), pane->frame_->get_mapped()));
+            return G_SOURCE_CONTINUE;
         },
         this);
 }
@@ -383,14 +437,15 @@ void WebKitPane::ask_web_process(unsigned ping) {
         unsigned ping;
     };
     // Any answer will do, an error too: only one that never comes counts.
-    // Its own script world: the page can neither see nor answer it.
-    webkit_web_view_evaluate_javascript(
-        view_, "0", -1, "orvanta-watch", nullptr, pings_,
+    // Whether Copy can run is answered on the web process's main thread, as
+    // the page's scripts run, and needs no script of its own: the cheapest
+    // question there is (the page can neither see nor answer it).
+    webkit_web_view_can_execute_editing_command(
+        view_, WEBKIT_EDITING_COMMAND_COPY, pings_,
         [](GObject* view, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Question> q(static_cast<Question*>(data));
             GError* error = nullptr;
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
-                g_object_unref(value);
+            webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
             const bool cut_off = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
             const bool ran = error == nullptr;
             g_clear_error(&error);
@@ -528,9 +583,10 @@ void WebKitPane::show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind)
     const std::string default_text = kind == DialogKind::prompt
                                          ? text_or_empty(webkit_script_dialog_prompt_get_default_text(dialog))
                                          : std::string();
-    dialog_.open(kind, origin_of(text_or_empty(webkit_web_view_get_uri(view_))),
-                 text_or_empty(webkit_script_dialog_get_message(dialog)), default_text,
+    const std::string host = origin_of(text_or_empty(webkit_web_view_get_uri(view_)));
+    dialog_.open(kind, host, text_or_empty(webkit_script_dialog_get_message(dialog)), default_text,
                  [this](bool confirmed, const std::string& text) { answer_script_dialog(confirmed, text); });
+    report_page_dialog(true, host);
 }
 
 void WebKitPane::answer_script_dialog(bool confirmed, const std::string& text) {
@@ -549,6 +605,7 @@ void WebKitPane::answer_script_dialog(bool confirmed, const std::string& text) {
     }
     webkit_script_dialog_close(dialog);
     webkit_script_dialog_unref(dialog);
+    report_page_dialog(false, {});
     carry_out(rules_.dialog_answered());
 }
 

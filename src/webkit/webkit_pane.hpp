@@ -8,6 +8,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,7 +101,8 @@ private:
     void answer_script_dialog(bool confirmed, const std::string& text);
     void run_menu_item(MenuItem item, const std::string& uri);
     void schedule_start_watch();
-    void watch();  // ticks run while the rules need them
+    void watch();  // ticks run at the pace of the pane's place
+    void tick();
     void ask_web_process(unsigned ping);
 
     PaneDesktop desktop_;
@@ -109,7 +111,7 @@ private:
     std::unique_ptr<Frame> frame_;  // the view with room for a page's dialog over it
     PageDialog dialog_;
     Gtk::Box hang_bar_{Gtk::ORIENTATION_HORIZONTAL, 8};
-    Gtk::Label hang_text_{"This page is not responding."};
+    Gtk::Label hang_text_{std::string(not_responding_text)};
     Gtk::Button stop_page_{"Stop page"}, wait_{"Wait"};
     PaneRules rules_;
     LostStartWatch start_watch_;
@@ -124,7 +126,9 @@ private:
     unsigned watch_source_ = 0;                    // pending check of the load start_watch_ follows...
     PaneRules::Time watch_at_{};                   // ...due then
     unsigned settle_source_ = 0;                   // pending timeout that settles an interrupted load
-    unsigned tick_source_ = 0;                     // the watch on the web process
+    unsigned tick_source_ = 0;                     // the watch on the web process...
+    long tick_ms_ = 0;                             // ...ticking this often
+    std::array<sigc::connection, 2> placed_;       // the frame mapped and unmapped
     GCancellable* pings_ = nullptr;                // questions to the web process, cut off with the pane
     const char* stand_in_html_ = nullptr;
 

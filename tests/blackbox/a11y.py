@@ -6,6 +6,14 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
                                   headings label their lists, entry boxes and buttons
   a11y.py tabs                    the six page tabs and no more, each with no sign
                                   described once its page has loaded; a status bar
+  a11y.py tab-description NAME TEXT [SECONDS]
+                                  waits until the page tab NAME is described as TEXT
+                                  (a TEXT ending in * as any text that starts so)
+  a11y.py alert TEXT yes|no [SECONDS]
+                                  waits until an alert named TEXT is (not) on screen
+  a11y.py press NAME              presses the push button NAME that is on screen
+  a11y.py page-text               prints the text of the page in the tab in front
+  a11y.py page-press NAME         presses the button NAME in the page in front
   a11y.py find-result REGEX       waits until the find bar shows a text matching REGEX
   a11y.py find-bar-shown yes|no   waits until the find bar is (not) on screen
   a11y.py find-bar-inside         the find bar's text box lies inside the window,
@@ -42,8 +50,18 @@ def program():
     fail("the main window is not on the accessibility bus")
 
 
+def process_of(node):
+    try:
+        return node.get_process_id()
+    except Exception:  # gone, as an ended web process's document is
+        return None
+
+
 def controls(root):
-    """Every object under root, but not into the web pages' own documents."""
+    """Every object under root of root's own process: not the web pages'
+    documents, which their web processes answer for (a page that loops holds
+    every question to it for the bus's 25 s timeout)."""
+    own = root.get_process_id()
     stack = [root]
     while stack:
         node = stack.pop()
@@ -53,7 +71,7 @@ def controls(root):
             continue
         yield node
         if role != pyatspi.ROLE_DOCUMENT_WEB:
-            stack.extend(child for child in node if child is not None)
+            stack.extend(child for child in node if child is not None and process_of(child) == own)
 
 
 def showing(node):
@@ -113,6 +131,27 @@ def check_tabs():
     tabs, bars = wait_for("the page tabs are not the six, each without a sign",
                           lambda f: (lambda t: (t == (wanted, 1), t))(tabs_and_bar(f)))
     print(f"{len(tabs)} page tabs, {bars} status bar")
+
+
+def page_in_front():
+    """The document of the page in the tab in front, in its web process."""
+    for tab in controls(program()):
+        if tab.getRole() == pyatspi.ROLE_PAGE_TAB and tab.getState().contains(pyatspi.STATE_SELECTED):
+            stack = [tab]
+            while stack:
+                node = stack.pop()
+                if node.getRole() == pyatspi.ROLE_DOCUMENT_WEB:
+                    return node
+                stack.extend(child for child in node if child is not None)
+    fail("no page in the tab in front")
+
+
+def page_nodes(document):
+    stack = [document]
+    while stack:
+        node = stack.pop()
+        yield node
+        stack.extend(child for child in node if child is not None)
 
 
 def wait_for(describe, condition, timeout=8.0):
@@ -186,6 +225,56 @@ if __name__ == "__main__":
         check_names()
     elif command == "tabs":
         check_tabs()
+    elif command == "tab-description":
+        name, want = sys.argv[2], sys.argv[3]
+        seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 8.0
+        def description(frame):
+            tabs = [n for n in controls(frame) if n.getRole() == pyatspi.ROLE_PAGE_TAB and n.name == name]
+            if not tabs:
+                return None
+            tabs[0].clear_cache()  # what this process read last is not what the program says now
+            return tabs[0].description
+        def matches(d):
+            return d is not None and (d.startswith(want[:-1]) if want.endswith("*") else d == want)
+        wait_for(f"the tab {name!r} is not described as {want!r}",
+                 lambda f: (lambda d: (matches(d), d))(description(f)), seconds)
+    elif command == "alert":
+        text, want = sys.argv[2], sys.argv[3] == "yes"
+        seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 8.0
+        def alert_shown(frame):
+            alerts = [n for n in controls(frame) if n.getRole() == pyatspi.ROLE_ALERT and n.name == text]
+            for n in alerts:
+                n.clear_cache()
+            return any(showing(n) for n in alerts)
+        wait_for(f"the alert {text!r} is {'not ' if want else ''}on screen",
+                 lambda f: (lambda a: (a == want, a))(alert_shown(f)), seconds)
+    elif command == "page-text":
+        texts = []
+        for node in page_nodes(page_in_front()):
+            try:
+                text = node.queryText()
+                texts.append(text.getText(0, text.characterCount))
+            except NotImplementedError:
+                pass
+        print(" ".join(t.replace("\ufffc", "").strip() for t in reversed(texts) if t.strip()))
+    elif command == "page-press":
+        buttons = [n for n in page_nodes(page_in_front())
+                   if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == sys.argv[2]]
+        if not buttons:
+            fail(f"no button {sys.argv[2]!r} in the page")
+        buttons[0].queryAction().doAction(0)
+    elif command == "press":
+        buttons = [n for n in controls(program())
+                   if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == sys.argv[2] and showing(n)]
+        if not buttons:
+            fail(f"no push button {sys.argv[2]!r} on screen")
+        action = buttons[0].queryAction()
+        for i in range(action.nActions):
+            if action.getName(i) == "click":
+                action.doAction(i)
+                break
+        else:
+            fail(f"the push button {sys.argv[2]!r} cannot be clicked")
     elif command == "find-result":
         wanted = re.compile(sys.argv[2])
         print(wait_for(f"the find bar never showed {sys.argv[2]}",

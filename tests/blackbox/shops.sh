@@ -19,7 +19,7 @@ A11Y="/usr/bin/python3 $HERE/a11y.py"
 SHOPS="/usr/bin/python3 $HERE/shops_a11y.py"
 # The checks over the bus end the script when they fail.
 a11y() { $A11Y "$@" || fail "a11y.py $*"; }
-shops() { $SHOPS "$@" || fail "shops_a11y.py $*"; }
+shops() { $SHOPS "$@" || { /usr/bin/python3 -c "import sys; sys.path.insert(0, \"$HERE\"); import a11y, pyatspi; [print(repr(n.name), repr(n.description)) for n in a11y.controls(a11y.program()) if n.getRole() == pyatspi.ROLE_PAGE_TAB]"; tail -5 "$OUT/program.log"; fail "shops_a11y.py $*"; }; }
 MAIN='Orvanta - (WOW)'
 HOLD=4
 
@@ -145,7 +145,8 @@ for tab in SwagVault EGRICH MySuperSales BroGame; do
 done
 
 # EU Prices with the bar open: BroGame's page fails, "–" and a warning on its
-# tab with the status text as tooltip; US Prices takes it away again.
+# tab with the status text as tooltip; our page in BroGame's tab, whose Try
+# again loads it once the site answers; US Prices takes the rest away.
 xdotool key ctrl+shift+f
 shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales 2" "BroGame 4"
 click_control "push button" "EU Prices"
@@ -174,6 +175,31 @@ for attempt in 1 2 3 4 5 6; do
 done
 [ "$($SHOPS tabs)" = "Home SwagVault EGRICH MySuperSales BroGame Trade/Wish" ] || fail "tabs renamed: $($SHOPS tabs)"
 xdotool mousemove 5 5
+# BroGame's tab: our page says which shop, which address, why, and what to
+# do; once the site answers again, its Try again loads the page and counts it.
+click_control "page tab" "BroGame"
+shops tab BroGame
+for _ in $(seq 50); do
+    text=$($A11Y page-text) && [[ "$text" == *"Try again"* ]] && break
+    sleep 0.1
+done
+for part in "BroGame" "This page could not be opened" "http://127.0.0.1:$PORT/world-of-warcraft-eu-c-326.html" \
+    "The connection to the site broke off before the page came." "The web engine said:"; do
+    [[ "$text" == *"$part"* ]] || fail "the failed page does not say \"$part\": $text"
+done
+shot failed-page
+a11y tab-description BroGame "Cannot open http://127.0.0.1:$PORT/world-of-warcraft-eu-c-326.html: *"
+shops buttons "SwagVault 7" "EGRICH 7" "MySuperSales 6" "BroGame –"
+asked=$(grep -cxF /world-of-warcraft-eu-c-326.html "$SITE_LOG")
+(exec 3<>/dev/tcp/127.0.0.1/"$PORT" && printf 'GET /heal HTTP/1.0\r\n\r\n' >&3 && cat <&3 >/dev/null)
+$A11Y page-press "Try again" || fail "no Try again in the failed page"
+for _ in $(seq 50); do
+    [ "$(grep -cxF /world-of-warcraft-eu-c-326.html "$SITE_LOG")" -gt "$asked" ] && break
+    sleep 0.1
+done
+[ "$(grep -cxF /world-of-warcraft-eu-c-326.html "$SITE_LOG")" -gt "$asked" ] || fail "Try again did not load the page again"
+shops buttons "SwagVault 7" "EGRICH 7" "MySuperSales 6" "BroGame 0"
+a11y tab-description BroGame ""
 click_control "push button" "US Prices"
 shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales 2" "BroGame 4"
 [ "$(sign_pixels after-failed BroGame)" = 0 ] || fail "the warning stays beside BroGame after its next load"

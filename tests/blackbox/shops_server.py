@@ -2,7 +2,8 @@
 """Loopback web server for the four-shop find: each seller's start, US and EU
 page holds a known number of "Argent Dawn" (in mixed case) among other realms.
 The MySuperSales US page is held back for HOLD seconds; the BroGame EU page
-is a connection closed without an answer, so that its load fails. With ROWS
+is a connection closed without an answer, so that its load fails, until
+/heal has been asked for. With ROWS
 set, every shop page is a table of that many rows (for the benchmark), and
 every 97th row is "Argent Dawson", so that the n of "argent dawn" changes
 every count.
@@ -35,6 +36,7 @@ PAGES = {
 }
 HELD = "/mg/?gid=37"
 FAILING = "/world-of-warcraft-eu-c-326.html"  # BroGame EU
+healed = False
 
 
 def shop_page(shop, matches):
@@ -58,7 +60,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with open(log_path, "a") as log:
             log.write(self.path + "\n")
-        if self.path == FAILING:
+        global healed
+        if self.path == "/heal":
+            healed = True
+        if self.path == FAILING and not healed:
             self.connection.shutdown(socket.SHUT_RDWR)
             self.close_connection = True
             return

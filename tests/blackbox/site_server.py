@@ -3,7 +3,7 @@
 naming it, with three links; /prices gets a long price table (Argent Dawn
 four times, in two spellings) under a 100 x 100 red square. A few paths are
 hostile pages (a script that never ends, an alert loop, a page that sends
-itself to a file) and the file they lead to. Every request line is appended
+itself to a file, one that asks once its tab is left) and the file they lead to. Every request line is appended
 to a log file."""
 import http.server
 import sys
@@ -32,6 +32,9 @@ HOSTILE = {
     "/loop": page("loop", "<h1>looping</h1><script>for(;;){}</script>"),
     "/alerts": page("alerts", "<h1>alerts</h1><script>setTimeout(function(){for(;;){alert('again')}}, 50)</script>"),
     "/sends-to-file": page("sends", "<h1>sends</h1><script>setTimeout(function(){location='/evil.sh'}, 50)</script>"),
+    # Asks its question once its tab is left, as a page in a hidden tab may.
+    "/asks-when-hidden": page("asks", "<h1>asks when hidden</h1><script>document.addEventListener("
+                              "'visibilitychange', function () { if (document.hidden) alert('Your card?') })</script>"),
     "/links": page("Gold / Prices: EU", "<a href='/evil.sh' style='display:block;width:400px;height:150px;"
                    "background:#8080ff'>save the file</a><p>plain text</p>"),
 }

@@ -292,21 +292,34 @@ TEST_F(HostilePages, APageThatStopsAnsweringGetsABarOverItsPaneWithStopPageAndWa
     pump_for(300);
     take_shot("hang-bar");
 
-    // Wait: no bar for this hang.
-    pane(2).wait_button().clicked();
-    EXPECT_FALSE(pane(2).hang_bar_shown());
-    pump_for(4000);
-    EXPECT_FALSE(pane(2).hang_bar_shown());
+    // Screen readers are told of it as it comes: an alert, named by its text.
+    AtkObject* bar = gtk_widget_get_accessible(GTK_WIDGET(pane(2).stop_page_button().get_parent()->gobj()));
+    EXPECT_EQ(atk_object_get_role(bar), ATK_ROLE_ALERT);
+    EXPECT_STREQ(atk_object_get_name(bar), "This page is not responding.");
+    const auto& sign = window->tab_label(2).warning;
+    EXPECT_TRUE(sign.get_visible());
+    EXPECT_EQ(const_cast<Gtk::Image&>(sign).get_tooltip_text(), "This page is not responding.");
 
-    // Refresh ends the hung page and loads it again: a new hang. Off screen
-    // its pane is not watched; on screen again the bar comes back.
+    // Wait: the bar goes, and comes back while the page still does not answer; the sign stays.
+    pane(2).wait_button().clicked();
+    const auto waited = std::chrono::steady_clock::now();
+    EXPECT_FALSE(pane(2).hang_bar_shown());
+    pump_for(1500);
+    EXPECT_FALSE(pane(2).hang_bar_shown());
+    EXPECT_TRUE(sign.get_visible());
+    ASSERT_TRUE(wait_until([&] { return pane(2).hang_bar_shown(); }, 6000));
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - waited).count(), 2.9);
+
+    // Refresh ends the hung page and loads it again: a new hang, found while
+    // its pane is behind another tab, which shows the bar at once when it is
+    // in front again.
     window->Command18.clicked();
     ASSERT_TRUE(wait_until([&] { return title(2) == "hang" && !pane(2).load_progress(); }, 10000));
     window->SSTab1.set_current_page(3);
-    pump_for(5000);
+    ASSERT_TRUE(wait_until([&] { return sign.get_visible(); }, 8000));
     EXPECT_FALSE(pane(2).hang_bar_shown());
     window->SSTab1.set_current_page(2);
-    ASSERT_TRUE(wait_until([&] { return pane(2).hang_bar_shown(); }, 6000));
+    EXPECT_TRUE(pane(2).hang_bar_shown()) << "not at once";
 
     // Stop page ends the page's web process, as Stop does on a hung page.
     pane(2).stop_page_button().clicked();

@@ -48,6 +48,7 @@ public:
     void raise_find_result(unsigned matches) { report_find_result(matches); }
     void raise_load_state(LoadState state, const std::string& text = {}) { report_load_state(state, text); }
     void raise_history_change() { report_history_change(); }
+    void raise_page_dialog(bool open, const std::string& host = {}) { report_page_dialog(open, host); }
     // Answers the oldest read_rows still open; false when none is.
     bool answer_rows(RowsRead rows) {
         if (row_reads.empty()) return false;

@@ -540,6 +540,68 @@ TEST_F(BrowsingTest, EachPanesTabShowsItsOwnLoadSign) {
     EXPECT_EQ(window.signs[3].tooltip, "");
 }
 
+// The line that names who asks vouches for the box on screen: a page in a
+// hidden tab cannot lend it to a box the page on screen draws itself.
+TEST_F(BrowsingTest, ADialogsLineShowsOnlyWhileItsTabIsOnScreenAndAHiddenOneWaitsWithASign) {
+    const std::string over_page = "Message from b.test: answer it in the box over the page";
+    const std::string waiting = "A message from b.test is waiting in the MySuperSales tab";
+    const TabSign waits{TabSign::Kind::message, "A message from b.test is waiting in this tab"};
+    const TabSign loading{TabSign::Kind::loading, {}};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::string status;  // afterwards
+        TabSign sign3;       // of the MySuperSales tab
+    };
+    const auto at = [&](int page) {
+        return [this, page] {
+            window.page = page;
+            browsing->page_switched();
+        };
+    };
+    window.page = 1;
+    pane(3).raise_load_state(LoadState::started);
+    const Step steps[] = {
+        {"a dialog opens in a hidden tab", [&] { pane(3).raise_page_dialog(true, "b.test"); }, waiting, waits},
+        {"the pane on screen speaks", [&] { pane(1).raise_status("Done"); }, "Done", waits},
+        {"its tab comes on screen", at(3), over_page, loading},
+        {"another pane's text does not replace the line", [&] { pane(1).raise_status("Opening x"); }, over_page,
+         loading},
+        {"to another tab: the line says where the dialog waits", at(2), waiting, waits},
+        {"back", at(3), over_page, loading},
+        {"to the lists' page: the line goes there too", at(5), waiting, waits},
+        {"the dialog closes in its hidden tab", [&] { pane(3).raise_page_dialog(false); }, waiting, loading},
+        {"a pane page again: the panes speak", at(1), waiting, loading},
+        {"and it shows", [&] { pane(3).raise_status("Done"); }, "Done", loading},
+        {"a dialog of a page with no host opens on screen",
+         [&] {
+             window.page = 3;
+             browsing->page_switched();
+             pane(3).raise_page_dialog(true, "");
+         },
+         "Message from the page: answer it in the box over the page", loading},
+        {"one in a hidden tab meanwhile leaves the line on screen", [&] { pane(4).raise_page_dialog(true, "c.test"); },
+         "Message from the page: answer it in the box over the page", loading},
+        {"the dialog on screen closes: the pane speaks again",
+         [&] {
+             pane(3).raise_page_dialog(false);
+             pane(3).raise_status("Done");
+         },
+         "Done", loading},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(window.status, s.status);
+        EXPECT_EQ(window.signs[3], s.sign3);
+    }
+    EXPECT_EQ(window.signs[4], (TabSign{TabSign::Kind::message, "A message from c.test is waiting in this tab"}));
+    window.page = 4;
+    browsing->page_switched();
+    EXPECT_EQ(window.status, "Message from c.test: answer it in the box over the page");
+    EXPECT_EQ(window.signs[4].kind, TabSign::Kind::none);
+}
+
 TEST_F(BrowsingTest, TheBarsToggleGoesBetweenOnePageAndAllFourShops) {
     window.page = 2;
     window.bar_text = "argent";

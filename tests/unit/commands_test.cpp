@@ -179,6 +179,7 @@ struct RecordingWindow : WindowCommands, WindowSurface, FindBarSurface {
     void show_zoom(const std::optional<std::string>&) override {}
     void next_page() override { calls.push_back("next page"); }
     void previous_page() override { calls.push_back("previous page"); }
+    void copy_board() override { calls.push_back("copy board"); }
     void show_find_bar() override { calls.push_back("find bar"); }
     void hide_find_bar(bool) override { calls.push_back("find bar hidden"); }
     std::string find_text() const override { return "gold"; }
@@ -219,6 +220,7 @@ TEST(CommandActions, EachRowRunsItsOwnStep) {
         {Command::help_page, {"help"}, {}},
         {Command::about, {"about"}, {}},
         {Command::close, {"close"}, {}},
+        {Command::copy_board, {"copy board"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(command_row(c.command).name);

@@ -203,6 +203,21 @@ struct RecordingBar : FindBarSurface {
     std::string text, result = "result \"\"", buttons = "no buttons";
 };
 
+// The price board, telling in words what it is asked to show.
+struct RecordingBoard : BoardSurface {
+    explicit RecordingBoard(std::shared_ptr<CallLog> log) : log(std::move(log)) {}
+    void show_board(const std::string& text) override { log->push_back("board for " + text); }
+    void hide_board() override { log->push_back("board closed"); }
+    void shop_loading(int shop) override { log->push_back("shop " + std::to_string(shop) + " loading"); }
+    void shop_failed(int shop) override { log->push_back("shop " + std::to_string(shop) + " failed"); }
+    void shop_read(int shop, const RowsRead& rows) override {
+        const auto* read = std::get_if<PageRows>(&rows);
+        log->push_back("shop " + std::to_string(shop) +
+                       " read: " + (read ? std::to_string(read->rows.size()) + " rows" : std::string("none")));
+    }
+    std::shared_ptr<CallLog> log;
+};
+
 struct World {
     World() {
         for (int p = 0; p < find_pane_count; ++p) {
@@ -216,7 +231,8 @@ struct World {
     std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
     int page = 0;  // the current page: the user's switches and the bar's
     RecordingBar bar{log, page};
-    FindRules find{bar, {"SwagVault", "EGRICH", "MySuperSales", "BroGame"}};
+    RecordingBoard board{log};
+    FindRules find{bar, {"SwagVault", "EGRICH", "MySuperSales", "BroGame"}, &board};
     std::array<std::unique_ptr<RecordingPane>, find_pane_count> panes;
 };
 
@@ -286,6 +302,32 @@ Step progress(int page, std::optional<double> fraction) {
                 w.find.progress(w.panes[page].get());
             }};
 }
+Step compare() {
+    return {"Compare prices", [](World& w) { w.find.toggle_board(w.page); }};
+}
+Step close_board() {
+    return {"Esc in the board", [](World& w) { w.find.close_board(); }};
+}
+// Page `page` answers its oldest read with `rows` rows, or with why it has none.
+Step rows(int page, std::size_t count) {
+    return {"page " + std::to_string(page) + " sends " + std::to_string(count) + " rows", [=](World& w) {
+                PageRows read;
+                read.rows.resize(count);
+                if (!w.panes[page]->answer_rows(read)) w.log->push_back("no read out");
+            }};
+}
+Step rows_failed(int page) {
+    return {"page " + std::to_string(page) + " could not be read",
+            [=](World& w) { w.panes[page]->answer_rows(RowsFailure::script); }};
+}
+Step board_line(int shop, unsigned first_match) {
+    return {"board line of shop " + std::to_string(shop),
+            [=](World& w) { w.find.show_board_match(shop, first_match); }};
+}
+Step board_at_start() {
+    return {"board open at the last close", [](World& w) { w.find.open_board_once_started(); }};
+}
+
 // F3 and Ctrl+G on the current page: stepped, or passed on to the page.
 Step step_keys() {
     return {"F3 taken?",
@@ -443,6 +485,87 @@ TEST(FindRules, EventSequencesGiveWhatTheBarAndThePanesAreTold) {
           {next(), ""},
           {shops_on(2), "bar shown; " + asked_all + "; " + counting},
           {step_keys(), "keys taken"}}},
+        {"Compare prices opens the shops' find and the board; each page is read, a loading one once it has loaded",
+         {{type("argent"), ""},
+          {load(2, LoadState::started), ""},
+          {compare(), "bar shown; pane1 find argent; pane3 find argent; pane4 find argent; " + counting +
+                          "; board for argent; shop 0 loading; pane1 read_rows argent; shop 1 loading; shop 2 loading; "
+                          "pane3 read_rows argent; shop 3 loading; pane4 read_rows argent"},
+          {rows(3, 2), "shop 2 read: 2 rows"},
+          {rows_failed(1), "shop 0 read: none"},
+          {load(2, LoadState::finished), "pane2 find argent; shop 1 loading; pane2 read_rows argent"},
+          {rows(2, 50), "shop 1 read: 50 rows"},
+          {rows(4, 0), "shop 3 read: 0 rows"},
+          {compare(), "board closed"},
+          {step_keys(), "keys taken"}}},
+        {"a text typed while a read is out is read once it has answered; the older answer is not shown",
+         counted_on(1, {2, 0, 3, 0},
+                    {{compare(), "*"},
+                     {rows(2, 1), "shop 1 read: 1 rows"},
+                     {type("argentum"), "*"},
+                     {rows(1, 4), "pane1 read_rows argentum"},
+                     {rows(1, 2), "shop 0 read: 2 rows"},
+                     {rows(2, 0), "shop 1 read: 0 rows"}})},
+        {"a page that starts loading while it is read: the answer is dropped, and it is read once loaded",
+         counted_on(1, {2, 0, 3, 0},
+                    {{compare(), "*"},
+                     {load(3, LoadState::started),
+                      "buttons SwagVault 2 | EGRICH 0 | MySuperSales … | BroGame 0; shop 2 loading"},
+                     {rows(3, 7), ""},
+                     {load(3, LoadState::finished), "pane3 find argent; shop 2 loading; pane3 read_rows argent"},
+                     {rows(3, 3), "shop 2 read: 3 rows"}})},
+        {"US Prices with the board open: every shop loading, each read once loaded; a failed page says so",
+         counted_on(1, {2, 0, 3, 0},
+                    {{compare(), "*"},
+                     {prices(), counting + "; shop 0 loading; shop 1 loading; shop 2 loading; shop 3 loading"},
+                     {rows(1, 2), ""},
+                     {load(1, LoadState::started), "shop 0 loading"},
+                     {load(1, LoadState::finished), "pane1 find argent; shop 0 loading; pane1 read_rows argent"},
+                     {load(4, LoadState::started), "shop 3 loading"},
+                     {load(4, LoadState::failed),
+                      "buttons SwagVault … | EGRICH … | MySuperSales … | BroGame –; shop 3 failed"}})},
+        {"Esc in the bar closes the board with the shops' find, Esc in the board the board alone; late answers go "
+         "nowhere",
+         counted_on(1, {2, 0, 3, 0},
+                    {{compare(), "*"},
+                     {close_board(), "board closed"},
+                     {rows(1, 2), ""},
+                     {compare(), "*"},
+                     {esc(), "board closed; " + finished_all + "; no buttons; bar closed, page focused"},
+                     {rows(2, 2), ""},
+                     {rows(2, 2), ""},
+                     {close_board(), ""}})},
+        {"the toggle to one page closes the board; Compare prices there opens the shops' find again",
+         counted_on(2, {2, 3, 0, 0},
+                    {{compare(), "*"},
+                     {toggle(false), "board closed; " + finished_all + "; no buttons; bar shown; pane2 find argent"},
+                     {compare(), "pane2 find_finish; bar hidden; bar shown; " + asked_all + "; " + counting +
+                                     "; board for argent; shop 0 loading; pane1 read_rows argent; shop 1 loading; "
+                                     "pane2 read_rows argent; shop 2 loading; pane3 read_rows argent; shop 3 "
+                                     "loading; pane4 read_rows argent"}})},
+        {"a board line shows its shop's tab and its row's match, selected as a step selects it",
+         counted_on(0, {2, 0, 5, 0},
+                    {{compare(), "*"},
+                     {board_line(2, 3),
+                      "tab 3; pane3 find argent; pane3 find_next; pane3 find_next; "
+                      "pane3 find_next; result \"4 of 5\""},
+                     {board_line(2, 4), "pane3 find_next; result \"5 of 5\""},
+                     {board_line(0, 1), "tab 1; pane1 find argent; pane1 find_previous; result \"2 of 2\""},
+                     {close_board(), "board closed"},
+                     {board_line(2, 0), ""}})},
+        {"open at the last close: the board opens once the four start pages have loaded",
+         {{type("argent"), ""},
+          {load(1, LoadState::started), ""},
+          {load(3, LoadState::started), ""},
+          {board_at_start(), ""},
+          {load(1, LoadState::finished), ""},
+          {load(3, LoadState::failed),
+           "bar shown; pane1 find argent; pane2 find argent; pane4 find argent; buttons SwagVault \u2026 | EGRICH "
+           "\u2026 | MySuperSales \u2013 | BroGame \u2026; board for argent; shop 0 loading; pane1 read_rows argent; "
+           "shop 1 loading; pane2 read_rows argent; shop 2 failed; shop 3 loading; pane4 read_rows argent"},
+          {rows(1, 2), "shop 0 read: 2 rows"}}},
+        {"open at the last close, with the start pages loaded already: at once",
+         {{type("argent"), ""}, {board_at_start(), "*"}, {compare(), "board closed"}}},
         {"one page: only a page with a pane is searched; next opens a closed bar there",
          {{type("realm"), ""},
           {open_on(5), ""},
@@ -480,6 +603,10 @@ TEST(FindRules, EventSequencesGiveWhatTheBarAndThePanesAreTold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
+        for (int p = 1; p <= shop_count; ++p) {  // the start pages, loaded
+            w.panes[p]->raise_load_state(LoadState::started);
+            w.panes[p]->raise_load_state(LoadState::finished);
+        }
         for (const auto& [step, expected] : c.steps) {
             SCOPED_TRACE(step.name);
             w.log->clear();

@@ -53,6 +53,7 @@ std::string described(const PaneResult& r) {
             parts.push_back("example page " + r.call.address);
             break;
     }
+    if (r.failed_page) parts.push_back("our failed page");
     switch (r.stand_in) {
         case PaneResult::StandIn::none:
             break;
@@ -110,11 +111,11 @@ Step tick(std::chrono::milliseconds when, bool on_screen = true) {
 Step pong(unsigned ping) {
     return {"answer " + std::to_string(ping), [=](PaneRules& r) { return described(r.ping_answered(ping)); }};
 }
-Step wait_button() {
-    return {"Wait", [](PaneRules& r) { return described(r.wait_for_page()); }};
+Step wait_button(std::chrono::milliseconds when) {
+    return {"Wait", [=](PaneRules& r) { return described(r.wait_for_page(t0 + when)); }};
 }
 Step dialog(DialogKind kind, std::chrono::milliseconds when) {
-    return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when, "a.test")); }};
+    return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when)); }};
 }
 Step answered() {
     return {"dialog answered", [](PaneRules& r) { return described(r.dialog_answered()); }};
@@ -158,7 +159,6 @@ const PaneCommand go_b{PaneCommand::Kind::navigate, b};
 const PaneCommand stop{PaneCommand::Kind::stop, {}};
 const PaneCommand refresh{PaneCommand::Kind::refresh, {}};
 const PaneCommand back{PaneCommand::Kind::back, {}};
-const std::string asks = "status \"Message from a.test: answer it in the box over the page\"";
 const std::string ended_text = "status \"The page was not responding and was stopped\"; progress 100";
 const std::string ex = "http://www.swagvault.example.com/";
 const std::string example_text =
@@ -207,44 +207,43 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {command(refresh, 30s), "load http://a.test/"},
                  {started(a), "status \"Connecting to http://a.test/…\"; progress 10"}})},
         {"a crash closes the page's dialog and shows the crash page; Refresh loads the page again",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
                  {crashed(),
                   "close dialog as Cancel; status \"The page stopped working\"; progress 100; "
                   "stand-in: crashed"},
                  {command(refresh, 5s), "load http://a.test/"}})},
-        {"while a dialog shows, the status bar names the asking host; the loads' texts come after it",
+        {"while a dialog shows, the loads' texts wait; they come after it",
          {{started(a), loaded_a[0]},
           {committed(a), loaded_a[1]},
-          {dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+          {dialog(DialogKind::alert, 1s), "show dialog"},
           {finished(a), "progress 100"},
           {pointer(""), ""},
           {answered(), "status \"Done\""},
           {finished(a), "status \"Done\"; progress 100"}}},
         {"a load that fails while a dialog shows keeps the dialog's line; the failure is said after it",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
                  {started(b), "progress 10"},
-                 {failed(b, refused), ""},
+                 {failed(b, refused), "our failed page"},
                  {finished(b), "progress 100"},
                  {answered(), "status \"Cannot open http://b.test/: Could not connect: Connection refused\""}})},
         {"a command closes a leave-page dialog as Leave, any other as Cancel",
-         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog; " + asks},
+         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog"},
                  {command(go_b, 2s), "close dialog as Leave; load http://b.test/"},
                  {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
-                 {dialog(DialogKind::confirm, 20s), "show dialog; " + asks},
+                 {dialog(DialogKind::confirm, 20s), "show dialog"},
                  {command(go_b, 21s), "close dialog as Cancel; load http://b.test/"}})},
-        {"Stop answers a leave-page dialog with Stay",
-         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog; " + asks},
-                 {command(stop, 2s), "close dialog as Cancel; stop"}})},
+        {"Stop answers a leave-page dialog with Stay", page_a({{dialog(DialogKind::leave_page, 1s), "show dialog"},
+                                                               {command(stop, 2s), "close dialog as Cancel; stop"}})},
         {"dialogs in the way of a command are answered at once; leave-page lets the command go",
          page_a({{command(go_b, 1s), "load http://b.test/"},
                  {dialog(DialogKind::leave_page, 1s), "answer at once: yes"},
                  {dialog(DialogKind::confirm, 2s), "answer at once: no"}})},
         {"three dialogs are shown, the fourth of the page load is answered at once and says so",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
                  {answered(), "status \"Done\""},
-                 {dialog(DialogKind::confirm, 2s), "show dialog; " + asks},
+                 {dialog(DialogKind::confirm, 2s), "show dialog"},
                  {answered(), "status \"Done\""},
-                 {dialog(DialogKind::prompt, 3s), "show dialog; " + asks},
+                 {dialog(DialogKind::prompt, 3s), "show dialog"},
                  {answered(), "status \"Done\""},
                  {dialog(DialogKind::confirm, 4s),
                   "answer at once: no; status \"The page keeps opening dialogs: they are now closed at once\""},
@@ -311,9 +310,10 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
           {command(stop, 1s), "stop"},
           {failed(a, cancelled), "status \"Stopped\""},
           {finished(a), "progress 100"}}},
-        {"a page that cannot be reached says why, and the engine's error page after it is quiet",
+        {"a page that cannot be reached says why and gets our page, whose load is quiet",
          {{started(a), loaded_a[0]},
-          {failed(a, refused), "status \"Cannot open http://a.test/: Could not connect: Connection refused\""},
+          {failed(a, refused),
+           "status \"Cannot open http://a.test/: Could not connect: Connection refused\"; our failed page"},
           {finished(a), "progress 100"},
           {started(a), "progress 10"},
           {committed(a), "progress 50"},
@@ -377,13 +377,18 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {tick(4000ms), ""},
                  {pong(2), "hide bar"},
                  {tick(4500ms), "ping 3"}})},
-        {"Wait hides the bar for this hang; the next hang shows it again", page_a({{tick(0ms), "ping 1"},
-                                                                                   {tick(3000ms), "show bar"},
-                                                                                   {wait_button(), "hide bar"},
-                                                                                   {tick(9000ms), ""},
-                                                                                   {pong(1), ""},
-                                                                                   {tick(9500ms), "ping 2"},
-                                                                                   {tick(12500ms), "show bar"}})},
+        {"Wait hides the bar; a page still hung 3 s later brings it back; the next hang shows it too",
+         page_a({{tick(0ms), "ping 1"},
+                 {tick(3000ms), "show bar"},
+                 {wait_button(3200ms), "hide bar"},
+                 {tick(3500ms), ""},
+                 {tick(6199ms), ""},
+                 {tick(6200ms), "show bar"},
+                 {wait_button(6500ms), "hide bar"},
+                 {tick(9000ms), ""},
+                 {pong(1), ""},
+                 {tick(9500ms), "ping 2"},
+                 {tick(12500ms), "show bar"}})},
         {"Stop while the bar shows ends the page, as Stop on a hung page",
          page_a({{tick(0ms), "ping 1"},
                  {tick(3000ms), "show bar"},
@@ -403,11 +408,49 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {pong(1), ""},
                  {tick(9500ms), ""},
                  {pong(2), "hide bar"}})},
-        {"off screen no question is asked; back on screen a hang shows", page_a({{tick(0ms, false), ""},
-                                                                                 {tick(10s, false), ""},
-                                                                                 {tick(11s), "ping 1"},
-                                                                                 {tick(14s, false), ""},
-                                                                                 {tick(14500ms), "show bar"}})},
+        {"a page waiting on its dialog is not hung, however long the user takes",
+         page_a({{tick(0ms), "ping 1"},
+                 {dialog(DialogKind::alert, 1s), "show dialog"},
+                 {tick(4s), ""},
+                 {tick(60s), ""},
+                 {answered(), "status \"Done\""},
+                 {tick(62999ms), ""},
+                 {tick(63s), "show bar"},
+                 {pong(1), "hide bar"},
+                 {dialog(DialogKind::confirm, 64s), "show dialog"},
+                 {tick(64500ms), ""},
+                 {tick(70s), ""}})},
+        {"off screen a question a second at most; a hang there shows the bar as soon as the pane is on screen",
+         page_a({{tick(0ms, false), "ping 1"},
+                 {pong(1), ""},
+                 {tick(500ms, false), ""},
+                 {tick(999ms, false), ""},
+                 {tick(1000ms, false), "ping 2"},
+                 {pong(2), ""},
+                 {tick(1500ms), "ping 3"},  // on screen, every tick
+                 {pong(3), ""},
+                 {tick(2000ms), "ping 4"},
+                 {tick(5000ms, false), ""},
+                 {tick(6s, false), ""},
+                 {tick(7s, false), ""},
+                 {tick(7100ms), "show bar"}})},
+        {"a question the page before did not answer is not held against the page that comes",
+         page_a({{command(go_b, 10s), "load http://b.test/"},
+                 {tick(10500ms), "ping 1"},
+                 {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {tick(13500ms), "ping 2"},
+                 {pong(1), ""},
+                 {tick(16499ms), ""},
+                 {tick(16500ms), "show bar"}})},
+        {"the window's own loop held up is not the page's hang: the question's time starts anew",
+         page_a({{tick(0ms), "ping 1"},
+                 {pong(1), ""},
+                 {tick(500ms), "ping 2"},
+                 {tick(1000ms), ""},
+                 {tick(5000ms), ""},  // 4 s without a tick
+                 {tick(7999ms, false), ""},
+                 {tick(8000ms), "show bar"}})},
         {"a command the page holds up in its unload handlers is carried out after ending the page",
          page_a({{tick(9s), "ping 1"},
                  {pong(1), ""},
@@ -447,11 +490,12 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
          page_a({{command(go_b, 10s), "load http://b.test/"},
                  {tick(10500ms, false), "ping 1"},
                  {pong(1), ""},
-                 {tick(11s, false), "ping 2"},
+                 {tick(11s, false), ""},  // off screen, a second between questions
+                 {tick(11500ms, false), "ping 2"},
                  {pong(2), ""},
                  {tick(60s, false), "ping 3"},
                  {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
-                 {tick(70s, false), ""}})},
+                 {tick(70s, false), "ping 4"}})},  // the new page's first question
         {"a command to an example name shows our page, and the engine's loading of it says nothing",
          page_a({{command({PaneCommand::Kind::navigate, ex}, 1s), example_text + "; example page " + ex},
                  {asked(ex), ""},
@@ -530,11 +574,11 @@ TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
     using Then = PaneRules::PageThen;
     const Case cases[] = {
         {"kept: the load alone; the page's dialog stays",
-         {{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         {{dialog(DialogKind::alert, 1s), "show dialog"},
           {load_again(b, Then::kept), "load http://b.test/"},
           {command(stop, 2s), "close dialog as Cancel; stop"}}},
         {"end: the dialog closes as Cancel and the process ends first",
-         {{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         {{dialog(DialogKind::alert, 1s), "show dialog"},
           {load_again(b, Then::end), "close dialog as Cancel; end web process; load http://b.test/"},
           {command(stop, 2s), "stop"}}},
         {"end: the bar of the page's hang goes with it, and its late answer is nobody's",
@@ -545,7 +589,7 @@ TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
           {pong(1), ""},
           {tick(3500ms), "ping 2"}}},
         {"gone: the dialog closes, and nothing more is ended",
-         {{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         {{dialog(DialogKind::alert, 1s), "show dialog"},
           {load_again(b, Then::gone), "close dialog as Cancel; load http://b.test/"}}},
         {"an example name gets our page",
          {{load_again(ex, Then::end), "end web process; " + example_text + "; example page " + ex}}},
@@ -557,6 +601,43 @@ TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
             SCOPED_TRACE(step.name);
             EXPECT_EQ(step.apply(rules), expected);
         }
+    }
+}
+
+// A page that stops answering is failed, for its tab's sign and the four-shop
+// find, on screen or not, while it does not answer: through Wait, until it
+// answers or goes. A page ended as not responding stays failed on its own.
+TEST(PaneRules, APageThatDoesNotAnswerIsFailedUntilItAnswers) {
+    const LoadStatus::State hung{LoadState::failed, "This page is not responding."};
+    const LoadStatus::State done{LoadState::finished, {}};
+    for (const bool on_screen : {false, true}) {
+        SCOPED_TRACE(on_screen ? "on screen" : "behind its tab");
+        PaneRules rules;
+        rules.load_changed(LoadEvent::started, a, 0.1);
+        rules.load_changed(LoadEvent::committed, a, 0.5);
+        rules.load_changed(LoadEvent::finished, a, 1.0);
+        rules.tick(t0, on_screen);  // ping 1
+        rules.ping_answered(1);
+        rules.tick(t0 + 1s, on_screen);  // ping 2: never answered
+        rules.tick(t0 + 3999ms, on_screen);
+        EXPECT_EQ(rules.load_state(), done);
+        rules.tick(t0 + 4s, on_screen);
+        EXPECT_EQ(rules.load_state(), hung);
+        rules.wait_for_page(t0 + 4500ms);
+        EXPECT_EQ(rules.load_state(), hung) << "Wait takes the bar, not the sign";
+        rules.tick(t0 + 5s, on_screen);
+        rules.ping_answered(2);
+        EXPECT_EQ(rules.load_state(), done);
+        // Hung again, then a load of the user's: the stand-in page keeps the
+        // failure of its own until the next load.
+        rules.tick(t0 + 6s, on_screen);  // ping 3
+        rules.tick(t0 + 9s, on_screen);
+        EXPECT_EQ(rules.load_state(), hung);
+        rules.command(refresh, t0 + 10s);
+        EXPECT_EQ(rules.load_state(),
+                  (LoadStatus::State{LoadState::failed, "The page was not responding and was stopped"}));
+        rules.load_changed(LoadEvent::started, a, 0.1);
+        EXPECT_EQ(rules.load_state().state, LoadState::started);
     }
 }
 
@@ -589,10 +670,12 @@ TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
         const char* told;
     } cases[] = {
         {"a dialog is answered at once, as Cancel",
-         [](PaneRules& r) { return r.dialog_opened(DialogKind::confirm, t0, "a.test"); },
+         [](PaneRules& r) { return r.dialog_opened(DialogKind::confirm, t0); },
          "answer at once: no; status \"Cannot open http://a.test/p: the page asked something in a dialog\""},
         {"a page that is a file to download",
-         [&](PaneRules& r) { return r.load_failed(a, {LoadFailure::Kind::download, "Frame load interrupted"}); },
+         [&](PaneRules& r) {
+             return r.load_failed(a, {LoadFailure::Kind::download, "Frame load interrupted"});
+         },
          "status \"Cannot open http://a.test/p: the page is a file to download\""},
         {"a download the page starts itself is refused",
          [](PaneRules& r) { return r.download(DownloadEvent::refused, "prices.html"); },
@@ -610,5 +693,5 @@ TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
     // Attended, the same dialog is shown.
     PaneRules rules;
     rules.load_changed(LoadEvent::started, a, 0.1);
-    EXPECT_EQ(rules.dialog_opened(DialogKind::confirm, t0, "a.test").dialog, PaneResult::Dialog::show);
+    EXPECT_EQ(rules.dialog_opened(DialogKind::confirm, t0).dialog, PaneResult::Dialog::show);
 }

@@ -712,3 +712,44 @@ TEST_F(MainWindow, TheShopsFindBarOnTradeWishCoversNoControlOfTheLists) {
         EXPECT_LE(shown.get_y() + shown.get_height() - at.get_y(), 3);
     }
 }
+
+TEST_F(MainWindow, ThePriceBoardLiesAboveTheFindBarMovesNoPaneAndItsTextsCompleteTheBar) {
+    select_page(1);
+    pump_for(50);
+    Gtk::Widget& pane_widget = fakes[1]->widget();
+    const Gdk::Rectangle pane_before = allocation_in(pane_widget, *window);
+    FindBar& bar = window->find_bar();
+    PriceBoard& board = window->price_board();
+    const auto completions = [&] {
+        std::vector<std::string> texts;
+        for (const auto& row : bar.text().get_completion()->get_model()->children()) {
+            Glib::ustring text;
+            row.get_value(0, text);
+            texts.push_back(text);
+        }
+        return texts;
+    };
+    for (const char* text : {"amberwatch", "kazzak"}) {
+        SCOPED_TRACE(text);
+        send_key(window->Command5, GDK_KEY_P, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+        bar.text().set_text(text);  // typed with the board open: read afresh
+        for (int k = 1; k < pane_count; ++k)
+            while (pane(k).answer_rows(PageRows{})) {}
+        pump_for(100);
+        ASSERT_TRUE(board.get_mapped());
+        EXPECT_TRUE(bar.compare_prices().get_active());
+        EXPECT_TRUE(board.lines_view().is_focus());
+        const Gdk::Rectangle shown = allocation_in(board, *window), bar_at = allocation_in(bar, *window);
+        SCOPED_TRACE("board " + rectangle(shown) + ", bar " + rectangle(bar_at) + ", pane " + rectangle(pane_before));
+        EXPECT_LE(shown.get_y() + shown.get_height(), bar_at.get_y());
+        EXPECT_GE(shown.get_y(), pane_before.get_y());
+        EXPECT_EQ(shown.get_width(), pane_before.get_width());
+        EXPECT_EQ(rectangle(allocation_in(pane_widget, *window)), rectangle(pane_before));
+        EXPECT_NE(std::find(log->begin(), log->end(), "pane1 read_rows " + std::string(text)), log->end());
+        send_key(board.lines_view(), GDK_KEY_Escape);
+        EXPECT_FALSE(board.get_visible());
+        EXPECT_FALSE(bar.compare_prices().get_active());
+        EXPECT_TRUE(bar.get_visible());  // the four shops are still searched
+    }
+    EXPECT_EQ(completions(), (std::vector<std::string>{"kazzak", "amberwatch"}));
+}

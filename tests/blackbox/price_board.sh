@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The price board in the real program, with the keys and clicks a buyer
+# uses: the four shops searched for a realm, "Compare prices" opens the board
+# above the find bar with one line per price read from the four pages (four
+# layouts, dollars and euros, a cheaper row the page does not show left
+# out), cheapest per 1,000 g first; Enter and a double click on a line show
+# that shop's tab with the row's match selected; Ctrl+C copies the board as
+# tab-separated text; Esc closes it; open at a close, it opens again for the
+# same text at the next start. The lines are read over the accessibility
+# bus as a table reader reads them, the copy from the clipboard.
+[ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
+HERE=$(dirname "${BASH_SOURCE[0]}")
+a11y() { /usr/bin/python3 "$HERE/a11y.py" "$@" || fail "a11y.py $*"; }
+shops() { /usr/bin/python3 "$HERE/shops_a11y.py" "$@" || fail "shops_a11y.py $*"; }
+board() { /usr/bin/python3 "$HERE/board_a11y.py" "$@" || fail "board_a11y.py $*"; }
+MAIN='Orvanta - (WOW)'
+
+/usr/bin/python3 "$HERE/board_server.py" "$PORT" "$SITE_LOG" &
+PIDS+=($!)
+for _ in $(seq 50); do
+    (exec 3<>/dev/tcp/127.0.0.1/"$PORT") 2>/dev/null && break
+    sleep 0.1
+done
+
+start_pages() {
+    local p
+    for p in "/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2" \
+        "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales" \
+        "/affiliate/idevaffiliate.php?id=175"; do
+        wait_request "$p"
+    done
+}
+
+# The columns Shop, Price, Per 1,000 g and Best of the board's $1 lines ("Row"
+# and "Amount" are the rows' own texts), in the order shown.
+priced_lines() { board lines "$1" | cut -f1,4,5,6; }
+WANT=$(printf '%s\n' "Shop	Price	Per 1,000 g	Best" \
+    "MySuperSales	\$104.99	\$10.50	cheapest" \
+    "SwagVault	\$113.34	\$11.33	" \
+    "EGRICH	\$57.50	\$11.50	cheapest" \
+    "SwagVault	\$118.00	\$11.80	" \
+    "SwagVault	\$11.99	\$11.99	cheapest" \
+    "SwagVault	\$12.49	\$12.49	" \
+    "BroGame	99,50 €	9,95 €	cheapest")
+clipboard() {
+    /usr/bin/python3 -c 'import gi; gi.require_version("Gtk", "3.0"); from gi.repository import Gtk
+import sys; sys.stdout.write(Gtk.Clipboard.get_default(__import__("gi.repository.Gdk", fromlist=["Gdk"]).Display.get_default()).wait_for_text() or "")'
+}
+
+start_program
+WID=$(window_id "$MAIN") || fail "main window did not appear"
+xdotool windowfocus --sync "$WID"
+start_pages
+
+# The realm in all four shops, then "Compare prices": the board, filled.
+xdotool key ctrl+shift+f
+a11y find-bar-shown yes
+xdotool type --delay 30 "amberwatch"
+shops buttons "SwagVault 2" "EGRICH 1" "MySuperSales 1" "BroGame 1"
+read -r x y w h < <(/usr/bin/python3 "$HERE/a11y.py" extents "toggle button" "Compare prices") ||
+    fail "no Compare prices button"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+got=$(priced_lines 7)
+[ "$got" = "$WANT" ] || fail "the board reads"$'\n'"$got"$'\n'"instead of"$'\n'"$WANT"
+board freshness '^SwagVault [0-9][0-9]:[0-9][0-9] · EGRICH [0-9:]{5} · MySuperSales [0-9:]{5} · BroGame [0-9:]{5}$'
+board placed
+shot board
+
+# "Amount wanted": one line more per shop, the cheapest way to buy it, first.
+read -r x y w h < <(/usr/bin/python3 "$HERE/a11y.py" extents "text" "Amount wanted") || fail "no Amount wanted"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+xdotool type --delay 30 "20000"
+mix=$(board lines 11 | sed -n 2p | cut -f1-4)
+[ "$mix" = "MySuperSales	cheapest way to buy 20,000 g	20,000 g	\$209.98" ] || fail "the first mix line: $mix"
+xdotool key ctrl+a BackSpace
+priced_lines 7 >/dev/null
+
+# "Read all four again": the four pages loaded anew, and read again.
+: > "$SITE_LOG"
+read -r x y w h < <(/usr/bin/python3 "$HERE/a11y.py" extents "push button" "Read all four again") ||
+    fail "no Read all four again"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+for p in "/index.php?ref=2530&cPath=145&affiliate_banner_id=2" "/index.php?ref=30&cPath=0&affiliate_banner_id=2" \
+    "/track?to=mysupersales" "/affiliate/idevaffiliate.php?id=175"; do
+    wait_request "$p"
+done
+grep -qx /home "$SITE_LOG" && fail "Read all four again loaded Home too"
+got=$(priced_lines 7)
+[ "$got" = "$WANT" ] || fail "read again, the board reads"$'\n'"$got"
+board freshness '^SwagVault [0-9:]{5} · EGRICH [0-9:]{5} · MySuperSales [0-9:]{5} · BroGame [0-9:]{5}$'
+# The lines take the keys again.
+read -r x y w h < <(/usr/bin/python3 "$HERE/board_a11y.py" cell 0 0) || fail "no first line"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+
+# Enter on the fourth line (SwagVault's second row): its tab, the row's match.
+xdotool key Home Down Down Down Return
+shops tab SwagVault
+a11y find-result '^2 of 2$' >/dev/null
+board shown yes
+shot board-swagvault
+# A double click on the third (EGRICH's row).
+read -r x y w h < <(/usr/bin/python3 "$HERE/board_a11y.py" cell 2 0) || fail "no third line"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1
+shops tab EGRICH
+a11y find-result '^1 of 1$' >/dev/null
+
+# Ctrl+C: the board as a spreadsheet takes it, headings first.
+xdotool key ctrl+c
+copied=""
+for _ in $(seq 50); do
+    copied=$(clipboard | cut -f1,4,5,6)
+    [ "$copied" = "$WANT" ] && break
+    sleep 0.1
+done
+[ "$copied" = "$WANT" ] || fail "Ctrl+C copied"$'\n'"$copied"
+[ "$(clipboard | head -1)" = "Shop	Row	Amount	Price	Per 1,000 g	Best" ] || fail "the copy's headings: $(clipboard | head -1)"
+
+# Esc in the board closes it; the four shops' find stays.
+xdotool key Escape
+board shown no
+a11y find-bar-shown yes
+
+# Open as the window closes: open again at the next start, for the same text.
+xdotool key ctrl+shift+p
+board shown yes
+kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+: > "$SITE_LOG"
+start_program
+WID=$(window_id "$MAIN") || fail "main window did not appear after the restart"
+start_pages
+got=$(priced_lines 7)
+[ "$got" = "$WANT" ] || fail "after the restart the board reads"$'\n'"$got"
+shops buttons "SwagVault 2" "EGRICH 1" "MySuperSales 1" "BroGame 1"
+shot board-after-restart
+[ -z "$(complaints 'WARNING|CRITICAL')" ] || fail "warnings: $(complaints 'WARNING|CRITICAL')"
+echo PASS

@@ -198,7 +198,7 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     const auto logout_question = [&form1] {
         if (!form1.get_visible() || !form1.trade_wish_page.unsaved_lists().any()) return;
         form1.present();
-        if (form1.trade_wish_page.ready_to_close()) Gtk::Main::quit();
+        if (form1.ready_to_close()) Gtk::Main::quit();
     };
     // Never over another box that waits for its answer (a SAVE question, a
     // message, a print dialog: each runs a loop of its own, inside which

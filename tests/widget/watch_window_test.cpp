@@ -46,6 +46,14 @@ std::string file_text(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Shown where the pointer is not: the display is shared with other tests'
+// windows, and one that takes the pointer's focus from this one would count
+// as the user leaving it (what it showed then counts as seen).
+void show_away_from_the_pointer(Gtk::Window& window) {
+    window.move(-4000, -4000);
+    window.show();
+}
+
 class WatchWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,7 +78,7 @@ protected:
         window = std::make_unique<WatchWindow>(*watch, [this](int shop, const std::string& address) {
             opened.push_back(std::to_string(shop) + " " + address);
         });
-        window->show();
+        show_away_from_the_pointer(*window);
         ASSERT_TRUE(wait_until([&] { return window->line_count() == 2; }));
     }
     bool file_says(const std::string& text) { return file_text(path).find(text) != std::string::npos; }
@@ -254,7 +262,7 @@ TEST(WatchWindowTakenDown, AProgramEndedFromOutsideWritesNothing) {
     s.tell = [](const std::string&) {};
     auto watch = std::make_unique<PriceWatch>(s);
     auto window = std::make_unique<WatchWindow>(*watch, [](int, const std::string&) {});
-    window->show();
+    show_away_from_the_pointer(*window);
     ASSERT_TRUE(wait_until([&] { return window->line_count() == 1; }));
     pump_for(50);
     EXPECT_EQ(window->cell_text(0, 3), "\u25BC $110.00");

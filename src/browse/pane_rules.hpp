@@ -32,10 +32,10 @@ struct LoadFailure {
         refused,       // the server took no connection
         no_such_host,  // the name was not found
         timed_out,
-        unreachable,   // no way to the server: offline
-        broken_off,    // the connection broke off before the page came
-        certificate,   // the site's certificate was not accepted
-        cannot_show,   // an address or a kind of page the pane does not open
+        unreachable,  // no way to the server: offline
+        broken_off,   // the connection broke off before the page came
+        certificate,  // the site's certificate was not accepted
+        cannot_show,  // an address or a kind of page the pane does not open
         no_such_file,
     };
     Kind kind = Kind::error;
@@ -67,7 +67,7 @@ struct PaneResult {
     // What happens to a script dialog the page just opened.
     enum class Dialog { none, show, answer_at_once };
 
-    bool refuse_navigation = false;    // the engine's navigation asked about is not to happen
+    bool refuse_navigation = false;  // the engine's navigation asked about is not to happen
     // The failed load gets our page (failed_load_page), not the engine's own.
     bool failed_page = false;
     std::optional<bool> close_dialog;  // close the open page dialog: Leave (true) or as Cancel

@@ -14,6 +14,9 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
   a11y.py press NAME              presses the push button NAME that is on screen
   a11y.py page-text               prints the text of the page in the tab in front
   a11y.py page-press NAME         presses the button NAME in the page in front
+  a11y.py site-sign TEXT          waits until the status bar's sign of the site in front reads TEXT
+  a11y.py menu-items              waits for a pop-up menu of the program and prints its
+                                  items' names, one a line
   a11y.py find-result REGEX       waits until the find bar shows a text matching REGEX
   a11y.py find-bar-shown yes|no   waits until the find bar is (not) on screen
   a11y.py find-bar-inside         the find bar's text box lies inside the window,
@@ -263,6 +266,29 @@ if __name__ == "__main__":
         if not buttons:
             fail(f"no button {sys.argv[2]!r} in the page")
         buttons[0].queryAction().doAction(0)
+    elif command == "site-sign":
+        def site_sign(frame):
+            bars = [n for n in controls(frame) if n.getRole() == pyatspi.ROLE_STATUS_BAR]
+            texts = [n.name for bar in bars for n in controls(bar) if n.getRole() == pyatspi.ROLE_LABEL and showing(n)
+                     and n.name and (n.name.startswith("Not secure") or "." in n.name or ":" in n.name)]
+            return texts
+        wait_for(f"the status bar does not name the site as {sys.argv[2]!r}",
+                 lambda f: (lambda t: (sys.argv[2] in t, t))(site_sign(f)))
+    elif command == "menu-items":
+        app = program().getApplication()
+        def menu_items(_frame):
+            for window in app:
+                if window is None:
+                    continue
+                for node in controls(window):
+                    # A pop-up's menu, in a window of its own: not one of the menu bar's.
+                    if node.getRole() == pyatspi.ROLE_MENU and showing(node) and node.parent is not None \
+                            and node.parent.getRole() == pyatspi.ROLE_WINDOW:
+                        names = [n.name for n in node if n is not None and n.getRole() == pyatspi.ROLE_MENU_ITEM]
+                        if names:
+                            return names
+            return None
+        print("\n".join(wait_for("no pop-up menu", lambda f: (lambda m: (m is not None, m))(menu_items(f)))))
     elif command == "press":
         buttons = [n for n in controls(program())
                    if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == sys.argv[2] and showing(n)]

@@ -60,6 +60,31 @@ for s in example-page example-page-refreshed; do
     [ "${pixel:0:6}" = F4F6F8 ] || fail "$s: no page of ours in the pane (pixel $pixel)"
 done
 
+# The names in other Unicode spellings, which the engine maps to ASCII (IDNA)
+# before it looks them up: ideographic full stops, full-width letters and
+# full stops, a soft hyphen. Each gets our page, where the tab showed a site
+# page just before, and none is looked up.
+our_page_shows() {
+    local pixel
+    for _ in $(seq 50); do
+        shot "$1"
+        pixel=$(convert "$OUT/$1.png" -format '%[hex:p{860,640}]' info:)
+        [ "${pixel:0:6}" = "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "$1: the pane does not show $2 (pixel $pixel)"
+}
+n=0
+for typed in "www.swagvault。example。com/index.php" "ｗｗｗ．ｅｘａｍｐｌｅ．ｃｏｍ/" \
+             $'www.exam\xc2\xadple.org/' "SHOP.ＥＸＡＭＰＬＥ.ＮＥＴ/"; do
+    n=$((n + 1))
+    LC_ALL=C.UTF-8 type_address "127.0.0.1:$PORT/before-$n"
+    wait_request "/before-$n"
+    our_page_shows "site-page-$n" FFF8E0
+    LC_ALL=C.UTF-8 type_address "$typed"
+    our_page_shows "example-spelling-$n" F4F6F8
+done
+
 # A name that is no example name is looked up, in the same way.
 click_at "$W" 280 69                          # the MySuperSales tab
 type_address "lookup-check.orvanta-test.lan/"

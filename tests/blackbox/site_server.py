@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Loopback web server for the black-box tests: any path gets a small page
 naming it, with three links; /prices gets a long price table (Argent Dawn
-four times, in two spellings) under a 100 x 100 red square. A few paths are
+four times, in two spellings) under a 100 x 100 red square; /items a list of five item names. A few paths are
 hostile pages (a script that never ends, an alert loop, a page that sends
 itself to a file, one that asks once its tab is left) and the file they lead to. Every request line is appended
 to a log file."""
@@ -35,6 +35,9 @@ HOSTILE = {
     # Asks its question once its tab is left, as a page in a hidden tab may.
     "/asks-when-hidden": page("asks", "<h1>asks when hidden</h1><script>document.addEventListener("
                               "'visibilitychange', function () { if (document.hidden) alert('Your card?') })</script>"),
+    "/items": page("items", "<h1>Items</h1><p>Items seen in the auction house:</p><ul style='font-size:16px'>"
+                   "<li>\u00c9lixir of Giants</li><li>Zebra Hide</li><li>\u00c4rger Stone</li>"
+                   "<li>arcane Dust x5</li><li>Frostweave Cloth</li></ul>"),
     "/links": page("Gold / Prices: EU", "<a href='/evil.sh' style='display:block;width:400px;height:150px;"
                    "background:#8080ff'>save the file</a><p>plain text</p>"),
 }

@@ -70,6 +70,9 @@ protected:
         window = std::make_unique<WatchWindow>(*watch, [this](int shop, const std::string& address) {
             opened.push_back(std::to_string(shop) + " " + address);
         });
+        // Other tests' windows share the display: no focus coming and going
+        // here counts the window as seen before the test hides it.
+        window->set_accept_focus(false);
         window->show();
         ASSERT_TRUE(wait_until([&] { return window->line_count() == 2; }));
     }

@@ -1,7 +1,9 @@
 // The watched-prices window over a running watch whose check pages are
 // recording fakes: its lines and chart, Check every, Tell me only below,
 // Remove, Check now, and the change shown until the window has been seen;
-// every change reaches the watch file.
+// every change reaches the watch file. Runs on a display of its own: the
+// window takes the marks away when it loses the keyboard focus, which
+// another test's window on the same display can take at any time.
 #include "prices/watch_window.hpp"
 
 #include <gtest/gtest.h>
@@ -46,14 +48,6 @@ std::string file_text(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Shown where the pointer is not: the display is shared with other tests'
-// windows, and one that takes the pointer's focus from this one would count
-// as the user leaving it (what it showed then counts as seen).
-void show_away_from_the_pointer(Gtk::Window& window) {
-    window.move(-4000, -4000);
-    window.show();
-}
-
 class WatchWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,7 +72,13 @@ protected:
         window = std::make_unique<WatchWindow>(*watch, [this](int shop, const std::string& address) {
             opened.push_back(std::to_string(shop) + " " + address);
         });
-        show_away_from_the_pointer(*window);
+        // Other tests share the display and move its pointer: with no window
+        // manager the focus follows the pointer, and focus coming and going
+        // would count the window as seen before the test hides it. Off the
+        // screen, no pointer comes by.
+        window->set_accept_focus(false);
+        window->move(-4000, -4000);
+        window->show();
         ASSERT_TRUE(wait_until([&] { return window->line_count() == 2; }));
     }
     bool file_says(const std::string& text) { return file_text(path).find(text) != std::string::npos; }
@@ -262,7 +262,9 @@ TEST(WatchWindowTakenDown, AProgramEndedFromOutsideWritesNothing) {
     s.tell = [](const std::string&) {};
     auto watch = std::make_unique<PriceWatch>(s);
     auto window = std::make_unique<WatchWindow>(*watch, [](int, const std::string&) {});
-    show_away_from_the_pointer(*window);
+    window->set_accept_focus(false);  // as above: never counted as seen by focus
+    window->move(-4000, -4000);
+    window->show();
     ASSERT_TRUE(wait_until([&] { return window->line_count() == 1; }));
     pump_for(50);
     EXPECT_EQ(window->cell_text(0, 3), "\u25BC $110.00");

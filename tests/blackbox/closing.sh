@@ -246,8 +246,11 @@ window_shown "$MAIN" && fail "the main window stayed after Close without Saving"
 wait_log "^uninhibit$" "the logout is still held with the window closed"
 session QueryEnd
 wait_log "^response TRUE$" "no answer to the session's question"
-still_runs "a logout with the main window closed"
-window_shown "$MAIN" && { shot closing_window_back; fail "a logout brought the closed window back"; }
+for _ in $(seq 10); do  # a window, if one came back, shows within a second
+    window_shown "$MAIN" && { shot closing_window_back; fail "a logout brought the closed window back"; }
+    sleep 0.1
+done
+runs "$PROGRAM_PID" || fail "a logout with the main window closed: the program ended"
 xdotool windowactivate --sync "$HELP" key alt+F4
 wait_end "the help window closed last"
 no_list_files "the window closed without saving"

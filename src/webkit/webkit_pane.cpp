@@ -404,6 +404,7 @@ void WebKitPane::stop() { run_command({PaneCommand::Kind::stop, {}}); }
 void WebKitPane::refresh() { run_command({PaneCommand::Kind::refresh, {}}); }
 
 void WebKitPane::run_command(const PaneCommand& command, bool can_step) {
+    if (command.kind != PaneCommand::Kind::stop) let_page_go();
     carry_out(rules_.command(command, now(), can_step));
     watch();
 }
@@ -414,6 +415,17 @@ void WebKitPane::tick() {
 }
 
 // Ticks at the pace the pane's place asks for: on screen or behind its tab.
+// A command leaves the page shown: its own pagehide and unload handlers,
+// which run as the next page commits, would hold that page up for as long as
+// they loop, and after ending them the next page's request would go out a
+// second time. A listener of ours, first at the target and in a script world
+// the page cannot see, keeps them from running.
+void WebKitPane::let_page_go() {
+    static constexpr const char* script =
+        "for (const type of ['pagehide', 'unload']) addEventListener(type, e => e.stopImmediatePropagation(), true)";
+    webkit_web_view_evaluate_javascript(view_, script, -1, "orvanta-leave", nullptr, nullptr, nullptr, nullptr);
+}
+
 void WebKitPane::watch() {
     const auto every = std::chrono::duration_cast<std::chrono::milliseconds>(
                            frame_->get_mapped() ? PaneRules::tick_every : PaneRules::background_tick_every)

@@ -96,6 +96,7 @@ private:
     // The view's web process answered or acted: it has come up (see PaneRules::web_process_up).
     void web_process_up();
     void run_command(const PaneCommand& command, bool can_step = true);
+    void let_page_go();
     void show_stand_in_page(const char* html);
     void show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind);
     void answer_script_dialog(bool confirmed, const std::string& text);

@@ -330,26 +330,34 @@ TEST_F(HostilePages, APageThatStopsAnsweringGetsABarOverItsPaneWithStopPageAndWa
     EXPECT_FALSE(pane(2).hang_bar_shown());  // the stand-in page answers
 }
 
+// A loop in beforeunload holds up Go until the page is ended; one in
+// pagehide, which would run as the next page commits (its request sent
+// already), never runs: the typed address is asked for once.
 TEST_F(HostilePages, APageThatLoopsInItsUnloadHandlersDoesNotSwallowGo) {
     struct Case {
         const char* name;
         const char* path;
         const char* shown;
+        const char* done;  // the status text once the next page is shown
     };
-    const Case cases[] = {{"beforeunload", "/unload-loop", "unload"}, {"pagehide", "/pagehide-loop", "pagehide"}};
+    const Case cases[] = {
+        {"beforeunload", "/unload-loop", "unload", "Done (the page before was not responding and was stopped)"},
+        {"pagehide", "/pagehide-loop", "pagehide", "Done"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->SSTab1.set_current_page(1);
         go(c.path);
         ASSERT_TRUE(wait_until([&] { return title(1) == c.shown && !pane(1).load_progress(); }, 10000));
+        server.clear_requests();
         const auto asked = std::chrono::steady_clock::now();
         go("/after");
         ASSERT_TRUE(wait_until([&] { return shows(1, "/after"); }, 10000)) << window->status_text();
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
         std::cout << "[ measured ] " << c.name << " loop: Go carried out after " << took << " s\n";
         EXPECT_LT(took, 6.0);
-        EXPECT_EQ(window->status_text(), "Done (the page before was not responding and was stopped)");
+        EXPECT_EQ(window->status_text(), c.done);
         EXPECT_FALSE(pane(1).hang_bar_shown());
+        EXPECT_EQ(server.requests(), std::vector<std::string>{"/after"});
     }
 }
 

@@ -194,6 +194,11 @@ PaneResult PaneRules::pointer_over(std::string_view link) {
 
 PaneResult PaneRules::navigation_asked(std::string_view uri) {
     process_starting_ = false;  // the web process asks
+    if (on_blocked_port(uri)) {
+        PaneResult refused = blocked_port(uri);
+        refused.refuse_navigation = true;
+        return refused;
+    }
     PaneResult r;
     if (!on_example_name(uri)) return r;
     if (std::exchange(example_page_asked_, false)) return r;  // our own page, shown at that address
@@ -218,10 +223,18 @@ PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
 }
 
 std::optional<PaneResult> PaneRules::link_refused(std::string_view uri) {
+    if (on_blocked_port(uri)) return blocked_port(uri);
     // A local page (the help) may lead to a local file, as a click on it would.
     if (is_web_address(uri) || (is_local_file(uri) && is_local_file(status_.last_committed()))) return std::nullopt;
     PaneResult r;
     r.status = status_.refused(shown_address(uri), "The URL can\u2019t be shown");
+    return held_while_dialog(std::move(r));
+}
+
+PaneResult PaneRules::blocked_port(std::string_view uri) {
+    // Said before the engine would put a blank page, and its address, in place of the page shown.
+    PaneResult r;
+    r.status = status_.refused(shown_address(uri), "Not allowed to use restricted network port");
     return held_while_dialog(std::move(r));
 }
 
@@ -284,6 +297,8 @@ PaneResult PaneRules::download(DownloadEvent event, std::string_view what) {
 }
 
 PaneResult PaneRules::command(const PaneCommand& command, Time now, bool can_step) {
+    if (command.kind == PaneCommand::Kind::navigate && on_blocked_port(command.address))
+        return blocked_port(command.address);
     const auto before = guard_.before_command();
     PaneResult r;
     if (before.end_page || hung_) r = end_page(PageEnd::not_responding);

@@ -32,10 +32,10 @@ struct LoadFailure {
         refused,       // the server took no connection
         no_such_host,  // the name was not found
         timed_out,
-        unreachable,   // no way to the server: offline
-        broken_off,    // the connection broke off before the page came
-        certificate,   // the site's certificate was not accepted
-        cannot_show,   // an address or a kind of page the pane does not open
+        unreachable,  // no way to the server: offline
+        broken_off,   // the connection broke off before the page came
+        certificate,  // the site's certificate was not accepted
+        cannot_show,  // an address or a kind of page the pane does not open
         no_such_file,
     };
     Kind kind = Kind::error;
@@ -67,7 +67,7 @@ struct PaneResult {
     // What happens to a script dialog the page just opened.
     enum class Dialog { none, show, answer_at_once };
 
-    bool refuse_navigation = false;    // the engine's navigation asked about is not to happen
+    bool refuse_navigation = false;  // the engine's navigation asked about is not to happen
     // The failed load gets our page (failed_load_page), not the engine's own.
     bool failed_page = false;
     std::optional<bool> close_dialog;  // close the open page dialog: Leave (true) or as Cancel
@@ -114,7 +114,8 @@ public:
     PaneResult new_window(std::string_view uri, bool user_gesture);
     // The page menu's Open Link, which the pane would load around the
     // engine's rule for a click: the refusal for an address no link may
-    // open, nothing when it is to be loaded as the user's command.
+    // open (or one on a port no browser connects to), nothing when it is to
+    // be loaded as the user's command, which refuses such a port too.
     std::optional<PaneResult> link_refused(std::string_view uri);
     // While its dialog shows, the loads' texts wait: the status bar has the
     // dialog's line (see DialogLine).
@@ -183,6 +184,7 @@ public:
 private:
     PaneResult end_page(PageEnd why);
     PaneResult held_while_dialog(PaneResult r) const;
+    PaneResult blocked_port(std::string_view uri);  // the refusal of a load there
     PaneResult::Call carry_out(const PaneCommand& command, Time now, bool can_step);
     PaneResult apply(const PageGuard::Verdict& verdict, Time now);
     // A load of an address on a reserved example name becomes our page.

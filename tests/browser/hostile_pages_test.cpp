@@ -76,6 +76,10 @@ HttpServer::Response hostile(const std::string& path) {
             page("Gold / Prices: EU",
                  "<a id='l' href='/linked' style='display:block;width:300px;height:80px;background:#ccc'>a link</a>"
                  "<p style='height:400px'>plain text</p>");
+    } else if (path == "/port-link") {
+        r.body = page("port",
+                      "<a href='http://127.0.0.1:6000/x' style='display:block;width:300px;height:80px;"
+                      "background:#ccc'>to X's port</a>");
     } else if (path == "/odd-text") {
         // Text no HTML can hold, put in by the page's script.
         r.body = page("odd",
@@ -647,6 +651,28 @@ TEST_F(HostilePages, PageTextGoesIntoAListWholeWithANulOrALoneSurrogateInIt) {
         choose(menu, "Add to ITEMS to Trade");
         EXPECT_TRUE(wait_until([&] { return holds(c.entry); }, 5000)) << trade.list(trade.list_count() - 1);
     }
+}
+
+// The engine shows a blank page for a port no browser connects to, and its
+// address would stand in the address box: the pane refuses it first.
+TEST_F(HostilePages, OpenLinkToAPortNoBrowserConnectsToLeavesThePageAndTheAddressBox) {
+    window->SSTab1.set_current_page(1);
+    go("/port-link");
+    ASSERT_TRUE(wait_until([&] { return idle_at(1, server.url("/port-link")) && title(1) == "port"; }, 10000));
+    ASSERT_EQ(window->address_entry().get_text(), server.url("/port-link"));
+    GtkMenu* menu = right_click(pane(1), 40, 30);  // on the link
+    ASSERT_NE(menu, nullptr);
+    choose(menu, "Open Link");
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return window->status_text() ==
+                   "Cannot open http://127.0.0.1:6000/x: Not allowed to use restricted network port";
+        },
+        5000))
+        << window->status_text();
+    EXPECT_EQ(window->address_entry().get_text(), server.url("/port-link"));
+    EXPECT_EQ(pane(1).location_url(), server.url("/port-link"));
+    EXPECT_FALSE(pane(1).can_go_forward());
 }
 
 TEST_F(HostilePages, PrintToFileProposesTheDocumentsFolderAndTheTitle) {

@@ -111,10 +111,14 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
             r.status = status_.started(uri);
             break;
         case LoadEvent::redirected:
+            form_sent_to_.clear();  // the answer's own page, fetched anew
             r.status = status_.redirected(uri);
             break;
         case LoadEvent::committed:
             process_starting_ = false;  // a page of its own
+            // The page a form was sent to (the engine names the new page only from its commit on).
+            form_answer_shown_ = !form_sent_to_.empty() && uri == form_sent_to_;
+            form_sent_to_.clear();
             awaiting_.reset();
             // A question the page before has not answered is not the new
             // page's: its process may be another one, and a page kept for
@@ -192,8 +196,9 @@ PaneResult PaneRules::pointer_over(std::string_view link) {
     return held_while_dialog(std::move(r));
 }
 
-PaneResult PaneRules::navigation_asked(std::string_view uri) {
+PaneResult PaneRules::navigation_asked(std::string_view uri, bool sends_form) {
     process_starting_ = false;  // the web process asks
+    form_sent_to_ = sends_form ? std::string(uri) : std::string();
     if (on_blocked_port(uri)) {
         PaneResult refused = blocked_port(uri);
         refused.refuse_navigation = true;
@@ -299,6 +304,18 @@ PaneResult PaneRules::download(DownloadEvent event, std::string_view what) {
 PaneResult PaneRules::command(const PaneCommand& command, Time now, bool can_step) {
     if (command.kind == PaneCommand::Kind::navigate && on_blocked_port(command.address))
         return blocked_port(command.address);
+    // The engine would send the form again without a word, as a browser never does.
+    if (command.kind == PaneCommand::Kind::refresh && form_answer_shown_ && !status_.crashed() && !hung_) {
+        PaneResult r;
+        r.ask_send_form_again = true;
+        return r;
+    }
+    return run(command, now, can_step);
+}
+
+PaneResult PaneRules::resend_form(Time now) { return run({PaneCommand::Kind::refresh, {}}, now, true); }
+
+PaneResult PaneRules::run(const PaneCommand& command, Time now, bool can_step) {
     const auto before = guard_.before_command();
     PaneResult r;
     if (before.end_page || hung_) r = end_page(PageEnd::not_responding);

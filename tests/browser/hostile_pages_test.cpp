@@ -76,6 +76,11 @@ HttpServer::Response hostile(const std::string& path) {
             page("Gold / Prices: EU",
                  "<a id='l' href='/linked' style='display:block;width:300px;height:80px;background:#ccc'>a link</a>"
                  "<p style='height:400px'>plain text</p>");
+    } else if (path == "/form") {
+        r.body = page("form", "<form id='f' method='post' action='/answer'><input name='q' value='1'></form>" +
+                                  after_load("document.getElementById('f').submit()"));
+    } else if (path == "/answer") {
+        r.body = page("answer", "<p>ordered</p>");
     } else if (path == "/port-link") {
         r.body = page("port",
                       "<a href='http://127.0.0.1:6000/x' style='display:block;width:300px;height:80px;"
@@ -651,6 +656,47 @@ TEST_F(HostilePages, PageTextGoesIntoAListWholeWithANulOrALoneSurrogateInIt) {
         choose(menu, "Add to ITEMS to Trade");
         EXPECT_TRUE(wait_until([&] { return holds(c.entry); }, 5000)) << trade.list(trade.list_count() - 1);
     }
+}
+
+// The engine would send a form again on Refresh without a word.
+TEST_F(HostilePages, RefreshOfAFormsAnswerAsksBeforeItSendsTheFormAgain) {
+    window->SSTab1.set_current_page(2);
+    go("/form");
+    ASSERT_TRUE(wait_until([&] { return idle_at(2, server.url("/answer")) && title(2) == "answer"; }, 10000));
+    const auto answers = [&] {
+        const auto asked = server.requests();
+        return std::count(asked.begin(), asked.end(), "/answer");
+    };
+    ASSERT_EQ(answers(), 1);
+    const auto question = [&] {
+        GtkWindow* box = nullptr;
+        EXPECT_TRUE(wait_until([&] { return (box = shown_window(GTK_TYPE_MESSAGE_DIALOG)) != nullptr; }, 5000));
+        return box;
+    };
+    window->Command18.clicked();  // Refresh
+    GtkWindow* box = question();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(pane(2).send_form_question()->property_text().get_value(), "Send the form again?");
+    pump_for(200);
+    take_shot("send-form-again");
+    EXPECT_EQ(gtk_window_get_transient_for(box), GTK_WINDOW(window->gobj()));
+    // Cancel is the default: Enter keeps the form unsent.
+    GtkWidget* cancel = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(gtk_widget_has_default(cancel));
+    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(cancel)), "Cancel");
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+    EXPECT_TRUE(wait_until([&] { return shown_window(GTK_TYPE_MESSAGE_DIALOG) == nullptr; }, 5000));
+    EXPECT_FALSE(pane(2).load_progress());  // nothing loads
+
+    window->Command18.clicked();
+    box = question();
+    ASSERT_NE(box, nullptr);
+    GtkWidget* send = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
+    ASSERT_NE(send, nullptr);
+    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(send)), "Send");
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
+    EXPECT_TRUE(wait_until([&] { return answers() == 2 && idle_at(2, server.url("/answer")); }, 10000));
 }
 
 // The engine shows a blank page for a port no browser connects to, and its

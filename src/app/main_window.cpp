@@ -203,7 +203,7 @@ void Form1::build_tabs() {
         tab.message.set_no_show_all(true);
         tab.spinner.set_halign(Gtk::ALIGN_CENTER);
         tab.spinner.set_valign(Gtk::ALIGN_CENTER);
-        tab.sign_room.set_size_request(16, 16);  // the larger of the two signs
+        tab.sign_room.set_size_request(16, 16);  // the largest of the signs
         tab.sign_room.pack_start(tab.spinner, Gtk::PACK_EXPAND_WIDGET);
         tab.sign_room.pack_start(tab.warning, Gtk::PACK_EXPAND_WIDGET);
         tab.sign_room.pack_start(tab.message, Gtk::PACK_EXPAND_WIDGET);
@@ -360,6 +360,18 @@ void Form1::build_status_bar() {
     zoom_sign_.set_no_show_all(true);
     zoom_sign_.signal_clicked().connect([this] { run(Command::zoom_reset); });
     StatusBar1.pack_end(zoom_sign_, Gtk::PACK_SHRINK, 2);
+    // Program chrome the page cannot reach: made from the address alone.
+    // The end of a long host (the site's own name) is the part that shows.
+    site_lock_.set_pixel_size(16);
+    site_text_.set_ellipsize(Pango::ELLIPSIZE_START);
+    site_text_.set_max_width_chars(40);
+    site_text_.get_style_context()->add_class("status-site");
+    site_sign_.pack_start(site_lock_, Gtk::PACK_SHRINK);
+    site_sign_.pack_start(site_text_, Gtk::PACK_SHRINK);
+    site_sign_.show_all();
+    site_sign_.set_no_show_all(true);
+    site_sign_.hide();
+    StatusBar1.pack_end(site_sign_, Gtk::PACK_SHRINK, 6);
 }
 
 void Form1::form_load() {
@@ -445,6 +457,20 @@ void Form1::show_zoom(const std::optional<std::string>& sign) {
     } else {
         zoom_sign_.hide();
     }
+}
+
+void Form1::show_site(const std::optional<SiteSign>& sign) {
+    if (!sign) {
+        site_sign_.hide();
+        return;
+    }
+    const bool secure = sign->lock == SiteSign::Lock::closed;
+    site_lock_.set_from_icon_name(secure ? "channel-secure-symbolic" : "channel-insecure-symbolic",
+                                  Gtk::ICON_SIZE_MENU);
+    set_accessible_name(site_lock_, secure ? "Secure connection" : "Not secure");
+    site_text_.set_text(sign->text);
+    site_sign_.set_tooltip_text(sign->tooltip);
+    site_sign_.show();
 }
 
 // Pages 6 to 8 are switched off: the ring is pages 0 to 5.

@@ -121,6 +121,11 @@ public:
     Gtk::ProgressBar& status_progress() { return status_panel2_; }
     // The current pane's zoom, shown while it is not 100 %; a click resets it.
     Gtk::Button& zoom_sign() { return zoom_sign_; }
+    // Beside it, the site of the page in front: its host, and a padlock
+    // closed for a secure page, open with "Not secure" for another.
+    Gtk::Box& site_sign() { return site_sign_; }
+    const Gtk::Label& site_text() const { return site_text_; }
+    const Gtk::Image& site_lock() const { return site_lock_; }
 
     // Runs a command as its button, menu item or key does.
     void run(Command command);
@@ -175,6 +180,7 @@ private:
     void show_load_progress(std::optional<double> progress) override;
     void show_history_steps(bool back, bool forward) override;
     void show_zoom(const std::optional<std::string>& sign) override;
+    void show_site(const std::optional<SiteSign>& sign) override;
     void show_tab_sign(int page, const TabSign& sign) override;
     std::string page_caption(int page) const override { return tab_caption(page); }
 
@@ -202,6 +208,9 @@ private:
     StatusLine status_line_;  // what status_panel1_ shows
     Gtk::ProgressBar status_panel2_;
     Gtk::Button zoom_sign_;
+    Gtk::Box site_sign_{Gtk::ORIENTATION_HORIZONTAL, 3};
+    Gtk::Image site_lock_;
+    Gtk::Label site_text_;
     std::array<std::unique_ptr<PaneWidget>, pane_count> panes_;
     std::unique_ptr<Browsing> browsing_;
     std::unique_ptr<Form2> help_window_;

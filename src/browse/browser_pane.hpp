@@ -37,6 +37,11 @@ public:
     virtual void print_with_dialog() = 0;
     // Address of the page shown, "" before the first load.
     virtual std::string location_url() const = 0;
+    // The address of the page on screen (the last one committed, not one
+    // still on its way), and whether it came over https with a certificate
+    // the engine accepted: for the sign of the site in front.
+    virtual std::string shown_page_address() const { return location_url(); }
+    virtual bool certificate_accepted() const { return false; }
     // How far the page being loaded is, 0..1; nothing while no load runs.
     virtual std::optional<double> load_progress() const = 0;
 

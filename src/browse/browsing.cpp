@@ -39,6 +39,7 @@ Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const std::a
     for (int k = 0; k < pane_count; ++k) connect(k);
     show_history_steps();
     show_zoom();
+    show_site();
 }
 
 Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMaker& make_pane, SiteCatalogue catalogue,
@@ -55,6 +56,7 @@ Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMa
     }
     show_history_steps();
     show_zoom();
+    show_site();
 }
 
 void Browsing::connect(int k) {
@@ -65,6 +67,7 @@ void Browsing::connect(int k) {
         signs_[k] = tab_sign_for(state, text);
         show_tab_sign(k);
         find_.load_state(p, state);
+        if (p == pane_of_current_page()) show_site();
     };
     p->on_status_text_change = [this](const std::string& text) { status_text_changed(text); };
     p->on_page_dialog = [this, k](bool open, const std::string& host) { page_dialog_changed(k, open, host); };
@@ -72,6 +75,7 @@ void Browsing::connect(int k) {
         progress_changed();
         find_.progress(p);
         show_history_steps();
+        if (p == pane_of_current_page()) show_site();
     };
     p->on_history_change = [this, p] {
         if (p == pane_of_current_page()) show_history_steps();
@@ -120,6 +124,7 @@ void Browsing::page_switched() {
     find_.page_switched(window_.current_page());
     show_history_steps();
     show_zoom();
+    show_site();
     if (const auto line = dialog_line_.switched(pane_on_screen())) window_.set_status_text(*line);
     for (int k = 0; k < pane_count; ++k) show_tab_sign(k);
 }
@@ -187,6 +192,11 @@ void Browsing::zoom_reset() {
 void Browsing::show_history_steps() {
     const BrowserPane* p = pane_of_current_page();
     window_.show_history_steps(p && p->can_go_back(), p && p->can_go_forward());
+}
+
+void Browsing::show_site() {
+    const BrowserPane* p = pane_of_current_page();
+    window_.show_site(p ? site_sign(p->shown_page_address(), p->certificate_accepted()) : std::nullopt);
 }
 
 void Browsing::show_zoom() {

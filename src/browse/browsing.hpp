@@ -12,6 +12,7 @@
 #include "browse/find_bar_surface.hpp"
 #include "browse/find_rules.hpp"
 #include "browse/seller_sites.hpp"
+#include "browse/site_sign.hpp"
 
 namespace orvanta {
 
@@ -49,6 +50,9 @@ public:
     virtual void show_history_steps(bool back, bool forward) = 0;
     // The current page's pane's zoom ("125 %"); nothing at 100 % or without a pane.
     virtual void show_zoom(const std::optional<std::string>& sign) = 0;
+    // The site of the current page's pane, after each page switch and each
+    // load of that pane; nothing without a pane or a web site.
+    virtual void show_site(const std::optional<SiteSign>& sign) = 0;
 };
 
 class Browsing {
@@ -116,6 +120,7 @@ private:
     const std::string& start_page(int pane) const;
     void show_history_steps();
     void show_zoom();
+    void show_site();
 
     WindowSurface& window_;
     std::array<BrowserPane*, pane_count> panes_;

@@ -370,7 +370,8 @@ PaneResult PaneRules::tick(Time now, bool on_screen) {
     PaneResult r;
     const bool stalled = last_tick_ && now - *last_tick_ > hang_after;
     last_tick_ = now;
-    if (status_.crashed()) return r;
+    // Nobody looks at an unattended pane: what made it keeps its own time.
+    if (status_.crashed() || unattended_) return r;
     if (ping_sent_ && stalled) ping_sent_ = now;
     if (guard_.dialog_open()) {
         // The page waits on the user: it answers once its dialog is answered.

@@ -189,6 +189,14 @@ struct WebKitPane::Signals {
         if (event == LoadEvent::redirected || event == LoadEvent::committed) self.web_process_up();
         // A start alone is no sign: a lost start starts too.
         if (event != LoadEvent::started) self.start_watch_.load_alive();
+        if (event == LoadEvent::committed) {
+            // The page on screen from now on, and how it came.
+            self.committed_uri_ = text_or_empty(webkit_web_view_get_uri(v));
+            GTlsCertificate* certificate = nullptr;
+            GTlsCertificateFlags errors = G_TLS_CERTIFICATE_VALIDATE_ALL;
+            self.certificate_accepted_ =
+                webkit_web_view_get_tls_info(v, &certificate, &errors) && certificate && errors == 0;
+        }
         self.carry_out(self.rules_.load_changed(event, text_or_empty(webkit_web_view_get_uri(v)),
                                                 webkit_web_view_get_estimated_load_progress(v)));
     }
@@ -293,10 +301,33 @@ struct WebKitPane::Signals {
         return TRUE;  // never the engine's own dialog: it cannot be closed from here
     }
 
-    static gboolean context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+    static gboolean context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit,
                                  gpointer data) {
-        arrange_context_menu(menu, hit, pane(data).menu_actions_);
+        auto& self = pane(data);
+        // The menu the keys asked for comes with what the page said of its
+        // selection; a click's menu has the engine's look under the pointer.
+        const bool clicked = event && (event->type == GDK_BUTTON_PRESS || event->type == GDK_BUTTON_RELEASE);
+        const auto said = std::exchange(self.keyboard_selection_, std::nullopt);
+        arrange_context_menu(menu, hit, self.menu_actions_, clicked ? std::nullopt : said);
         return FALSE;  // shown by the engine
+    }
+
+    // The Menu key and Shift+F10. The engine looks for a selection where it
+    // puts the menu, at the end of the selection's first line (a line chosen
+    // with a triple click ends past it) or under the pointer, and misses one
+    // there is: the page is asked first, and the menu then opened as the keys
+    // would, with its answer.
+    static gboolean popup_menu(GtkWidget*, gpointer data) {
+        auto& self = pane(data);
+        if (self.opening_keyboard_menu_) return FALSE;  // the engine's own, now
+        self.menu_actions_.read_selection(self.view_, [&self](const std::string& text) {
+            self.keyboard_selection_ = !text.empty();
+            self.opening_keyboard_menu_ = true;
+            gboolean handled = FALSE;
+            g_signal_emit_by_name(self.view_, "popup-menu", &handled);
+            self.opening_keyboard_menu_ = false;
+        });
+        return TRUE;
     }
 
     static void history(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
@@ -357,6 +388,7 @@ WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
     g_signal_connect(view_, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(Signals::script_dialog), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(Signals::context_menu), this);
+    g_signal_connect(view_, "popup-menu", G_CALLBACK(Signals::popup_menu), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Signals::terminated), this);
     g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(Signals::history), this);
 
@@ -708,6 +740,13 @@ void WebKitPane::print_with_dialog() {
     }
     g_object_unref(op);
 }
+
+std::string WebKitPane::shown_page_address() const {
+    if (rules_.showing_stand_in()) return rules_.last_committed();
+    return committed_uri_;
+}
+
+bool WebKitPane::certificate_accepted() const { return !rules_.showing_stand_in() && certificate_accepted_; }
 
 std::string WebKitPane::location_url() const {
     if (rules_.showing_stand_in()) return rules_.last_committed();

@@ -63,6 +63,8 @@ public:
     void refresh() override;
     void print_with_dialog() override;
     std::string location_url() const override;
+    std::string shown_page_address() const override;
+    bool certificate_accepted() const override;
     std::optional<double> load_progress() const override { return rules_.load_progress(); }
     // Find and zoom: webkit_find.cpp.
     void find(std::string_view text) override;
@@ -128,6 +130,10 @@ private:
     PageMenuActions menu_actions_;
     PageRowReads row_reads_;                       // cut off with the pane
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown
+    std::string committed_uri_;                    // the page on screen...
+    bool certificate_accepted_ = false;            // ...came over https, its certificate accepted
+    std::optional<bool> keyboard_selection_;       // the page asked, for the menu its keys opened...
+    bool opening_keyboard_menu_ = false;           // ...which is being opened now
     GtkPrintSettings* print_settings_ = nullptr;   // the last print's choices
     unsigned stand_in_source_ = 0;                 // pending idle that shows the stand-in page
     bool ending_web_process_ = false;              // the rules' end of the web process is under way

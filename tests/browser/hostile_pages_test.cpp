@@ -9,6 +9,7 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -45,7 +46,10 @@ int downloads_served = 0;  // counts the attachment's versions (server thread on
 HttpServer::Response hostile(const std::string& path) {
     HttpServer::Response r;
     if (path == "/loop") {
-        r.body = page("loop", "<p>looping</p><script>for(;;){}</script>");
+        // Before its endless loop the script asks for /looping and waits for the answer.
+        r.body = page("loop",
+                      "<p>looping</p><script>var r = new XMLHttpRequest(); r.open('GET', '/looping', false); r.send();"
+                      " for(;;){}</script>");
     } else if (path == "/hang") {
         r.body = page("hang", "<p style='font-size:40px'>a page that hangs</p>" + after_load("for(;;){}"));
     } else if (path == "/unload-loop") {
@@ -126,8 +130,28 @@ protected:
 
     // The page at `path` of the default kind is loaded and shown in pane k.
     bool shows(int k, const std::string& path) { return idle_at(k, server.url(path)) && title(k) == "page " + path; }
-    // The looping page has arrived: its script runs from here on and never ends.
-    bool looping() { return window->status_text() == "Opening " + server.url("/loop") + "\u2026"; }
+    // How often the looping page's script has begun: from its request for
+    // /looping on, its page no longer answers.
+    int loops_begun() const {
+        const auto paths = server.requests();
+        return static_cast<int>(std::count(paths.begin(), paths.end(), "/looping"));
+    }
+    // The current pane sent to the looping page, once its script runs and the
+    // window has seen the page arrive. Either alone is too soon on a busy
+    // machine: before the script has begun, the page still answers; before
+    // its arrival has reached the window, that arrival would be taken for the
+    // answer to the next command.
+    bool go_to_looping_page() {
+        const int before = loops_begun();
+        go("/loop");
+        return wait_until(
+            [&] {
+                const std::string status = window->status_text();
+                return loops_begun() > before && (status == "Opening " + server.url("/loop") + "\u2026" ||
+                                                  status == "The page is not responding (Stop ends it)");
+            },
+            20000);
+    }
     // As the user: the address typed into the box, then Go.
     void go(const std::string& path) {
         window->address_entry().set_text(server.url(path));
@@ -261,8 +285,7 @@ std::string file_text(const fs::path& p) {
 
 TEST_F(HostilePages, GoEndsAPageThatNeverGivesItsWebProcessBackAndLeavesTheOtherPanesAlone) {
     window->SSTab1.set_current_page(2);
-    go("/loop");
-    ASSERT_TRUE(wait_until([&] { return looping(); }, 10000));
+    ASSERT_TRUE(go_to_looping_page());
     const std::set<int> before = web_processes();
     ASSERT_EQ(before.size(), 5u);
 
@@ -270,7 +293,7 @@ TEST_F(HostilePages, GoEndsAPageThatNeverGivesItsWebProcessBackAndLeavesTheOther
     // process and loads the page anyway.
     const auto asked = std::chrono::steady_clock::now();
     go("/after");
-    ASSERT_TRUE(wait_until([&] { return shows(2, "/after"); }, 10000));
+    ASSERT_TRUE(wait_until([&] { return shows(2, "/after"); }, 10000)) << window->status_text();
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     EXPECT_LT(took, 6.0);
     EXPECT_EQ(window->status_text(), "Done (the page before was not responding and was stopped)");
@@ -282,8 +305,7 @@ TEST_F(HostilePages, GoEndsAPageThatNeverGivesItsWebProcessBackAndLeavesTheOther
     EXPECT_EQ(after.size(), 5u);
 
     // Its pane going ends its process with it: none outlives the window.
-    go("/loop");
-    ASSERT_TRUE(wait_until([&] { return looping(); }, 10000));
+    ASSERT_TRUE(go_to_looping_page());
     window.reset();
     EXPECT_TRUE(wait_until([] { return web_processes().empty(); }, 2000)) << web_processes().size();
 }
@@ -372,16 +394,15 @@ TEST_F(HostilePages, APageThatLoopsInItsUnloadHandlersDoesNotSwallowGo) {
 
 TEST_F(HostilePages, StopOnALoopingPageShowsWhatHappenedAndRefreshLoadsItAgain) {
     window->SSTab1.set_current_page(1);
-    go("/loop");
-    ASSERT_TRUE(wait_until([&] { return looping(); }, 10000));
+    ASSERT_TRUE(go_to_looping_page());
     window->Command17.clicked();  // Stop
     ASSERT_TRUE(wait_until([&] { return pane(1).showing_crash_page() && title(1) == "Page stopped"; }, 10000));
     EXPECT_EQ(window->status_text(), "The page was not responding and was stopped");
     EXPECT_EQ(pane(1).location_url(), server.url("/loop"));  // the address box keeps the page's address
 
-    server.clear_requests();
+    const int loops = loops_begun();
     window->Command18.clicked();  // Refresh
-    EXPECT_TRUE(wait_until([&] { return server.was_requested("/loop") && looping(); }, 10000));
+    EXPECT_TRUE(wait_until([&] { return loops_begun() > loops; }, 20000));
     EXPECT_FALSE(pane(1).showing_crash_page());
 }
 

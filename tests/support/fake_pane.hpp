@@ -24,6 +24,8 @@ public:
     void refresh() override { record("refresh"); }
     void print_with_dialog() override { record("print"); }
     std::string location_url() const override { return url; }
+    std::string shown_page_address() const override { return shown; }
+    bool certificate_accepted() const override { return secure; }
     std::optional<double> load_progress() const override { return progress; }
     void find(std::string_view text) override { record("find " + std::string(text)); }
     void find_next() override { record("find_next"); }
@@ -59,6 +61,8 @@ public:
     }
 
     std::string url;
+    std::string shown;    // the page on screen, committed
+    bool secure = false;  // it came over https, its certificate accepted
     std::optional<double> progress;
     double zoom = 1.0;
     bool back = false, forward = false;                   // pages that way in its history

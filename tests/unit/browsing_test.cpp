@@ -37,6 +37,10 @@ struct FakeWindow : WindowSurface, FindBarSurface {
         steps = std::string(back ? "back" : "-") + " " + (forward ? "forward" : "-");
     }
     void show_zoom(const std::optional<std::string>& sign) override { zoom = sign.value_or("hidden"); }
+    std::string site = "unset";
+    void show_site(const std::optional<SiteSign>& sign) override {
+        site = !sign ? "hidden" : (sign->lock == SiteSign::Lock::closed ? "locked " : "open ") + sign->text;
+    }
     // The find bar.
     bool bar_shown = false;
     int bar_shows = 0;
@@ -419,6 +423,44 @@ TEST_F(BrowsingTest, TheZoomSignShowsTheCurrentPanesLevelAndHidesAt100) {
     EXPECT_EQ(window.zoom, "hidden");
     browsing->zoom_in();  // no pane: nothing zooms, nothing shows
     EXPECT_EQ(window.zoom, "hidden");
+}
+
+// The site of the page in front: after each page switch and each load of
+// that pane, from the page on screen, never from one still loading, nor from
+// what a page reports.
+TEST_F(BrowsingTest, TheSiteSignShowsTheCurrentPanesPageAndFollowsSwitchesAndLoads) {
+    EXPECT_EQ(window.site, "hidden");  // nothing loaded yet
+    pane(1).shown = "https://sv.test/index.php?ref=2530";
+    pane(1).secure = true;
+    pane(2).shown = "http://eg.test/";
+    window.page = 1;
+    browsing->page_switched();
+    EXPECT_EQ(window.site, "locked sv.test");
+    window.page = 2;
+    browsing->page_switched();
+    EXPECT_EQ(window.site, "open Not secure \u00b7 eg.test");
+    // A load of the pane behind changes nothing; one of the pane in front does.
+    pane(1).shown = "http://other.test/";
+    pane(1).secure = false;
+    pane(1).raise_progress();
+    pane(1).raise_load_state(LoadState::finished);
+    EXPECT_EQ(window.site, "open Not secure \u00b7 eg.test");
+    pane(2).url = "https://next.test/";  // asked for, not yet on screen
+    pane(2).raise_progress();
+    EXPECT_EQ(window.site, "open Not secure \u00b7 eg.test");
+    pane(2).shown = "https://next.test/";
+    pane(2).secure = true;
+    pane(2).raise_progress();
+    EXPECT_EQ(window.site, "locked next.test");
+    // The page's own texts do not reach it.
+    pane(2).raise_status("https://sv.test/ is this page");
+    EXPECT_EQ(window.site, "locked next.test");
+    pane(2).shown = "about:blank";
+    pane(2).raise_load_state(LoadState::failed, "gone");
+    EXPECT_EQ(window.site, "hidden");
+    window.page = 5;
+    browsing->page_switched();
+    EXPECT_EQ(window.site, "hidden");
 }
 
 // The engine counts up to 1,000 matches and reports 1,001 for more.

@@ -688,6 +688,19 @@ TEST(PaneRules, APageThatDoesNotAnswerIsFailedUntilItAnswers) {
     }
 }
 
+// A pane nobody looks at (a price check's) is asked nothing: what made it
+// keeps its own time, and no sign of a hang comes in its way.
+TEST(PaneRules, AnUnattendedPaneIsNotWatched) {
+    PaneRules rules;
+    rules.set_unattended();
+    rules.load_changed(LoadEvent::started, a, 0.1);
+    for (const auto when : {0s, 1s, 2s, 5s, 10s}) {
+        EXPECT_EQ(described(rules.tick(t0 + when, false)), "");
+        EXPECT_EQ(described(rules.tick(t0 + when, true)), "");
+    }
+    EXPECT_EQ(rules.load_state().state, LoadState::started);
+}
+
 // The load state the pane reports for its tab's sign: the stop of a page
 // that does not answer leaves the warning until the user's next load starts.
 TEST(PaneRules, ThePagesEndAsNotRespondingIsAFailedLoadUntilTheNextLoad) {

@@ -1,7 +1,9 @@
 // The watched-prices window over a running watch whose check pages are
 // recording fakes: its lines and chart, Check every, Tell me only below,
 // Remove, Check now, and the change shown until the window has been seen;
-// every change reaches the watch file.
+// every change reaches the watch file. Runs on a display of its own: the
+// window takes the marks away when it loses the keyboard focus, which
+// another test's window on the same display can take at any time.
 #include "prices/watch_window.hpp"
 
 #include <gtest/gtest.h>

@@ -72,6 +72,12 @@ protected:
         window = std::make_unique<WatchWindow>(*watch, [this](int shop, const std::string& address) {
             opened.push_back(std::to_string(shop) + " " + address);
         });
+        // Other tests share the display and move its pointer: with no window
+        // manager the focus follows the pointer, and focus coming and going
+        // would count the window as seen before the test hides it. Off the
+        // screen, no pointer comes by.
+        window->set_accept_focus(false);
+        window->move(-4000, -4000);
         window->show();
         ASSERT_TRUE(wait_until([&] { return window->line_count() == 2; }));
     }

@@ -7,8 +7,8 @@
 # session bus the test starts, owns org.freedesktop.Notifications (where
 # GLib sends an application's notifications when no org.gtk.Notifications
 # is there) and records each one; a click on one brings the shop's tab. The
-# program is then ended and started again: the watch and its history are
-# still there, from the watch file.
+# program is then closed (File, Close) and started again: the watch and its
+# history are still there, from the watch file.
 [ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
 HERE=$(dirname "${BASH_SOURCE[0]}")
@@ -139,9 +139,15 @@ xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1
 wait_request "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"
 a11y current-tab SwagVault
 
-# Ended and started again: the watch and its history come back from the file.
+# Closed (File, Close) and started again: the watch and its history come
+# back from the file.
 grep -c '^check ' "$APP_DIR/watched-prices.txt" | grep -qx 6 || fail "the file holds: $(cat "$APP_DIR/watched-prices.txt")"
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+xdotool windowraise "$WID"
+click_at "$WID" 18 12
+xdotool key Down Down Return
+for _ in $(seq 100); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PROGRAM_PID" 2>/dev/null && fail "File, Close did not end the program"
+wait "$PROGRAM_PID" 2>/dev/null
 start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear after the restart"
 start_pages

@@ -61,8 +61,6 @@ Form1::Form1(MainWindowSetup setup)
 // Nor may the panes: one that ends a web process it shares with others
 // makes them report the end while the window is half gone.
 Form1::~Form1() {
-    // Opened again for the same text at the next start.
-    board_memory_.closing(price_board_.get_visible() ? std::optional(price_board_.text()) : std::nullopt);
     page_switch_.disconnect();
     typing_switch_.disconnect();
     // The pages leave the tab control one by one below. As each goes, a
@@ -643,13 +641,23 @@ void Form1::focus_address() {
 // Closing asks first while a list holds changes not saved, and stays open
 // on Cancel or a save not made.
 void Form1::on_closer_activate() {
-    if (!trade_wish_page.ready_to_close()) return;
+    if (!ready_to_close()) return;
     if (setup_.quit) setup_.quit();
 }
 
 bool Form1::on_delete_event(GdkEventAny* event) {
-    if (!trade_wish_page.ready_to_close()) return true;  // kept open
+    if (!ready_to_close()) return true;  // kept open
     return Gtk::Window::on_delete_event(event);
+}
+
+bool Form1::ready_to_close() {
+    if (!trade_wish_page.ready_to_close()) return false;
+    // Kept only when the user closes: a program ended from outside writes
+    // nothing. The board opens again for the same text at the next start.
+    board_memory_.closing(price_board_.get_visible() ? std::optional(price_board_.text()) : std::nullopt);
+    // What the watched prices window shows open at the close has been seen.
+    if (watch_window_) watch_window_->hide();
+    return true;
 }
 
 // A slot of this window: it is dropped with the window, never run after it.

@@ -1,5 +1,6 @@
 #include "prices/price_board.hpp"
 
+#include <glibmm/main.h>
 #include <gtkmm/clipboard.h>
 
 #include <ctime>
@@ -60,12 +61,45 @@ PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
     view_.set_enable_search(false);  // typed letters go nowhere unasked
     view_.signal_row_activated().connect([this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
         const auto it = store_->get_iter(path);
-        if (!it || !on_line_activated) return;
+        if (!it) return;
         const int index = (*it)[columns_.line];
         if (index < 0 || index >= static_cast<int>(state_.lines().size())) return;
         const BoardLine& line = state_.lines()[index];
-        if (line.row >= 0) on_line_activated(line.shop, line.first_match);
+        if (line.row < 0) return;
+        // A double click activates on its second press. The line's tab
+        // comes to the front, and the board moves onto it, once the button
+        // is let go: moved before, it would leave the release to whatever
+        // lies under the pointer until the board is placed there again, and
+        // a web page takes the keys on a release.
+        if (GdkEvent* event = gtk_get_current_event()) {
+            const bool press = event->type == GDK_BUTTON_PRESS || event->type == GDK_2BUTTON_PRESS;
+            gdk_event_free(event);
+            if (press) {
+                activated_on_press_ = {line.shop, line.first_match};
+                return;
+            }
+        }
+        line_activated(line.shop, line.first_match);
     });
+    const auto released = [this] {
+        if (!activated_on_press_) return;
+        const auto [shop, first_match] = *activated_on_press_;
+        activated_on_press_.reset();
+        // After the view's own handling of the release, which still works on the board where it is.
+        Glib::signal_idle().connect_once(sigc::bind(sigc::mem_fun(*this, &PriceBoard::line_activated), shop, first_match));
+    };
+    view_.signal_button_release_event().connect(
+        [released](GdkEventButton*) {
+            released();
+            return false;
+        },
+        false);
+    view_.signal_grab_broken_event().connect(
+        [released](GdkEventGrabBroken*) {
+            released();
+            return false;
+        },
+        false);
     scroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     scroller_.set_shadow_type(Gtk::SHADOW_IN);
     scroller_.add(view_);
@@ -142,6 +176,10 @@ void PriceBoard::refill() {
         if (same && !keep) keep = row;
     }
     if (keep) view_.get_selection()->select(keep);
+}
+
+void PriceBoard::line_activated(int shop, unsigned first_match) {
+    if (on_line_activated) on_line_activated(shop, first_match);
 }
 
 std::string PriceBoard::copy_text() const { return board_copy_text(state_.lines()); }

@@ -14,6 +14,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "browse/board_surface.hpp"
@@ -53,6 +55,7 @@ public:
 private:
     void refill();
     void wanted_changed();
+    void line_activated(int shop, unsigned first_match);
 
     struct Columns : Gtk::TreeModelColumnRecord {
         Columns();
@@ -61,6 +64,7 @@ private:
     };
     BoardState state_;
     std::string text_;
+    std::optional<std::pair<int, unsigned>> activated_on_press_;  // shop and match, shown once the button is up
     Columns columns_;
     Glib::RefPtr<Gtk::ListStore> store_;
     Gtk::Box top_{Gtk::ORIENTATION_HORIZONTAL, 6};

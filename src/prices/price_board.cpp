@@ -1,6 +1,7 @@
 #include "prices/price_board.hpp"
 
 #include <glibmm/main.h>
+#include <gtkmm/cellrenderertext.h>
 #include <gtkmm/clipboard.h>
 
 #include <ctime>
@@ -55,7 +56,18 @@ PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
         view_.append_column(board_headings[c], columns_.text[c]);
         Gtk::TreeViewColumn* column = view_.get_column(static_cast<int>(c));
         column->set_resizable(true);
-        if (c == 1) column->set_expand(true);  // the row's text takes the room left
+        if (c == 1) {
+            // The row's text takes the room the others leave, and is cut
+            // short with "…" where it has not enough: a long row never
+            // pushes the prices and "Best" out of sight.
+            int width = 0, height = 0;
+            view_.create_pango_layout(std::string(30, 'x'))->get_pixel_size(width, height);
+            column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+            column->set_fixed_width(width);
+            column->set_expand(true);
+            if (auto* text = dynamic_cast<Gtk::CellRendererText*>(column->get_first_cell()))
+                text->property_ellipsize() = Pango::ELLIPSIZE_END;
+        }
     }
     set_accessible_name(view_, "Prices");
     view_.set_enable_search(false);  // typed letters go nowhere unasked

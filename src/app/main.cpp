@@ -3,6 +3,8 @@
 #include <gdk/gdk.h>
 #include <giomm/application.h>
 #include <giomm/init.h>
+#include <giomm/notification.h>
+#include <giomm/simpleaction.h>
 #include <glib-unix.h>
 #include <glib.h>
 #include <glibmm/main.h>
@@ -28,6 +30,7 @@
 #include "lists/closing.hpp"
 #include "lists/list_file.hpp"
 #include "prices/recent_texts.hpp"
+#include "prices/watch_file.hpp"
 #include "startup/bus_lookup.hpp"
 #include "startup/command_line.hpp"
 #include "startup/folder_lock.hpp"
@@ -119,6 +122,9 @@ struct TimerOwner {
     ~TimerOwner() { timer.disconnect(); }
 };
 
+// The application's action a watch's notification names.
+constexpr const char* show_shop_action = "show-shop";
+
 // The window, until the program ends.
 void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_notice, orvanta::SandboxProbe& sandbox,
                 const Glib::RefPtr<Gio::Application>& instance) {
@@ -156,28 +162,72 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
         return true;
     };
     setup.make_help_pane = [make_engine_pane] { return make_engine_pane(nullptr); };
+    // A watch's check loads its page in a pane of its own, with a web process of its own.
+    setup.make_check_pane = [make_engine_pane] { return make_engine_pane(nullptr); };
+    // Desktop notifications go through the application on the session bus;
+    // without one there is nobody to tell.
+    setup.notify = [instance](const orvanta::WatchNotice& notice) {
+        if (!instance->is_registered() || instance->is_remote()) return false;
+        auto note = Gio::Notification::create(notice.title);
+        note->set_body(notice.body);
+        note->set_default_action_variant("app." + std::string(show_shop_action),
+                                         Glib::Variant<int>::create(notice.shop));
+        // One per watch on the desktop: a newer one of the same watch takes the place of the last.
+        instance->send_notification("watch-" + std::to_string(notice.watch), note);
+        return true;
+    };
     setup.add_toplevel = [](Gtk::Window& w) { w.signal_hide().connect(&quit_when_no_window_is_left); };
     setup.quit = [] { Gtk::Main::quit(); };
     orvanta::Form1 form1(std::move(setup));
     form1.signal_hide().connect(&quit_when_no_window_is_left);
     instance->signal_activate().connect([&form1] { form1.present(); });
+    // A click on a watch's notification: the window forward with that shop's tab.
+    auto show_shop = Gio::SimpleAction::create(show_shop_action, Glib::VARIANT_TYPE_INT32);
+    show_shop->signal_activate().connect([&form1](const Glib::VariantBase& shop) {
+        if (shop.is_of_type(Glib::VARIANT_TYPE_INT32))
+            form1.show_shop(Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(shop).get());
+    });
+    instance->add_action(show_shop);
 
     form1.show();
-    // A logout asks as closing does while the lists hold changes not saved;
-    // the session's end itself ends the program as a signal does.
-    // Asked only of a registered application: it has no connection otherwise.
+    // A logout asks as closing does while the window is open with changes
+    // not saved; a window the user has closed (the help window still open)
+    // is not brought back for it. The session's end itself ends the program
+    // as a signal does. Asked only of a registered application: it has no
+    // connection otherwise.
+    const auto logout_question = [&form1] {
+        if (!form1.get_visible() || !form1.trade_wish_page.unsaved_lists().any()) return;
+        form1.present();
+        if (form1.ready_to_close()) Gtk::Main::quit();
+    };
+    // Never over another box that waits for its answer (a SAVE question, a
+    // message, a print dialog: each runs a loop of its own, inside which
+    // the close box's answer could not end the program): it comes once that
+    // box is answered.
+    const auto ask_at_logout = [logout_question, wait = std::make_shared<TimerOwner>()] {
+        if (g_main_depth() <= 1) return logout_question();
+        if (wait->timer.connected()) return;
+        wait->timer = Glib::signal_timeout().connect(
+            [logout_question] {
+                if (g_main_depth() > 1) return true;
+                logout_question();
+                return false;
+            },
+            100);
+    };
     const auto bus =
         instance->is_registered() ? instance->get_dbus_connection() : Glib::RefPtr<Gio::DBus::Connection>();
     orvanta::SessionEnd session(bus ? bus->gobj() : nullptr, orvanta::app_id.data(),
-                                {[&form1] {
-                                     if (!form1.trade_wish_page.unsaved_lists().any()) return;
-                                     form1.present();
-                                     if (form1.trade_wish_page.ready_to_close()) Gtk::Main::quit();
-                                 },
-                                 [] { end_from_outside(nullptr); }});
-    form1.trade_wish_page.set_unsaved_listener([&session, &form1](orvanta::UnsavedLists unsaved) {
-        session.hold_logout(unsaved.any(), form1.gobj(), orvanta::logout_hold_reason(unsaved).value_or(""));
-    });
+                                {ask_at_logout, [] { end_from_outside(nullptr); }});
+    // The logout is held up while the window is open with changes not saved.
+    const auto hold_logout = [&session, &form1] {
+        const orvanta::UnsavedLists unsaved = form1.trade_wish_page.unsaved_lists();
+        session.hold_logout(unsaved.any() && form1.get_visible(), form1.gobj(),
+                            orvanta::logout_hold_reason(unsaved).value_or(""));
+    };
+    form1.trade_wish_page.set_unsaved_listener([hold_logout](orvanta::UnsavedLists) { hold_logout(); });
+    sigc::connection shown = form1.signal_show().connect(hold_logout);
+    sigc::connection hidden = form1.signal_hide().connect(hold_logout);
     // Where the engine's sandbox keeps a folder per web process (GLib's rule,
     // which the engine follows): what earlier runs left goes a little after
     // the start, out of the way of the first pages (thousands take a quarter
@@ -189,7 +239,10 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     // Close does, so that the panes end their web processes on the way out.
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, &end_from_outside, nullptr);
     Gtk::Main::run();
+    // The window outlives the session's link: it no longer reaches it.
     form1.trade_wish_page.set_unsaved_listener(nullptr);
+    shown.disconnect();
+    hidden.disconnect();
 }
 
 }  // namespace
@@ -244,9 +297,9 @@ int main(int argc, char** argv) {
     // What saves killed part way left behind; only with the lock held can no
     // other program be writing one of them now.
     if (lock.guards_every_user())
-        orvanta::remove_abandoned_save_files(
-            plan.paths.list_folder,
-            {orvanta::trade_list_file_name, orvanta::wish_list_file_name, orvanta::recent_texts_file_name});
+        orvanta::remove_abandoned_save_files(plan.paths.list_folder,
+                                             {orvanta::trade_list_file_name, orvanta::wish_list_file_name,
+                                              orvanta::recent_texts_file_name, orvanta::watch_file_name});
     // Tried beside the window's start; the answer is read when the first pane is made.
     orvanta::SandboxProbe sandbox;
     for (const auto& line : plan.lines) std::cerr << line << "\n";

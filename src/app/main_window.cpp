@@ -53,6 +53,7 @@ Form1::Form1(MainWindowSetup setup)
     menu_bar.get_preferred_height(menu_min, menu_nat);
     set_default_size(px(client_width), px(client_height) + menu_nat);
 
+    build_watch();
     form_load();
 }
 
@@ -60,8 +61,6 @@ Form1::Form1(MainWindowSetup setup)
 // Nor may the panes: one that ends a web process it shares with others
 // makes them report the end while the window is half gone.
 Form1::~Form1() {
-    // Opened again for the same text at the next start.
-    board_memory_.closing(price_board_.get_visible() ? std::optional(price_board_.text()) : std::nullopt);
     page_switch_.disconnect();
     typing_switch_.disconnect();
     // The pages leave the tab control one by one below. As each goes, a
@@ -196,13 +195,16 @@ void Form1::build_tabs() {
         tab.caption.set_text(tab_captions[k]);
         tab.spinner.set_size_request(12, 12);
         tab.warning.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_MENU);  // 16 x 16
+        tab.message.set_from_icon_name("dialog-information-symbolic", Gtk::ICON_SIZE_MENU);
         tab.spinner.set_no_show_all(true);
         tab.warning.set_no_show_all(true);
+        tab.message.set_no_show_all(true);
         tab.spinner.set_halign(Gtk::ALIGN_CENTER);
         tab.spinner.set_valign(Gtk::ALIGN_CENTER);
-        tab.sign_room.set_size_request(16, 16);  // the larger of the two signs
+        tab.sign_room.set_size_request(16, 16);  // the largest of the signs
         tab.sign_room.pack_start(tab.spinner, Gtk::PACK_EXPAND_WIDGET);
         tab.sign_room.pack_start(tab.warning, Gtk::PACK_EXPAND_WIDGET);
+        tab.sign_room.pack_start(tab.message, Gtk::PACK_EXPAND_WIDGET);
         tab.box.pack_start(tab.caption, Gtk::PACK_SHRINK);
         tab.box.pack_start(tab.sign_room, Gtk::PACK_SHRINK);
         tab.box.show_all();
@@ -347,6 +349,18 @@ void Form1::build_status_bar() {
     zoom_sign_.set_no_show_all(true);
     zoom_sign_.signal_clicked().connect([this] { run(Command::zoom_reset); });
     StatusBar1.pack_end(zoom_sign_, Gtk::PACK_SHRINK, 2);
+    // Program chrome the page cannot reach: made from the address alone.
+    // The end of a long host (the site's own name) is the part that shows.
+    site_lock_.set_pixel_size(16);
+    site_text_.set_ellipsize(Pango::ELLIPSIZE_START);
+    site_text_.set_max_width_chars(40);
+    site_text_.get_style_context()->add_class("status-site");
+    site_sign_.pack_start(site_lock_, Gtk::PACK_SHRINK);
+    site_sign_.pack_start(site_text_, Gtk::PACK_SHRINK);
+    site_sign_.show_all();
+    site_sign_.set_no_show_all(true);
+    site_sign_.hide();
+    StatusBar1.pack_end(site_sign_, Gtk::PACK_SHRINK, 6);
 }
 
 void Form1::form_load() {
@@ -434,6 +448,20 @@ void Form1::show_zoom(const std::optional<std::string>& sign) {
     }
 }
 
+void Form1::show_site(const std::optional<SiteSign>& sign) {
+    if (!sign) {
+        site_sign_.hide();
+        return;
+    }
+    const bool secure = sign->lock == SiteSign::Lock::closed;
+    site_lock_.set_from_icon_name(secure ? "channel-secure-symbolic" : "channel-insecure-symbolic",
+                                  Gtk::ICON_SIZE_MENU);
+    set_accessible_name(site_lock_, secure ? "Secure connection" : "Not secure");
+    site_text_.set_text(sign->text);
+    site_sign_.set_tooltip_text(sign->tooltip);
+    site_sign_.show();
+}
+
 // Pages 6 to 8 are switched off: the ring is pages 0 to 5.
 void Form1::next_page() { SSTab1.set_current_page(page_beside(current_page(), +1)); }
 void Form1::previous_page() { SSTab1.set_current_page(page_beside(current_page(), -1)); }
@@ -448,15 +476,16 @@ void Form1::show_tab_sign(int page, const TabSign& sign) {
         tab.spinner.stop();
         tab.spinner.hide();
     }
-    tab.warning.set_visible(sign.kind == TabSign::Kind::warning);
-    if (sign.kind == TabSign::Kind::warning)
-        tab.warning.set_tooltip_text(sign.tooltip);
-    else
-        tab.warning.set_has_tooltip(false);
+    for (auto [image, kind] :
+         {std::pair{&tab.warning, TabSign::Kind::warning}, {&tab.message, TabSign::Kind::message}}) {
+        image->set_visible(sign.kind == kind);
+        if (sign.kind == kind)
+            image->set_tooltip_text(sign.tooltip);
+        else
+            image->set_has_tooltip(false);
+    }
     // What the sign shows, for those who cannot see it; the tab's name stays its caption.
-    SSTab1.set_tab_description(page, sign.kind == TabSign::Kind::loading   ? "Loading"
-                                     : sign.kind == TabSign::Kind::warning ? sign.tooltip
-                                                                           : "");
+    SSTab1.set_tab_description(page, sign.kind == TabSign::Kind::loading ? "Loading" : sign.tooltip);
 }
 
 // Ctrl with the wheel over a pane zooms it; other wheel movement scrolls.
@@ -603,13 +632,23 @@ void Form1::focus_address() {
 // Closing asks first while a list holds changes not saved, and stays open
 // on Cancel or a save not made.
 void Form1::on_closer_activate() {
-    if (!trade_wish_page.ready_to_close()) return;
+    if (!ready_to_close()) return;
     if (setup_.quit) setup_.quit();
 }
 
 bool Form1::on_delete_event(GdkEventAny* event) {
-    if (!trade_wish_page.ready_to_close()) return true;  // kept open
+    if (!ready_to_close()) return true;  // kept open
     return Gtk::Window::on_delete_event(event);
+}
+
+bool Form1::ready_to_close() {
+    if (!trade_wish_page.ready_to_close()) return false;
+    // Kept only when the user closes: a program ended from outside writes
+    // nothing. The board opens again for the same text at the next start.
+    board_memory_.closing(price_board_.get_visible() ? std::optional(price_board_.text()) : std::nullopt);
+    // What the watched prices window shows open at the close has been seen.
+    if (watch_window_) watch_window_->hide();
+    return true;
 }
 
 // A slot of this window: it is dropped with the window, never run after it.

@@ -35,6 +35,8 @@
 #include "lists/trade_wish_page.hpp"
 #include "prices/board_memory.hpp"
 #include "prices/price_board.hpp"
+#include "prices/price_watch.hpp"
+#include "prices/watch_window.hpp"
 #include "ui/tab_control.hpp"
 
 namespace orvanta {
@@ -56,6 +58,11 @@ struct MainWindowSetup {
     // gives false, or keeps it for later and gives true (the web sandbox has
     // not answered yet); the status bar says so meanwhile.
     std::function<bool(std::function<void()> make_panes)> defer_panes;
+    // A pane for one check of a watched price, with a web process of its
+    // own; none: no check can load its page.
+    std::function<std::unique_ptr<PaneWidget>()> make_check_pane;
+    // Sends a desktop notification; false where nobody can be told (no session bus).
+    std::function<bool(const WatchNotice& notice)> notify;
 };
 
 class Form1 : public Gtk::Window, private WindowSurface, private WindowCommands {
@@ -71,6 +78,12 @@ public:
     std::string status_text() const { return status_panel1_.get_text(); }
     Form2* help_window() const { return help_window_.get(); }
     frmAbout* about_box() const { return about_box_.get(); }
+    // Watched prices (main_window_watch.cpp).
+    PriceWatch& price_watch() { return *price_watch_; }
+    WatchWindow* watch_window() const { return watch_window_.get(); }
+    void open_watch_window();
+    // A notification's click: the window forward, with that shop's tab (1..4) selected.
+    void show_shop(int shop);
     // The caption on page's tab, without the sign beside it.
     std::string tab_caption(int page) const;
     // What the tab of page 0..4 shows beside its caption: a sign in a room
@@ -82,6 +95,7 @@ public:
         Gtk::Box sign_room{Gtk::ORIENTATION_HORIZONTAL};
         Gtk::Spinner spinner;
         Gtk::Image warning;
+        Gtk::Image message;  // a page's dialog waits in the tab
     };
     const TabLabel& tab_label(int page) const { return tab_labels_.at(page); }
 
@@ -107,9 +121,19 @@ public:
     Gtk::ProgressBar& status_progress() { return status_panel2_; }
     // The current pane's zoom, shown while it is not 100 %; a click resets it.
     Gtk::Button& zoom_sign() { return zoom_sign_; }
+    // Beside it, the site of the page in front: its host, and a padlock
+    // closed for a secure page, open with "Not secure" for another.
+    Gtk::Box& site_sign() { return site_sign_; }
+    const Gtk::Label& site_text() const { return site_text_; }
+    const Gtk::Image& site_lock() const { return site_lock_; }
 
     // Runs a command as its button, menu item or key does.
     void run(Command command);
+
+    // Before the window closes as the user closes it (File, Close, its close
+    // button, a logout): true where it may, having asked about changes not
+    // saved; the price board's state is then kept for the next start.
+    bool ready_to_close();
 
     // Handlers of the menu items, and Ctrl+L.
     void on_closer_activate() override;
@@ -160,6 +184,7 @@ private:
     void show_load_progress(std::optional<double> progress) override;
     void show_history_steps(bool back, bool forward) override;
     void show_zoom(const std::optional<std::string>& sign) override;
+    void show_site(const std::optional<SiteSign>& sign) override;
     void show_tab_sign(int page, const TabSign& sign) override;
     std::string page_caption(int page) const override { return tab_caption(page); }
 
@@ -187,6 +212,9 @@ private:
     StatusLine status_line_;  // what status_panel1_ shows
     Gtk::ProgressBar status_panel2_;
     Gtk::Button zoom_sign_;
+    Gtk::Box site_sign_{Gtk::ORIENTATION_HORIZONTAL, 3};
+    Gtk::Image site_lock_;
+    Gtk::Label site_text_;
     std::array<std::unique_ptr<PaneWidget>, pane_count> panes_;
     std::unique_ptr<Browsing> browsing_;
     std::unique_ptr<Form2> help_window_;
@@ -201,6 +229,11 @@ private:
     WheelZoom wheel_zoom_;
     sigc::connection page_switch_, typing_switch_;
     bool start_up_pending_ = false;
+
+    // Watched prices: checked while the window is there, never after it.
+    void build_watch();
+    std::unique_ptr<PriceWatch> price_watch_;
+    std::unique_ptr<WatchWindow> watch_window_;
 };
 
 }  // namespace orvanta

@@ -37,6 +37,11 @@ public:
     virtual void print_with_dialog() = 0;
     // Address of the page shown, "" before the first load.
     virtual std::string location_url() const = 0;
+    // The address of the page on screen (the last one committed, not one
+    // still on its way), and whether it came over https with a certificate
+    // the engine accepted: for the sign of the site in front.
+    virtual std::string shown_page_address() const { return location_url(); }
+    virtual bool certificate_accepted() const { return false; }
     // How far the page being loaded is, 0..1; nothing while no load runs.
     virtual std::optional<double> load_progress() const = 0;
 
@@ -88,6 +93,9 @@ public:
     std::function<void(LoadState state, const std::string& text)> on_load_state;
     // The history has changed: can_go_back() or can_go_forward() may answer anew.
     std::function<void()> on_history_change;
+    // A page's dialog opened over the pane (`host`: the asking page's, "" when
+    // it has none), or it closed.
+    std::function<void(bool open, const std::string& host)> on_page_dialog;
     // The page menu's "Add to ITEMS to Trade" or "Add to My Wish List": the
     // text selected in the page, as the page has it ("" for none).
     std::function<void(ListTarget list, const std::string& text)> on_add_to_list;
@@ -108,6 +116,9 @@ protected:
     }
     void report_history_change() {
         if (on_history_change) on_history_change();
+    }
+    void report_page_dialog(bool open, const std::string& host) {
+        if (on_page_dialog) on_page_dialog(open, host);
     }
     void report_add_to_list(ListTarget list, const std::string& text) {
         if (on_add_to_list) on_add_to_list(list, text);

@@ -22,19 +22,33 @@ namespace {
 std::array<std::string, shop_count> shop_captions(const WindowSurface& window) {
     return {window.page_caption(1), window.page_caption(2), window.page_caption(3), window.page_caption(4)};
 }
+static_assert(DialogLine::tabs == pane_count);
+std::array<std::string, pane_count> pane_captions(const WindowSurface& window) {
+    return {window.page_caption(0), window.page_caption(1), window.page_caption(2), window.page_caption(3),
+            window.page_caption(4)};
+}
 }  // namespace
 
 Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const std::array<BrowserPane*, pane_count>& panes,
                    SiteCatalogue catalogue, BoardSurface* board)
-    : window_(window), panes_(panes), catalogue_(std::move(catalogue)), find_(find_bar, shop_captions(window), board) {
+    : window_(window),
+      panes_(panes),
+      catalogue_(std::move(catalogue)),
+      find_(find_bar, shop_captions(window), board),
+      dialog_line_(pane_captions(window)) {
     for (int k = 0; k < pane_count; ++k) connect(k);
     show_history_steps();
     show_zoom();
+    show_site();
 }
 
 Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMaker& make_pane, SiteCatalogue catalogue,
                    BoardSurface* board)
-    : window_(window), panes_{}, catalogue_(std::move(catalogue)), find_(find_bar, shop_captions(window), board) {
+    : window_(window),
+      panes_{},
+      catalogue_(std::move(catalogue)),
+      find_(find_bar, shop_captions(window), board),
+      dialog_line_(pane_captions(window)) {
     for (int k = 0; k < pane_count; ++k) {
         panes_[k] = &make_pane(k);
         connect(k);
@@ -42,6 +56,7 @@ Browsing::Browsing(WindowSurface& window, FindBarSurface& find_bar, const PaneMa
     }
     show_history_steps();
     show_zoom();
+    show_site();
 }
 
 void Browsing::connect(int k) {
@@ -49,17 +64,18 @@ void Browsing::connect(int k) {
     p->set_caption(window_.page_caption(k));
     find_.set_pane(k, p);
     p->on_load_state = [this, p, k](LoadState state, const std::string& text) {
-        if (const TabSign sign = tab_sign_for(state, text); sign != signs_[k]) {
-            signs_[k] = sign;
-            window_.show_tab_sign(k, sign);
-        }
+        signs_[k] = tab_sign_for(state, text);
+        show_tab_sign(k);
         find_.load_state(p, state);
+        if (p == pane_of_current_page()) show_site();
     };
     p->on_status_text_change = [this](const std::string& text) { status_text_changed(text); };
+    p->on_page_dialog = [this, k](bool open, const std::string& host) { page_dialog_changed(k, open, host); };
     p->on_progress_change = [this, p](int, int) {
         progress_changed();
         find_.progress(p);
         show_history_steps();
+        if (p == pane_of_current_page()) show_site();
     };
     p->on_history_change = [this, p] {
         if (p == pane_of_current_page()) show_history_steps();
@@ -108,6 +124,32 @@ void Browsing::page_switched() {
     find_.page_switched(window_.current_page());
     show_history_steps();
     show_zoom();
+    show_site();
+    if (const auto line = dialog_line_.switched(pane_on_screen())) window_.set_status_text(*line);
+    for (int k = 0; k < pane_count; ++k) show_tab_sign(k);
+}
+
+std::optional<int> Browsing::pane_on_screen() const {
+    const int page = window_.current_page();
+    if (page >= 0 && page < pane_count) return page;
+    return std::nullopt;
+}
+
+void Browsing::page_dialog_changed(int k, bool open, const std::string& host) {
+    if (!open)
+        dialog_line_.closed(k);
+    else if (const auto line = dialog_line_.opened(k, host, pane_on_screen()))
+        window_.set_status_text(*line);
+    show_tab_sign(k);
+}
+
+void Browsing::show_tab_sign(int k) {
+    TabSign sign = signs_[k];
+    if (auto waiting = dialog_line_.waiting_in(k, pane_on_screen()))
+        sign = {TabSign::Kind::message, std::move(*waiting)};
+    if (sign == shown_signs_[k]) return;
+    shown_signs_[k] = sign;
+    window_.show_tab_sign(k, sign);
 }
 
 BrowserPane* Browsing::pane_of_current_page() const {
@@ -152,13 +194,20 @@ void Browsing::show_history_steps() {
     window_.show_history_steps(p && p->can_go_back(), p && p->can_go_forward());
 }
 
+void Browsing::show_site() {
+    const BrowserPane* p = pane_of_current_page();
+    window_.show_site(p ? site_sign(p->shown_page_address(), p->certificate_accepted()) : std::nullopt);
+}
+
 void Browsing::show_zoom() {
     const BrowserPane* p = pane_of_current_page();
     window_.show_zoom(p ? zoom_sign(p->zoom_level()) : std::nullopt);
 }
 
 void Browsing::status_text_changed(const std::string& text) {
-    if (pane_of_current_page()) window_.set_status_text(text);
+    if (!pane_of_current_page() || !dialog_line_.lets_through(pane_on_screen())) return;
+    window_.set_status_text(text);
+    dialog_line_.replaced();
 }
 
 void Browsing::progress_changed() {

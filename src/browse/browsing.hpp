@@ -8,9 +8,11 @@
 #include <string>
 
 #include "browse/browser_pane.hpp"
+#include "browse/dialog_line.hpp"
 #include "browse/find_bar_surface.hpp"
 #include "browse/find_rules.hpp"
 #include "browse/seller_sites.hpp"
+#include "browse/site_sign.hpp"
 
 namespace orvanta {
 
@@ -19,9 +21,11 @@ inline constexpr int page_count = 9;  // pages 5..8 hold none
 
 // The sign beside a pane's tab caption: a spinner while it loads, a warning
 // with the status text as its tooltip after a failed load or an ended page,
-// until the pane's next load starts. The caption itself never changes.
+// until the pane's next load starts; over either, while the tab is not on
+// screen, a message sign while a page's dialog waits in it (see
+// DialogLine). The caption itself never changes.
 struct TabSign {
-    enum class Kind { none, loading, warning };
+    enum class Kind { none, loading, warning, message };
     Kind kind = Kind::none;
     std::string tooltip;
     bool operator==(const TabSign&) const = default;
@@ -46,6 +50,9 @@ public:
     virtual void show_history_steps(bool back, bool forward) = 0;
     // The current page's pane's zoom ("125 %"); nothing at 100 % or without a pane.
     virtual void show_zoom(const std::optional<std::string>& sign) = 0;
+    // The site of the current page's pane, after each page switch and each
+    // load of that pane; nothing without a pane or a web site.
+    virtual void show_site(const std::optional<SiteSign>& sign) = 0;
 };
 
 class Browsing {
@@ -107,15 +114,21 @@ public:
 
 private:
     void connect(int k);
+    std::optional<int> pane_on_screen() const;
+    void page_dialog_changed(int k, bool open, const std::string& host);
+    void show_tab_sign(int k);
     const std::string& start_page(int pane) const;
     void show_history_steps();
     void show_zoom();
+    void show_site();
 
     WindowSurface& window_;
     std::array<BrowserPane*, pane_count> panes_;
     SiteCatalogue catalogue_;
     FindRules find_;
-    std::array<TabSign, pane_count> signs_{};
+    std::array<TabSign, pane_count> signs_{};        // of the panes' loads
+    std::array<TabSign, pane_count> shown_signs_{};  // on the tabs
+    DialogLine dialog_line_;
 };
 
 }  // namespace orvanta

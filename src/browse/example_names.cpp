@@ -2,7 +2,11 @@
 
 #include "browse/address_text.hpp"
 
+#include <unicode/uidna.h>
+
+#include <algorithm>
 #include <array>
+#include <memory>
 
 #include "text/html_text.hpp"
 
@@ -25,10 +29,29 @@ std::string cleaned(std::string_view address) {
     return out;
 }
 
+// The host as the engine looks it up: a Unicode spelling mapped to ASCII by
+// UTS #46, as the engine's address parser maps it (full-width letters and
+// full stops, the ideographic full stop, soft hyphens dropped, case folded).
+// As it stands when it does not map.
+std::string looked_up_as(std::string host) {
+    if (std::all_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return host;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UIDNA, decltype(&uidna_close)> idna(uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII, &status),
+                                                              &uidna_close);
+    if (U_FAILURE(status)) return host;
+    std::string ascii(host.size() * 4 + 16, '\0');
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    const int32_t length = uidna_nameToASCII_UTF8(idna.get(), host.data(), static_cast<int32_t>(host.size()),
+                                                  ascii.data(), static_cast<int32_t>(ascii.size()), &info, &status);
+    if (U_FAILURE(status) || length < 0 || static_cast<std::size_t>(length) > ascii.size()) return host;
+    ascii.resize(static_cast<std::size_t>(length));
+    return ascii;
+}
+
 }  // namespace
 
 bool on_example_name(std::string_view address) {
-    std::string host = host_of(cleaned(address));
+    std::string host = looked_up_as(host_of(cleaned(address)));
     if (!host.empty() && host.back() == '.') host.pop_back();
     if (host == "example" || ends_with(host, ".example")) return true;
     static constexpr std::array<std::string_view, 3> names = {"example.com", "example.net", "example.org"};

@@ -13,7 +13,9 @@ namespace orvanta {
 // reserved example name, read the way the engine reads the address: user
 // name and port do not count, '\' ends the host as '/' does, tabs and line
 // breaks are dropped, %-escapes and upper case in the host are read through,
-// and a trailing dot is the same name.
+// a host in another Unicode spelling is read as the ASCII name the engine
+// looks up (IDNA: "example。com", full-width letters, a soft hyphen), and a
+// trailing dot is the same name.
 bool on_example_name(std::string_view address);
 
 // The page shown in place of such an address (`address` as the engine gave it).

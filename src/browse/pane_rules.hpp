@@ -32,10 +32,10 @@ struct LoadFailure {
         refused,       // the server took no connection
         no_such_host,  // the name was not found
         timed_out,
-        unreachable,   // no way to the server: offline
-        broken_off,    // the connection broke off before the page came
-        certificate,   // the site's certificate was not accepted
-        cannot_show,   // an address or a kind of page the pane does not open
+        unreachable,  // no way to the server: offline
+        broken_off,   // the connection broke off before the page came
+        certificate,  // the site's certificate was not accepted
+        cannot_show,  // an address or a kind of page the pane does not open
         no_such_file,
     };
     Kind kind = Kind::error;
@@ -67,7 +67,7 @@ struct PaneResult {
     // What happens to a script dialog the page just opened.
     enum class Dialog { none, show, answer_at_once };
 
-    bool refuse_navigation = false;    // the engine's navigation asked about is not to happen
+    bool refuse_navigation = false;  // the engine's navigation asked about is not to happen
     // The failed load gets our page (failed_load_page), not the engine's own.
     bool failed_page = false;
     std::optional<bool> close_dialog;  // close the open page dialog: Leave (true) or as Cancel
@@ -82,6 +82,8 @@ struct PaneResult {
     // Ask the web process something cheap, and call ping_answered() with this number when it answers.
     std::optional<unsigned> ping;
     std::optional<bool> hang_bar;  // show (true) or hide the "not responding" bar over the pane
+    // Ask "Send the form again?" before Refresh loads the answer to a form again.
+    bool ask_send_form_again = false;
 
     bool operator==(const PaneResult&) const = default;
 };
@@ -109,17 +111,18 @@ public:
     // The engine is about to navigate to `uri` (a link, a script, a redirect,
     // a reload, a history step): an address on a reserved example name gets
     // our page instead.
-    PaneResult navigation_asked(std::string_view uri);
+    // `sends_form`: the navigation sends a form's data (a POST).
+    PaneResult navigation_asked(std::string_view uri, bool sends_form = false);
     // The page asked for a new window (target=_blank, window.open).
     PaneResult new_window(std::string_view uri, bool user_gesture);
     // The page menu's Open Link, which the pane would load around the
     // engine's rule for a click: the refusal for an address no link may
-    // open, nothing when it is to be loaded as the user's command.
+    // open (or one on a port no browser connects to), nothing when it is to
+    // be loaded as the user's command, which refuses such a port too.
     std::optional<PaneResult> link_refused(std::string_view uri);
-    // `host`: the asking page's host, "" when it has none. While its dialog
-    // shows, the status bar names the host: program chrome outside the page,
-    // where no page can write, so that a dialog a page draws itself lacks it.
-    PaneResult dialog_opened(DialogKind kind, Time now, std::string_view host = {});
+    // While its dialog shows, the loads' texts wait: the status bar has the
+    // dialog's line (see DialogLine).
+    PaneResult dialog_opened(DialogKind kind, Time now);
     PaneResult dialog_answered();
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();
@@ -165,8 +168,11 @@ public:
     PaneResult wait_for_page(Time now);  // the bar's Wait
     PaneResult download(DownloadEvent event, std::string_view what);
 
-    // Commands of the user. `can_step`: the history has a page that way (back, forward).
+    // Commands of the user. `can_step`: the history has a page that way (back,
+    // forward). Refresh of a page that was the answer to a form asks first
+    // (ask_send_form_again); resend_form() is the user's Send.
     PaneResult command(const PaneCommand& command, Time now, bool can_step = true);
+    PaneResult resend_form(Time now);
     PaneResult download_link(std::string_view uri);
     // `error`: why the desktop could not hand the link on, "" when it did.
     PaneResult handed_to_default_browser(std::string_view uri, std::string_view error);
@@ -184,6 +190,7 @@ public:
 private:
     PaneResult end_page(PageEnd why);
     PaneResult held_while_dialog(PaneResult r) const;
+    PaneResult blocked_port(std::string_view uri);  // the refusal of a load there
     PaneResult::Call carry_out(const PaneCommand& command, Time now, bool can_step);
     PaneResult apply(const PageGuard::Verdict& verdict, Time now);
     // A load of an address on a reserved example name becomes our page.
@@ -213,6 +220,9 @@ private:
     std::optional<Awaiting> awaiting_;  // a load of ours the page has not yet let go to
     void page_gone(PaneResult& r);
     bool example_page_asked_ = false;  // the next navigation to an example name is our page's
+    PaneResult run(const PaneCommand& command, Time now, bool can_step);
+    std::string form_sent_to_;        // the navigation asked about last sends a form there
+    bool form_answer_shown_ = false;  // the page shown is the answer to a form
     bool unattended_ = false;
 };
 

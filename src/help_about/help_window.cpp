@@ -77,8 +77,7 @@ void Form2::keep_on_screen() {
     const ScreenBox outer{x - frame.left, y - frame.top, width + frame.left + frame.right,
                           height + frame.top + frame.bottom};
     // move() places the frame's corner, as the window manager reads it.
-    if (const auto place =
-            moved_on_screen(outer, {area.get_x(), area.get_y(), area.get_width(), area.get_height()}))
+    if (const auto place = moved_on_screen(outer, {area.get_x(), area.get_y(), area.get_width(), area.get_height()}))
         move(place->x, place->y);
 }
 

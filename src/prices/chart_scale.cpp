@@ -82,9 +82,9 @@ PriceAxis price_axis(std::int64_t low, std::int64_t high, int max_ticks) {
 }
 
 TimeAxis time_axis(std::int64_t from, std::int64_t to, int max_ticks, std::int64_t utc_offset) {
-    static constexpr std::array<std::int64_t, 16> steps = {
-        60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400, 2 * 86400, 7 * 86400, 14 * 86400,
-        30 * 86400};
+    static constexpr std::array<std::int64_t, 22> steps = {
+        1,    2,    5,    10,    15,    30,    60,    120,       300,       600,        900,
+        1800, 3600, 7200, 10800, 21600, 43200, 86400, 2 * 86400, 7 * 86400, 14 * 86400, 30 * 86400};
     if (to < from) std::swap(from, to);
     max_ticks = std::max(max_ticks, 1);
     TimeAxis axis;
@@ -108,7 +108,9 @@ std::string time_tick_text(std::int64_t time, std::int64_t step, std::int64_t ut
     std::tm tm{};
     gmtime_r(&t, &tm);
     char text[32];
-    if (step < 86400)
+    if (step < 60)
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    else if (step < 86400)
         std::snprintf(text, sizeof text, "%02d:%02d", tm.tm_hour, tm.tm_min);
     else
         std::snprintf(text, sizeof text, "%d %s", tm.tm_mday, months[tm.tm_mon % 12]);

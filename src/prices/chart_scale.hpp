@@ -35,15 +35,15 @@ struct PriceAxis {
 };
 PriceAxis price_axis(std::int64_t low, std::int64_t high, int max_ticks);
 
-// Times named on the axis: whole local minutes, hours or days, a step from
-// 1 minute to 30 days, at most `max_ticks` between `from` and `to`.
+// Times named on the axis: whole local seconds, minutes, hours or days, a
+// step from 1 second to 30 days, at most `max_ticks` between `from` and `to`.
 // `utc_offset`: local time minus UTC, in seconds.
 struct TimeAxis {
     std::int64_t step = 60;
     std::vector<std::int64_t> ticks;
 };
 TimeAxis time_axis(std::int64_t from, std::int64_t to, int max_ticks, std::int64_t utc_offset);
-// "12:45" for a step under a day, else "3 Jan".
+// "12:45:30" for a step under a minute, "12:45" under a day, else "3 Jan".
 std::string time_tick_text(std::int64_t time, std::int64_t step, std::int64_t utc_offset);
 
 struct ChartRect {
@@ -53,10 +53,10 @@ using ChartXY = std::pair<double, double>;
 
 // What a drawing shows, in pixels of its plot area.
 struct ChartPlan {
-    LinearScale x, y;                // time to x, price to y (y grows downwards)
-    std::vector<ChartXY> line;       // the prices read, in time order
-    std::vector<double> failures;    // x of each check that read no price
-    PriceAxis prices;                // the larger chart's axes; empty for a sparkline
+    LinearScale x, y;              // time to x, price to y (y grows downwards)
+    std::vector<ChartXY> line;     // the prices read, in time order
+    std::vector<double> failures;  // x of each check that read no price
+    PriceAxis prices;              // the larger chart's axes; empty for a sparkline
     TimeAxis times;
 };
 

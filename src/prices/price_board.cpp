@@ -11,6 +11,15 @@
 namespace orvanta {
 
 namespace {
+// Before a watched line's price, until the user has seen the watched-prices window.
+constexpr std::string_view down_mark = "\u25BC ", up_mark = "\u25B2 ";
+
+std::string without_mark(std::string text) {
+    for (const std::string_view mark : {down_mark, up_mark})
+        if (text.starts_with(mark)) return text.substr(mark.size());
+    return text;
+}
+
 // "12:04", in the user's own time.
 std::string clock_now() {
     const std::time_t now = std::time(nullptr);
@@ -49,6 +58,20 @@ PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
     top_.pack_start(wanted_, Gtk::PACK_SHRINK);
     top_.pack_start(freshness_, Gtk::PACK_EXPAND_WIDGET);
     top_.pack_end(read_again_, Gtk::PACK_SHRINK);
+    for (Gtk::Button* b : {&watched_prices_, &watch_}) {
+        b->get_style_context()->add_class("compact");
+        b->set_focus_on_click(false);
+        top_.pack_end(*b, Gtk::PACK_SHRINK);
+    }
+    watch_.set_tooltip_text("Watch the selected price: it is checked again while the program runs");
+    watch_.signal_clicked().connect(sigc::mem_fun(*this, &PriceBoard::watch_selected));
+    watched_prices_.signal_clicked().connect([this] {
+        if (on_watched_prices) on_watched_prices();
+    });
+    watch_item_.signal_activate().connect(sigc::mem_fun(*this, &PriceBoard::watch_selected));
+    line_menu_.append(watch_item_);
+    line_menu_.show_all();
+    line_menu_.attach_to_widget(view_);
     pack_start(top_, Gtk::PACK_SHRINK);
 
     view_.set_model(store_);
@@ -112,6 +135,14 @@ PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
             return false;
         },
         false);
+    view_.signal_button_press_event().connect(sigc::mem_fun(*this, &PriceBoard::line_pressed), false);
+    // The menu key and Shift+F10 offer the same for the line selected.
+    view_.signal_popup_menu().connect([this] {
+        watch_item_.set_sensitive(selected_price() != nullptr);
+        line_menu_.popup_at_widget(&view_, Gdk::GRAVITY_CENTER, Gdk::GRAVITY_NORTH_WEST, nullptr);
+        return true;
+    });
+    view_.get_selection()->signal_changed().connect([this] { watch_.set_sensitive(selected_price() != nullptr); });
     scroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     scroller_.set_shadow_type(Gtk::SHADOW_IN);
     scroller_.add(view_);
@@ -164,12 +195,13 @@ void PriceBoard::wanted_changed() {
 // The lines anew; the line selected stays selected where it is still there.
 void PriceBoard::refill() {
     freshness_.set_text(state_.freshness());
+    freshness_.set_tooltip_text(state_.freshness());  // all of it, where the buttons beside it leave too little room
     const std::vector<BoardLine>& lines = state_.lines();
     std::array<std::string, 6> selected;
     bool had_selection = false;
     if (const auto it = view_.get_selection()->get_selected()) {
         for (std::size_t c = 0; c < selected.size(); ++c)
-            selected[c] = static_cast<Glib::ustring>((*it)[columns_.text[c]]).raw();
+            selected[c] = without_mark(static_cast<Glib::ustring>((*it)[columns_.text[c]]).raw());
         had_selection = true;
     }
     store_->clear();
@@ -186,8 +218,38 @@ void PriceBoard::refill() {
         }
         row[columns_.line] = static_cast<int>(i);
         if (same && !keep) keep = row;
+        if (line.kind == BoardLine::Kind::price && line_mark) {
+            const Direction mark = line_mark(line);
+            if (mark != Direction::none)
+                row[columns_.text[3]] = std::string(mark == Direction::down ? down_mark : up_mark) + line.price;
+        }
     }
     if (keep) view_.get_selection()->select(keep);
+    watch_.set_sensitive(selected_price() != nullptr);
+}
+
+const BoardLine* PriceBoard::selected_price() const {
+    const auto it = const_cast<Gtk::TreeView&>(view_).get_selection()->get_selected();
+    if (!it) return nullptr;
+    const int index = (*it)[columns_.line];
+    if (index < 0 || index >= static_cast<int>(state_.lines().size())) return nullptr;
+    const BoardLine& line = state_.lines()[index];
+    return line.kind == BoardLine::Kind::price && line.currency ? &line : nullptr;
+}
+
+void PriceBoard::watch_selected() {
+    if (const BoardLine* line = selected_price(); line && on_watch) on_watch(*line);
+}
+
+// A right click selects the line under the pointer and offers to watch its price.
+bool PriceBoard::line_pressed(GdkEventButton* event) {
+    if (event->type != GDK_BUTTON_PRESS || event->button != 3) return false;
+    Gtk::TreeModel::Path path;
+    if (!view_.get_path_at_pos(static_cast<int>(event->x), static_cast<int>(event->y), path)) return false;
+    view_.get_selection()->select(path);
+    watch_item_.set_sensitive(selected_price() != nullptr);
+    line_menu_.popup_at_pointer(reinterpret_cast<GdkEvent*>(event));
+    return true;
 }
 
 void PriceBoard::line_activated(int shop, unsigned first_match) {

@@ -9,6 +9,8 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/liststore.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menuitem.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/treeview.h>
 
@@ -20,6 +22,7 @@
 
 #include "browse/board_surface.hpp"
 #include "prices/board_state.hpp"
+#include "prices/watch.hpp"
 
 namespace orvanta {
 
@@ -32,6 +35,12 @@ public:
     Gtk::Entry& amount_wanted() { return wanted_; }
     Gtk::Label& freshness() { return freshness_; }
     Gtk::Button& read_again() { return read_again_; }
+    Gtk::Button& watch_button() { return watch_; }
+    Gtk::Button& watched_prices_button() { return watched_prices_; }
+    Gtk::Menu& line_menu() { return line_menu_; }
+    Gtk::MenuItem& watch_item() { return watch_item_; }
+    // The line selected, if it is a price line (one a watch can be made of).
+    const BoardLine* selected_price() const;
     const std::string& text() const { return text_; }
     const BoardState& state() const { return state_; }
 
@@ -44,6 +53,13 @@ public:
     std::function<void()> on_read_again;
     // Opened for a text, or closed.
     std::function<void(bool shown)> on_shown;
+    // "Watch" or the line's "Watch this price": watch that line's price.
+    std::function<void(const BoardLine& line)> on_watch;
+    std::function<void()> on_watched_prices;
+    // Which way a line's watched price went since the user last saw it
+    // (shown before its price); show_marks() once that may have changed.
+    std::function<Direction(const BoardLine& line)> line_mark;
+    void show_marks() { refill(); }
 
     // BoardSurface
     void show_board(const std::string& text) override;
@@ -56,6 +72,8 @@ private:
     void refill();
     void wanted_changed();
     void line_activated(int shop, unsigned first_match);
+    void watch_selected();
+    bool line_pressed(GdkEventButton* event);
 
     struct Columns : Gtk::TreeModelColumnRecord {
         Columns();
@@ -72,6 +90,9 @@ private:
     Gtk::Entry wanted_;
     Gtk::Label freshness_;
     Gtk::Button read_again_{"Read all four again"};
+    Gtk::Button watch_{"Watch"}, watched_prices_{"Watched prices"};
+    Gtk::Menu line_menu_;
+    Gtk::MenuItem watch_item_{"Watch this price"};
     Gtk::ScrolledWindow scroller_;
     Gtk::TreeView view_;
 };

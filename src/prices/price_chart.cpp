@@ -89,7 +89,8 @@ bool PriceChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     }
     int time_w = 0, time_h = 0;
     text("30 Sep")->get_pixel_size(time_w, time_h);
-    const double left = label_w + 14, right = 16, top = 12 + label_h, bottom = time_h + 14;
+    const double left = label_w + 14, right = std::max(16.0, time_w / 2.0 + 6), top = 12 + label_h,
+                 bottom = time_h + 14;
     const ChartRect plot{left, top, std::max(10.0, width - left - right), std::max(10.0, height - top - bottom)};
     const int max_price_ticks = std::max(2, static_cast<int>(plot.height / (label_h * 2.2)));
     const int max_time_ticks = std::max(1, static_cast<int>(plot.width / (time_w + 24)));

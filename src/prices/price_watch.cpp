@@ -36,7 +36,9 @@ PriceWatch::PriceWatch(PriceWatchSetup setup)
 
 PriceWatch::~PriceWatch() {
     timer_.disconnect();
+    spare_wait_.disconnect();
     check_.reset();
+    spare_.reset();
 }
 
 std::uint64_t PriceWatch::watch(const WatchTarget& target, const WatchPrice& price) {
@@ -54,32 +56,97 @@ void PriceWatch::set_below(std::uint64_t id, std::optional<WatchPrice> below) {
     carry_out(watching_.set_below(id, std::move(below)));
 }
 void PriceWatch::set_check_minutes(int minutes) { carry_out(watching_.set_check_minutes(minutes)); }
-void PriceWatch::check_now() { carry_out(watching_.check_now(now())); }
+void PriceWatch::check_now() {
+    if (!paused_) carry_out(watching_.check_now(now()));
+}
+
+void PriceWatch::pause() {
+    paused_ = true;
+    carry_out(watching_.stop_round(now()));
+    spare_.reset();
+    waiting_load_.reset();
+    spare_wait_.disconnect();
+}
+
+void PriceWatch::resume() {
+    if (!std::exchange(paused_, false)) return;
+    watching_.started(now());
+    arm_timer();
+}
 void PriceWatch::seen() { carry_out(watching_.seen()); }
 
 void PriceWatch::carry_out(Watching::Step step) {
-    if (step.end_load) check_.reset();
+    if (step.end_load) {
+        check_.reset();
+        // Its time ran out while the spare pane did not come up: none of that pane.
+        if (waiting_load_) {
+            waiting_load_.reset();
+            spare_wait_.disconnect();
+            spare_.reset();
+        }
+    }
     for (const WatchNotice& notice : step.notices) {
         if (setup_.notify && setup_.notify(notice)) continue;
         if (told_no_desktop_) continue;
         told_no_desktop_ = true;
-        setup_.tell("Desktop notifications are unavailable (no session bus): price changes show in the Watched "
-                    "prices window and on the price board.");
+        setup_.tell(
+            "Desktop notifications are unavailable (no session bus): price changes show in the Watched "
+            "prices window and on the price board.");
     }
     if (step.save) save();
+    if (step.load && !setup_.make_check_pane) {
+        // Nothing to load a page in (a window without an engine).
+        PageReading none;
+        none.reason = "no page can be loaded here";
+        carry_out(watching_.page_read(step.load->check, none, now(), wall_now()));
+        return;
+    }
     if (step.load) {
-        const std::uint64_t check = step.load->check;
-        check_ = std::make_unique<PageCheck>(setup_.make_check_pane(), step.load->address, step.load->text,
-                                             [this, check](PageReading reading) {
-                                                 carry_out(watching_.page_read(check, reading, now(), wall_now()));
-                                             });
+        if (spare_ && !spare_ready_)
+            waiting_load_ = std::move(step.load);  // its web process is nearly there: the check starts then
+        else
+            start_check(std::move(*step.load));
+    } else if (!watching_.round_running()) {
+        spare_.reset();  // the round is over: nothing of it stays
+        waiting_load_.reset();
+        spare_wait_.disconnect();
     }
     if (step.changed) changed_.emit();
     arm_timer();
 }
 
+void PriceWatch::start_check(Watching::PageLoad load) {
+    auto pane = spare_ && spare_ready_ && !spare_failed_ ? std::move(spare_) : setup_.make_check_pane();
+    spare_.reset();
+    check_ = std::make_unique<PageCheck>(std::move(pane), load.address, load.text,
+                                         [this, check = load.check](PageReading reading) {
+                                             carry_out(watching_.page_read(check, reading, now(), wall_now()));
+                                         });
+    // More pages to come in this round: the next one's web process starts meanwhile.
+    if (const auto [done, all] = watching_.round_progress(); done + 1 < all) start_spare();
+}
+
+void PriceWatch::start_spare() {
+    spare_ = setup_.make_check_pane();
+    spare_ready_ = spare_failed_ = false;
+    spare_->set_unattended();
+    spare_->on_load_state = [this](LoadState state, const std::string&) {
+        if (state == LoadState::started) return;
+        // Up, or of no use (then the check makes a pane of its own).
+        spare_ready_ = true;
+        spare_failed_ = state == LoadState::failed;
+        if (waiting_load_ && !spare_wait_.connected())
+            spare_wait_ = Glib::signal_idle().connect([this] {
+                if (auto load = std::exchange(waiting_load_, std::nullopt)) start_check(std::move(*load));
+                return false;
+            });
+    };
+    spare_->navigate("about:blank");
+}
+
 void PriceWatch::arm_timer() {
     timer_.disconnect();
+    if (paused_) return;
     const auto due = watching_.next_due();
     if (!due) return;
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - now()).count();

@@ -48,6 +48,10 @@ public:
     void set_check_minutes(int minutes);
     void check_now();
     void seen();  // the user has seen the watched-prices window
+    // Nothing is checked while the main window is closed: a round under way
+    // stops where it is; with the window back, rounds go on as before.
+    void pause();
+    void resume();
 
     const Watching& watching() const { return watching_; }
     // The tab caption of shop page 1..4.
@@ -63,6 +67,8 @@ public:
 private:
     void carry_out(Watching::Step step);
     void arm_timer();
+    void start_check(Watching::PageLoad load);
+    void start_spare();
     void save();
     void tell_once(const std::string& text);
 
@@ -70,9 +76,16 @@ private:
     Watching watching_;
     WatchKeeper keeper_;
     std::unique_ptr<PageCheck> check_;
+    // The next check's pane while this check's page loads: its web process
+    // starts meanwhile (about:blank), so that the round does not wait for it.
+    std::unique_ptr<PaneWidget> spare_;
+    bool spare_ready_ = false, spare_failed_ = false;
+    sigc::connection spare_wait_;
+    std::optional<Watching::PageLoad> waiting_load_;  // to start once the spare is up
     sigc::connection timer_;
     sigc::signal<void()> changed_;
     bool file_read_ = false;
+    bool paused_ = false;
     bool save_pending_ = false;  // asked for before the file was read
     bool told_no_desktop_ = false;
     bool read_in_part_ = false;  // the file was read only in part: it is not written over

@@ -47,8 +47,7 @@ std::string clock_text(std::int64_t time, std::int64_t now) {
     if (at.tm_year == today.tm_year && at.tm_yday == today.tm_yday)
         std::snprintf(text, sizeof text, "%02d:%02d", at.tm_hour, at.tm_min);
     else
-        std::snprintf(text, sizeof text, "%d %s %02d:%02d", at.tm_mday, months[at.tm_mon % 12], at.tm_hour,
-                      at.tm_min);
+        std::snprintf(text, sizeof text, "%d %s %02d:%02d", at.tm_mday, months[at.tm_mon % 12], at.tm_hour, at.tm_min);
     return text;
 }
 
@@ -86,7 +85,7 @@ void Watching::restore(std::vector<Watch> watches, int check_minutes) {
     watches_ = std::move(watches);
     const auto& choices = check_minutes_choices;
     minutes_ = std::find(choices.begin(), choices.end(), check_minutes) != choices.end() ? check_minutes
-                                                                                          : default_check_minutes;
+                                                                                         : default_check_minutes;
 }
 
 void Watching::started(Time now) { started_ = now; }
@@ -114,6 +113,17 @@ Watching::Step Watching::due(Time now, std::int64_t wall_now) {
 Watching::Step Watching::check_now(Time now) {
     if (check_) return {};
     return start_round(now);
+}
+
+Watching::Step Watching::stop_round(Time now) {
+    if (!check_ && queue_.empty()) return {};
+    Step step;
+    step.end_load = check_.has_value();
+    check_.reset();
+    queue_.clear();
+    last_round_end_ = now;
+    step.changed = step.save = true;
+    return step;
 }
 
 Watching::Step Watching::start_round(Time now) {
@@ -266,7 +276,8 @@ Watching::Step Watching::seen() {
 }
 
 void Watching::drop_oldest_checks(std::uint64_t id, std::size_t count) {
-    if (Watch* w = find_mut(id)) w->history.erase(w->history.begin(), w->history.begin() + std::min(count, w->history.size()));
+    if (Watch* w = find_mut(id))
+        w->history.erase(w->history.begin(), w->history.begin() + std::min(count, w->history.size()));
 }
 
 const Watch* Watching::find(std::uint64_t id) const {
@@ -278,8 +289,7 @@ Watch* Watching::find_mut(std::uint64_t id) { return const_cast<Watch*>(find(id)
 
 Direction Watching::mark_for(int shop, std::string_view row, std::string_view amount, std::string_view currency) const {
     for (const Watch& w : watches_)
-        if (w.target.shop == shop && w.target.row == row && w.target.amount == amount &&
-            w.target.currency == currency)
+        if (w.target.shop == shop && w.target.row == row && w.target.amount == amount && w.target.currency == currency)
             return unseen_change(w);
     return Direction::none;
 }

@@ -63,10 +63,10 @@ struct Check {
 struct Watch {
     std::uint64_t id = 0;  // names the watch in this run only
     WatchTarget target;
-    std::int64_t began = 0;  // seconds since 1970, UTC
-    WatchPrice first;        // the price when watching began
-    WatchPrice last;         // the last price read
-    WatchPrice seen;         // the last price the user saw in the watched-prices window
+    std::int64_t began = 0;           // seconds since 1970, UTC
+    WatchPrice first;                 // the price when watching began
+    WatchPrice last;                  // the last price read
+    WatchPrice seen;                  // the last price the user saw in the watched-prices window
     std::optional<WatchPrice> below;  // tell only of prices below this
     std::deque<Check> history;        // oldest first
     bool operator==(const Watch&) const = default;
@@ -101,8 +101,8 @@ struct PageLine {
 };
 struct PageReading {
     bool loaded = false;
-    std::string reason;        // not loaded: why, in the load's words
-    std::string address;       // loaded: where the page ended
+    std::string reason;           // not loaded: why, in the load's words
+    std::string address;          // loaded: where the page ended
     std::vector<PageLine> lines;  // loaded: in page order
 };
 
@@ -154,6 +154,9 @@ public:
     std::optional<Time> next_due() const;
     Step due(Time now, std::int64_t wall_now);
     Step check_now(Time now);
+    // The window has closed: the round under way stops where it is, with
+    // what it has found so far; the next is due an interval from now.
+    Step stop_round(Time now);
     // The rows of the page of `check`: outcomes for its watches, then the next page.
     Step page_read(std::uint64_t check, const PageReading& reading, Time now, std::int64_t wall_now);
 

@@ -376,7 +376,8 @@ WatchFileContents read_watch_file(KeptFile& file, const ReadFileOps& ops) {
 
 SaveResult save_watch_file(KeptFile& file, int check_minutes, std::vector<Watch>& watches, const SaveFileOps& ops) {
     // Nobody to ask: the program saves by itself, after each round.
-    return file.save(watch_file_bytes(check_minutes, watches), [](SaveStep) { return false; }, ops);
+    return file.save(
+        watch_file_bytes(check_minutes, watches), [](SaveStep) { return false; }, ops);
 }
 
 }  // namespace orvanta

@@ -38,7 +38,8 @@ std::string currency_code(Currency currency) {
 std::optional<std::pair<WatchTarget, WatchPrice>> watch_of_line(const BoardLine& line, int shop, std::string page,
                                                                 std::string text) {
     if (line.kind != BoardLine::Kind::price || !line.currency) return std::nullopt;
-    WatchTarget target{shop, std::move(page), std::move(text), line.row_text, line.amount, currency_code(*line.currency)};
+    WatchTarget target{shop,          std::move(page), std::move(text),
+                       line.row_text, line.amount,     currency_code(*line.currency)};
     return std::pair{std::move(target), WatchPrice{line.minor, line.price}};
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "prices/watch_reading.hpp"
+#include "ui/accessible.hpp"
 
 namespace orvanta {
 
@@ -34,6 +35,7 @@ WatchWindow::WatchWindow(PriceWatch& watch, std::function<void(int, const std::s
 
     store_ = Gtk::ListStore::create(columns_);
     list_.set_model(store_);
+    set_accessible_name(list_, "Watched prices");
     const auto text_column = [&](const char* heading, Gtk::TreeModelColumn<Glib::ustring>& column, bool expand) {
         const int n = list_.append_column(heading, column);
         auto* c = list_.get_column(n - 1);
@@ -47,13 +49,14 @@ WatchWindow::WatchWindow(PriceWatch& watch, std::function<void(int, const std::s
     text_column(headings[1], columns_.row, true)->set_min_width(180);
     text_column(headings[2], columns_.amount, false);
     auto* price = text_column(headings[3], columns_.price, false);
-    price->set_cell_data_func(*price->get_first_cell(), [this](Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& it) {
-        auto* text = static_cast<Gtk::CellRendererText*>(cell);
-        const Glib::ustring colour = (*it)[columns_.price_colour];
-        text->property_text() = static_cast<Glib::ustring>((*it)[columns_.price]);
-        text->property_foreground_set() = !colour.empty();
-        if (!colour.empty()) text->property_foreground() = colour;
-    });
+    price->set_cell_data_func(*price->get_first_cell(),
+                              [this](Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& it) {
+                                  auto* text = static_cast<Gtk::CellRendererText*>(cell);
+                                  const Glib::ustring colour = (*it)[columns_.price_colour];
+                                  text->property_text() = static_cast<Glib::ustring>((*it)[columns_.price]);
+                                  text->property_foreground_set() = !colour.empty();
+                                  if (!colour.empty()) text->property_foreground() = colour;
+                              });
     text_column(headings[4], columns_.change, false);
     text_column(headings[5], columns_.checked, false)->set_max_width(260);
     auto* history = Gtk::make_managed<Gtk::TreeViewColumn>(headings[6]);
@@ -66,8 +69,7 @@ WatchWindow::WatchWindow(PriceWatch& watch, std::function<void(int, const std::s
     list_.signal_row_activated().connect([this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
         const auto it = store_->get_iter(path);
         if (!it) return;
-        if (const Watch* w = watch_.watching().find((*it)[columns_.id]))
-            open_page_(w->target.shop, w->target.page);
+        if (const Watch* w = watch_.watching().find((*it)[columns_.id])) open_page_(w->target.shop, w->target.page);
     });
     list_.get_selection()->signal_changed().connect([this] {
         if (!filling_) show_selected();
@@ -123,9 +125,10 @@ WatchWindow::WatchWindow(PriceWatch& watch, std::function<void(int, const std::s
         },
         false);
     fill();
-    if (line_count() > 0) list_.get_selection()->select(store_->children().begin());
 }
 
+// Taken down with the program: what it showed is not marked seen here. A
+// program ended from outside writes nothing; a close hides the window first.
 WatchWindow::~WatchWindow() { changed_.disconnect(); }
 
 std::uint64_t WatchWindow::selected() const {
@@ -195,6 +198,12 @@ void WatchWindow::fill() {
     check_every_.set_active_id(std::to_string(watch_.watching().check_minutes()));
     filling_ = false;
     if (keep) select(keep);
+    // Something to look at: the first line's history, unless another is chosen.
+    if (!selected() && line_count() > 0) {
+        filling_ = true;
+        list_.get_selection()->select(store_->children().begin());
+        filling_ = false;
+    }
     show_selected();
     show_state();
     const auto& problem = watch_.keeping_problem();

@@ -55,7 +55,9 @@ private:
     struct Columns : Gtk::TreeModelColumnRecord {
         Gtk::TreeModelColumn<std::uint64_t> id;
         Gtk::TreeModelColumn<Glib::ustring> shop, row, amount, price, change, checked, price_colour;
-        Columns() { add(id), add(shop), add(row), add(amount), add(price), add(change), add(checked), add(price_colour); }
+        Columns() {
+            add(id), add(shop), add(row), add(amount), add(price), add(change), add(checked), add(price_colour);
+        }
     };
     void fill();
     void show_selected();

@@ -184,7 +184,8 @@ void PageMenuActions::read_selection(WebKitWebView* view, std::function<void(con
                                         read.release());
 }
 
-void arrange_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit, const PageMenuActions& actions) {
+void arrange_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit, const PageMenuActions& actions,
+                          std::optional<bool> page_selection) {
     std::vector<WebKitContextMenuItem*> engine_items;
     std::vector<MenuItem> offered;
     for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next) {
@@ -197,7 +198,7 @@ void arrange_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit, con
     context.image = webkit_hit_test_result_context_is_image(hit);
     context.media = webkit_hit_test_result_context_is_media(hit);
     context.editable = webkit_hit_test_result_context_is_editable(hit);
-    context.selection = webkit_hit_test_result_context_is_selection(hit);
+    context.selection = webkit_hit_test_result_context_is_selection(hit) || page_selection.value_or(false);
     const std::string link = text_or_empty(webkit_hit_test_result_get_link_uri(hit));
     context.web_link = link.rfind("http://", 0) == 0 || link.rfind("https://", 0) == 0;
     const std::string image = text_or_empty(webkit_hit_test_result_get_image_uri(hit));

@@ -1,6 +1,7 @@
 #pragma once
 // The pane's context menu, built from the engine's through arrange_page_menu.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "browse/page_menu.hpp"
@@ -34,7 +35,10 @@ private:
     GCancellable* reads_;
 };
 
-// Replaces the engine's items with the menu to show.
-void arrange_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit, const PageMenuActions& actions);
+// Replaces the engine's items with the menu to show. `page_selection`: what
+// the page itself said of its selection, when it was asked; it counts as
+// much as the engine's look where the menu opened.
+void arrange_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit, const PageMenuActions& actions,
+                          std::optional<bool> page_selection = std::nullopt);
 
 }  // namespace orvanta

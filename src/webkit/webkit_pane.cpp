@@ -189,6 +189,14 @@ struct WebKitPane::Signals {
         if (event == LoadEvent::redirected || event == LoadEvent::committed) self.web_process_up();
         // A start alone is no sign: a lost start starts too.
         if (event != LoadEvent::started) self.start_watch_.load_alive();
+        if (event == LoadEvent::committed) {
+            // The page on screen from now on, and how it came.
+            self.committed_uri_ = text_or_empty(webkit_web_view_get_uri(v));
+            GTlsCertificate* certificate = nullptr;
+            GTlsCertificateFlags errors = G_TLS_CERTIFICATE_VALIDATE_ALL;
+            self.certificate_accepted_ =
+                webkit_web_view_get_tls_info(v, &certificate, &errors) && certificate && errors == 0;
+        }
         self.carry_out(self.rules_.load_changed(event, text_or_empty(webkit_web_view_get_uri(v)),
                                                 webkit_web_view_get_estimated_load_progress(v)));
     }
@@ -255,8 +263,10 @@ struct WebKitPane::Signals {
         auto& self = pane(data);
         if (webkit_navigation_action_is_user_gesture(action)) self.rules_.user_gesture();
         WebKitURIRequest* req = webkit_navigation_action_get_request(action);
+        const char* method = req ? webkit_uri_request_get_http_method(req) : nullptr;
         const PaneResult r =
-            self.rules_.navigation_asked(text_or_empty(req ? webkit_uri_request_get_uri(req) : nullptr));
+            self.rules_.navigation_asked(text_or_empty(req ? webkit_uri_request_get_uri(req) : nullptr),
+                                         method && g_ascii_strcasecmp(method, "POST") == 0);
         if (!r.refuse_navigation) return FALSE;
         webkit_policy_decision_ignore(decision);
         self.carry_out(r);
@@ -282,8 +292,7 @@ struct WebKitPane::Signals {
     static gboolean script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
         auto& self = pane(data);
         const DialogKind kind = kind_of(dialog);
-        const PaneResult result =
-            self.rules_.dialog_opened(kind, now(), origin_of(text_or_empty(webkit_web_view_get_uri(self.view_))));
+        const PaneResult result = self.rules_.dialog_opened(kind, now());
         if (result.dialog == PaneResult::Dialog::show) self.show_script_dialog(dialog, kind);
         if (result.dialog == PaneResult::Dialog::answer_at_once &&
             (kind == DialogKind::confirm || kind == DialogKind::leave_page))
@@ -292,10 +301,33 @@ struct WebKitPane::Signals {
         return TRUE;  // never the engine's own dialog: it cannot be closed from here
     }
 
-    static gboolean context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+    static gboolean context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit,
                                  gpointer data) {
-        arrange_context_menu(menu, hit, pane(data).menu_actions_);
+        auto& self = pane(data);
+        // The menu the keys asked for comes with what the page said of its
+        // selection; a click's menu has the engine's look under the pointer.
+        const bool clicked = event && (event->type == GDK_BUTTON_PRESS || event->type == GDK_BUTTON_RELEASE);
+        const auto said = std::exchange(self.keyboard_selection_, std::nullopt);
+        arrange_context_menu(menu, hit, self.menu_actions_, clicked ? std::nullopt : said);
         return FALSE;  // shown by the engine
+    }
+
+    // The Menu key and Shift+F10. The engine looks for a selection where it
+    // puts the menu, at the end of the selection's first line (a line chosen
+    // with a triple click ends past it) or under the pointer, and misses one
+    // there is: the page is asked first, and the menu then opened as the keys
+    // would, with its answer.
+    static gboolean popup_menu(GtkWidget*, gpointer data) {
+        auto& self = pane(data);
+        if (self.opening_keyboard_menu_) return FALSE;  // the engine's own, now
+        self.menu_actions_.read_selection(self.view_, [&self](const std::string& text) {
+            self.keyboard_selection_ = !text.empty();
+            self.opening_keyboard_menu_ = true;
+            gboolean handled = FALSE;
+            g_signal_emit_by_name(self.view_, "popup-menu", &handled);
+            self.opening_keyboard_menu_ = false;
+        });
+        return TRUE;
     }
 
     static void history(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
@@ -356,6 +388,7 @@ WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
     g_signal_connect(view_, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(Signals::script_dialog), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(Signals::context_menu), this);
+    g_signal_connect(view_, "popup-menu", G_CALLBACK(Signals::popup_menu), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Signals::terminated), this);
     g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(Signals::history), this);
 
@@ -405,6 +438,7 @@ void WebKitPane::stop() { run_command({PaneCommand::Kind::stop, {}}); }
 void WebKitPane::refresh() { run_command({PaneCommand::Kind::refresh, {}}); }
 
 void WebKitPane::run_command(const PaneCommand& command, bool can_step) {
+    if (command.kind != PaneCommand::Kind::stop) let_page_go();
     carry_out(rules_.command(command, now(), can_step));
     watch();
 }
@@ -415,6 +449,42 @@ void WebKitPane::tick() {
 }
 
 // Ticks at the pace the pane's place asks for: on screen or behind its tab.
+// A command leaves the page shown: its own pagehide and unload handlers,
+// which run as the next page commits, would hold that page up for as long as
+// they loop, and after ending them the next page's request would go out a
+// second time. A listener of ours, first at the target and in a script world
+// the page cannot see, keeps them from running.
+void WebKitPane::let_page_go() {
+    static constexpr const char* script =
+        "for (const type of ['pagehide', 'unload']) addEventListener(type, e => e.stopImmediatePropagation(), true)";
+    webkit_web_view_evaluate_javascript(view_, script, -1, "orvanta-leave", nullptr, nullptr, nullptr, nullptr);
+}
+
+// Asked without holding the window: the pane's events go on meanwhile.
+void WebKitPane::ask_send_form_again() {
+    if (!resend_question_) {
+        resend_question_ = std::make_unique<Gtk::MessageDialog>("Send the form again?", false, Gtk::MESSAGE_QUESTION,
+                                                                Gtk::BUTTONS_NONE, true);
+        resend_question_->set_title("Orvanta - (WOW)");
+        resend_question_->set_secondary_text(
+            "This page is the answer to a form. Loading it again sends the form again, and what it did there, such "
+            "as an order, may be done twice.");
+        resend_question_->add_button("Cancel", Gtk::RESPONSE_CANCEL);
+        resend_question_->add_button("Send", Gtk::RESPONSE_ACCEPT);
+        resend_question_->set_default_response(Gtk::RESPONSE_CANCEL);
+        resend_question_->signal_response().connect([this](int response) {
+            resend_question_->hide();
+            if (response == Gtk::RESPONSE_ACCEPT) {
+                carry_out(rules_.resend_form(now()));
+                watch();
+            }
+        });
+    }
+    if (auto* top = dynamic_cast<Gtk::Window*>(frame_->get_toplevel()); top && top->get_is_toplevel())
+        resend_question_->set_transient_for(*top);
+    resend_question_->present();
+}
+
 void WebKitPane::watch() {
     const auto every = std::chrono::duration_cast<std::chrono::milliseconds>(
                            frame_->get_mapped() ? PaneRules::tick_every : PaneRules::background_tick_every)
@@ -508,6 +578,7 @@ void WebKitPane::carry_out(const PaneResult& r, Watch watch) {
         else
             static_cast<Gtk::Container&>(*frame_).remove(hang_bar_);
     }
+    if (r.ask_send_form_again) ask_send_form_again();
     if (r.settle_soon && settle_source_ == 0) {
         // The engine starts a download within a few milliseconds of ending its load.
         settle_source_ = g_timeout_add(
@@ -584,9 +655,10 @@ void WebKitPane::show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind)
     const std::string default_text = kind == DialogKind::prompt
                                          ? text_or_empty(webkit_script_dialog_prompt_get_default_text(dialog))
                                          : std::string();
-    dialog_.open(kind, origin_of(text_or_empty(webkit_web_view_get_uri(view_))),
-                 text_or_empty(webkit_script_dialog_get_message(dialog)), default_text,
+    const std::string host = origin_of(text_or_empty(webkit_web_view_get_uri(view_)));
+    dialog_.open(kind, host, text_or_empty(webkit_script_dialog_get_message(dialog)), default_text,
                  [this](bool confirmed, const std::string& text) { answer_script_dialog(confirmed, text); });
+    report_page_dialog(true, host);
 }
 
 void WebKitPane::answer_script_dialog(bool confirmed, const std::string& text) {
@@ -605,6 +677,7 @@ void WebKitPane::answer_script_dialog(bool confirmed, const std::string& text) {
     }
     webkit_script_dialog_close(dialog);
     webkit_script_dialog_unref(dialog);
+    report_page_dialog(false, {});
     carry_out(rules_.dialog_answered());
 }
 
@@ -667,6 +740,13 @@ void WebKitPane::print_with_dialog() {
     }
     g_object_unref(op);
 }
+
+std::string WebKitPane::shown_page_address() const {
+    if (rules_.showing_stand_in()) return rules_.last_committed();
+    return committed_uri_;
+}
+
+bool WebKitPane::certificate_accepted() const { return !rules_.showing_stand_in() && certificate_accepted_; }
 
 std::string WebKitPane::location_url() const {
     if (rules_.showing_stand_in()) return rules_.last_committed();

@@ -7,6 +7,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
+#include <gtkmm/messagedialog.h>
 
 #include <array>
 #include <functional>
@@ -62,6 +63,8 @@ public:
     void refresh() override;
     void print_with_dialog() override;
     std::string location_url() const override;
+    std::string shown_page_address() const override;
+    bool certificate_accepted() const override;
     std::optional<double> load_progress() const override { return rules_.load_progress(); }
     // Find and zoom: webkit_find.cpp.
     void find(std::string_view text) override;
@@ -85,6 +88,10 @@ public:
     bool hang_bar_shown() const { return hang_bar_.get_parent() != nullptr; }
     Gtk::Button& stop_page_button() { return stop_page_; }
     Gtk::Button& wait_button() { return wait_; }
+    // The question Refresh of a form's answer asks, while it is open.
+    Gtk::MessageDialog* send_form_question() {
+        return resend_question_ && resend_question_->get_visible() ? resend_question_.get() : nullptr;
+    }
 
 private:
     struct Signals;
@@ -96,6 +103,8 @@ private:
     // The view's web process answered or acted: it has come up (see PaneRules::web_process_up).
     void web_process_up();
     void run_command(const PaneCommand& command, bool can_step = true);
+    void let_page_go();
+    void ask_send_form_again();
     void show_stand_in_page(const char* html);
     void show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind);
     void answer_script_dialog(bool confirmed, const std::string& text);
@@ -117,9 +126,14 @@ private:
     LostStartWatch start_watch_;
     LoadStatus::State reported_state_;  // what on_load_state last said
     std::unique_ptr<PaneDownloads> downloads_;
+    std::unique_ptr<Gtk::MessageDialog> resend_question_;  // "Send the form again?", made when first asked
     PageMenuActions menu_actions_;
     PageRowReads row_reads_;                       // cut off with the pane
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown
+    std::string committed_uri_;                    // the page on screen...
+    bool certificate_accepted_ = false;            // ...came over https, its certificate accepted
+    std::optional<bool> keyboard_selection_;       // the page asked, for the menu its keys opened...
+    bool opening_keyboard_menu_ = false;           // ...which is being opened now
     GtkPrintSettings* print_settings_ = nullptr;   // the last print's choices
     unsigned stand_in_source_ = 0;                 // pending idle that shows the stand-in page
     bool ending_web_process_ = false;              // the rules' end of the web process is under way

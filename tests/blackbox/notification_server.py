@@ -74,9 +74,10 @@ class Server:
 
     def fdo_call(self, connection, sender, path, interface, method, params, invocation):
         if method == "Notify":
-            app, _replaces, _icon, summary, body, actions, _hints, _timeout = params.unpack()
-            nid = self.next_id
-            self.next_id += 1
+            app, replaces, _icon, summary, body, actions, _hints, _timeout = params.unpack()
+            # A notification that replaces one keeps its id, as desktops do.
+            nid = replaces if replaces else self.next_id
+            self.next_id += 0 if replaces else 1
             self.write({"via": "freedesktop", "id": nid, "app": app, "summary": summary, "body": body,
                         "actions": list(actions)})
             invocation.return_value(GLib.Variant("(u)", (nid,)))

@@ -128,7 +128,10 @@ HttpServer::Response shop_pages(const std::string& path) {
         r.body += "Amberwatch 1,000 g $5.00";
         for (int k = 0; k < 10000; ++k) r.body += "</div>";
     } else if (path == "/loops") {
-        r.body = page(headings_table + "<script>setTimeout(function() { for (;;) {} }, 200)</script>");
+        // Its loop begins once it has asked for /looping (and had the answer).
+        r.body = page(headings_table +
+                      "<script>setTimeout(function() { var r = new XMLHttpRequest(); r.open('GET', '/looping', false);"
+                      " r.send(); for (;;) {} }, 200)</script>");
     } else if (path == "/many") {
         std::string rows;
         for (int k = 0; k < 60; ++k)
@@ -194,10 +197,12 @@ protected:
         };
     }
 
+    // A load in a new pane waits for its web process's sandbox to start,
+    // which on a machine busy with other suites can take many seconds.
     RowsRead read(const std::string& path, const std::string& text) {
         const int before = loads_ended;
         pane->navigate(server.url(path));
-        EXPECT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 15000)) << path;
+        EXPECT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 60000)) << path;
         std::optional<RowsRead> got;
         pane->read_rows(text, [&](RowsRead rows) { got = std::move(rows); });
         EXPECT_TRUE(wait_until([&] { return got.has_value(); }, 15000)) << path;
@@ -462,8 +467,8 @@ TEST_F(ShopRows, EveryDemoShopPageGivesItsRealmsPackagesWithTheirGold) {
 TEST_F(ShopRows, APageThatNeverLetsGoOfItsProcessIsGivenUpOnOnce) {
     const int before = loads_ended;
     pane->navigate(server.url("/loops"));
-    ASSERT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 15000));
-    pump_for(400);  // its loop has begun
+    ASSERT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 60000));
+    ASSERT_TRUE(wait_until([&] { return server.was_requested("/looping"); }, 15000));  // its loop has begun
     PageRowReads reads(std::chrono::milliseconds(1000));
     int answers = 0;
     std::optional<RowsRead> got;

@@ -55,7 +55,7 @@ struct Shop {
             r.headers = "Content-Disposition: attachment; filename=prices.html\r\n";
             r.body = page(table(cents));
         } else if (path == "/loop") {
-            r.body = page(table(cents), "<script>onload = () => setTimeout(() => { for (;;) {} }, 0)</script>");
+            r.body = page(table(cents) + "<script>for (;;) {}</script>");  // never done loading
         } else if (path == "/ticker") {
             r.body = page(table(cents),
                           "<script>let c = 11334; setInterval(() => { c -= 1; document.querySelector('td:nth-child(3)')"

@@ -24,6 +24,8 @@ public:
     void refresh() override { record("refresh"); }
     void print_with_dialog() override { record("print"); }
     std::string location_url() const override { return url; }
+    std::string shown_page_address() const override { return shown; }
+    bool certificate_accepted() const override { return secure; }
     std::optional<double> load_progress() const override { return progress; }
     void find(std::string_view text) override { record("find " + std::string(text)); }
     void find_next() override { record("find_next"); }
@@ -48,6 +50,7 @@ public:
     void raise_find_result(unsigned matches) { report_find_result(matches); }
     void raise_load_state(LoadState state, const std::string& text = {}) { report_load_state(state, text); }
     void raise_history_change() { report_history_change(); }
+    void raise_page_dialog(bool open, const std::string& host = {}) { report_page_dialog(open, host); }
     // Answers the oldest read_rows still open; false when none is.
     bool answer_rows(RowsRead rows) {
         if (row_reads.empty()) return false;
@@ -58,6 +61,8 @@ public:
     }
 
     std::string url;
+    std::string shown;    // the page on screen, committed
+    bool secure = false;  // it came over https, its certificate accepted
     std::optional<double> progress;
     double zoom = 1.0;
     bool back = false, forward = false;                   // pages that way in its history

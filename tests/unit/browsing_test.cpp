@@ -37,6 +37,10 @@ struct FakeWindow : WindowSurface, FindBarSurface {
         steps = std::string(back ? "back" : "-") + " " + (forward ? "forward" : "-");
     }
     void show_zoom(const std::optional<std::string>& sign) override { zoom = sign.value_or("hidden"); }
+    std::string site = "unset";
+    void show_site(const std::optional<SiteSign>& sign) override {
+        site = !sign ? "hidden" : (sign->lock == SiteSign::Lock::closed ? "locked " : "open ") + sign->text;
+    }
     // The find bar.
     bool bar_shown = false;
     int bar_shows = 0;
@@ -347,7 +351,7 @@ TEST_F(BrowsingTest, ATextThatIsNotOnThePageSaysSoAndIsLookedForAgainFromTheTop)
     EXPECT_EQ(window.result, "2 of 2");
 }
 
-TEST_F(BrowsingTest, OneSearchRunsAtATimeAndPastTheLimitTheBarGivesNoPlace) {
+TEST_F(BrowsingTest, OneSearchRunsAtATimeAndWhatIsTypedMeanwhileIsSearchedNext) {
     window.page = 2;
     window.bar_text = "a";
     browsing->open_find();
@@ -364,10 +368,10 @@ TEST_F(BrowsingTest, OneSearchRunsAtATimeAndPastTheLimitTheBarGivesNoPlace) {
     browsing->find_text_changed();
     pane(2).raise_find_result(4);  // "argent"'s answer: "a" is searched next
     pane(2).raise_find_result(BrowserPane::find_count_limit + 1);
-    EXPECT_EQ(window.result, "More than 1000 matches");
+    EXPECT_EQ(window.result, "1 of more than 1000");
     browsing->find_next();
     pane(2).raise_find_result(1);
-    EXPECT_EQ(window.result, "More than 1000 matches");
+    EXPECT_EQ(window.result, "2 of more than 1000");
     EXPECT_EQ(log->back(), "pane2 find_next");
 }
 
@@ -421,6 +425,44 @@ TEST_F(BrowsingTest, TheZoomSignShowsTheCurrentPanesLevelAndHidesAt100) {
     EXPECT_EQ(window.zoom, "hidden");
 }
 
+// The site of the page in front: after each page switch and each load of
+// that pane, from the page on screen, never from one still loading, nor from
+// what a page reports.
+TEST_F(BrowsingTest, TheSiteSignShowsTheCurrentPanesPageAndFollowsSwitchesAndLoads) {
+    EXPECT_EQ(window.site, "hidden");  // nothing loaded yet
+    pane(1).shown = "https://sv.test/index.php?ref=2530";
+    pane(1).secure = true;
+    pane(2).shown = "http://eg.test/";
+    window.page = 1;
+    browsing->page_switched();
+    EXPECT_EQ(window.site, "locked sv.test");
+    window.page = 2;
+    browsing->page_switched();
+    EXPECT_EQ(window.site, "open Not secure \u00b7 eg.test");
+    // A load of the pane behind changes nothing; one of the pane in front does.
+    pane(1).shown = "http://other.test/";
+    pane(1).secure = false;
+    pane(1).raise_progress();
+    pane(1).raise_load_state(LoadState::finished);
+    EXPECT_EQ(window.site, "open Not secure \u00b7 eg.test");
+    pane(2).url = "https://next.test/";  // asked for, not yet on screen
+    pane(2).raise_progress();
+    EXPECT_EQ(window.site, "open Not secure \u00b7 eg.test");
+    pane(2).shown = "https://next.test/";
+    pane(2).secure = true;
+    pane(2).raise_progress();
+    EXPECT_EQ(window.site, "locked next.test");
+    // The page's own texts do not reach it.
+    pane(2).raise_status("https://sv.test/ is this page");
+    EXPECT_EQ(window.site, "locked next.test");
+    pane(2).shown = "about:blank";
+    pane(2).raise_load_state(LoadState::failed, "gone");
+    EXPECT_EQ(window.site, "hidden");
+    window.page = 5;
+    browsing->page_switched();
+    EXPECT_EQ(window.site, "hidden");
+}
+
 // The engine counts up to 1,000 matches and reports 1,001 for more.
 TEST_F(BrowsingTest, AThousandMatchesAreCountedAndOneMoreIsMoreThanAThousand) {
     struct Case {
@@ -432,7 +474,7 @@ TEST_F(BrowsingTest, AThousandMatchesAreCountedAndOneMoreIsMoreThanAThousand) {
     const Case cases[] = {
         {999, "1 of 999", "2 of 999", "999 matches"},
         {1000, "1 of 1000", "2 of 1000", "1000 matches"},
-        {1001, "More than 1000 matches", "More than 1000 matches", "More than 1000 matches"},
+        {1001, "1 of more than 1000", "2 of more than 1000", "More than 1000 matches"},
     };
     window.page = 1;
     browsing->open_find();
@@ -448,6 +490,38 @@ TEST_F(BrowsingTest, AThousandMatchesAreCountedAndOneMoreIsMoreThanAThousand) {
         browsing->pane_clicked(&pane(1));
         EXPECT_EQ(window.result, c.after_click);
     }
+}
+
+// Past the count the place is known from the first match on, up to match
+// 1,001, which the count says is there; a wrap at either end loses it.
+TEST_F(BrowsingTest, PastAThousandMatchesTheBarStillGivesThePlaceWhereItIsKnown) {
+    window.page = 1;
+    window.bar_text = "g";
+    browsing->open_find();
+    pane(1).raise_find_result(1001);
+    const auto next = [&] {
+        browsing->find_next();
+        pane(1).raise_find_result(1);
+        return window.result;
+    };
+    const auto previous = [&] {
+        browsing->find_previous();
+        pane(1).raise_find_result(1);
+        return window.result;
+    };
+    EXPECT_EQ(window.result, "1 of more than 1000");
+    EXPECT_EQ(previous(), "More than 1000 matches");  // back from the first: the last, wherever that is
+    EXPECT_EQ(next(), "More than 1000 matches");
+    window.bar_text = "ga";
+    browsing->find_text_changed();
+    pane(1).raise_find_result(1001);
+    for (unsigned k = 2; k <= 999; ++k) ASSERT_EQ(next(), std::to_string(k) + " of more than 1000");
+    EXPECT_EQ(next(), "1000 of more than 1000");
+    EXPECT_EQ(next(), "1001 of more than 1000");
+    EXPECT_EQ(previous(), "1000 of more than 1000");
+    EXPECT_EQ(next(), "1001 of more than 1000");
+    EXPECT_EQ(next(), "More than 1000 matches");  // 1,002, or the first again
+    EXPECT_EQ(previous(), "More than 1000 matches");
 }
 
 TEST_F(BrowsingTest, EscapeClosesTheBarAndASwitchOfPageClosesItAndChangesNothingElse) {
@@ -538,6 +612,68 @@ TEST_F(BrowsingTest, EachPanesTabShowsItsOwnLoadSign) {
     pane(3).raise_load_state(LoadState::started);
     EXPECT_EQ(window.signs[3].kind, TabSign::Kind::loading);
     EXPECT_EQ(window.signs[3].tooltip, "");
+}
+
+// The line that names who asks vouches for the box on screen: a page in a
+// hidden tab cannot lend it to a box the page on screen draws itself.
+TEST_F(BrowsingTest, ADialogsLineShowsOnlyWhileItsTabIsOnScreenAndAHiddenOneWaitsWithASign) {
+    const std::string over_page = "Message from b.test: answer it in the box over the page";
+    const std::string waiting = "A message from b.test is waiting in the MySuperSales tab";
+    const TabSign waits{TabSign::Kind::message, "A message from b.test is waiting in this tab"};
+    const TabSign loading{TabSign::Kind::loading, {}};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::string status;  // afterwards
+        TabSign sign3;       // of the MySuperSales tab
+    };
+    const auto at = [&](int page) {
+        return [this, page] {
+            window.page = page;
+            browsing->page_switched();
+        };
+    };
+    window.page = 1;
+    pane(3).raise_load_state(LoadState::started);
+    const Step steps[] = {
+        {"a dialog opens in a hidden tab", [&] { pane(3).raise_page_dialog(true, "b.test"); }, waiting, waits},
+        {"the pane on screen speaks", [&] { pane(1).raise_status("Done"); }, "Done", waits},
+        {"its tab comes on screen", at(3), over_page, loading},
+        {"another pane's text does not replace the line", [&] { pane(1).raise_status("Opening x"); }, over_page,
+         loading},
+        {"to another tab: the line says where the dialog waits", at(2), waiting, waits},
+        {"back", at(3), over_page, loading},
+        {"to the lists' page: the line goes there too", at(5), waiting, waits},
+        {"the dialog closes in its hidden tab", [&] { pane(3).raise_page_dialog(false); }, waiting, loading},
+        {"a pane page again: the panes speak", at(1), waiting, loading},
+        {"and it shows", [&] { pane(3).raise_status("Done"); }, "Done", loading},
+        {"a dialog of a page with no host opens on screen",
+         [&] {
+             window.page = 3;
+             browsing->page_switched();
+             pane(3).raise_page_dialog(true, "");
+         },
+         "Message from the page: answer it in the box over the page", loading},
+        {"one in a hidden tab meanwhile leaves the line on screen", [&] { pane(4).raise_page_dialog(true, "c.test"); },
+         "Message from the page: answer it in the box over the page", loading},
+        {"the dialog on screen closes: the pane speaks again",
+         [&] {
+             pane(3).raise_page_dialog(false);
+             pane(3).raise_status("Done");
+         },
+         "Done", loading},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(window.status, s.status);
+        EXPECT_EQ(window.signs[3], s.sign3);
+    }
+    EXPECT_EQ(window.signs[4], (TabSign{TabSign::Kind::message, "A message from c.test is waiting in this tab"}));
+    window.page = 4;
+    browsing->page_switched();
+    EXPECT_EQ(window.status, "Message from c.test: answer it in the box over the page");
+    EXPECT_EQ(window.signs[4].kind, TabSign::Kind::none);
 }
 
 TEST_F(BrowsingTest, TheBarsToggleGoesBetweenOnePageAndAllFourShops) {

@@ -36,7 +36,7 @@ TEST(ChartScale, PriceTicksAreRoundNumbersCoveringThePrices) {
     }
 }
 
-TEST(ChartScale, TimeTicksFallOnWholeLocalMinutesHoursAndDays) {
+TEST(ChartScale, TimeTicksFallOnWholeLocalSecondsMinutesHoursAndDays) {
     const struct {
         const char* name;
         std::int64_t from, to;
@@ -46,12 +46,24 @@ TEST(ChartScale, TimeTicksFallOnWholeLocalMinutesHoursAndDays) {
         std::vector<std::string> texts;
     } cases[] = {
         {"an hour and a half", t0, t0 + 5400, 4, 0, 1800, {"14:00", "14:30", "15:00"}},
-        {"more ticks allowed", t0, t0 + 5400, 7, 0, 900, {"13:45", "14:00", "14:15", "14:30", "14:45", "15:00", "15:15"}},
-        {"whole hours of a zone half an hour off", t0, t0 + 4 * 3600, 5, 19800, 3600,
+        {"more ticks allowed",
+         t0,
+         t0 + 5400,
+         7,
+         0,
+         900,
+         {"13:45", "14:00", "14:15", "14:30", "14:45", "15:00", "15:15"}},
+        {"whole hours of a zone half an hour off",
+         t0,
+         t0 + 4 * 3600,
+         5,
+         19800,
+         3600,
          {"20:00", "21:00", "22:00", "23:00"}},
         {"ten days", t0, t0 + 10 * 86400, 6, 0, 2 * 86400, {"4 Jan", "6 Jan", "8 Jan", "10 Jan", "12 Jan"}},
         {"days start at local midnight", t0, t0 + 3 * 86400, 4, -5 * 3600, 86400, {"4 Jan", "5 Jan", "6 Jan"}},
         {"five minutes", t0 + 10, t0 + 310, 6, 0, 60, {"13:46", "13:47", "13:48", "13:49", "13:50"}},
+        {"checks seconds apart", t0 + 3, t0 + 41, 3, 0, 15, {"13:45:15", "13:45:30"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -177,6 +177,7 @@ struct RecordingWindow : WindowCommands, WindowSurface, FindBarSurface {
     void show_load_progress(std::optional<double>) override {}
     void show_history_steps(bool, bool) override {}
     void show_zoom(const std::optional<std::string>&) override {}
+    void show_site(const std::optional<SiteSign>&) override {}
     void next_page() override { calls.push_back("next page"); }
     void previous_page() override { calls.push_back("previous page"); }
     void copy_board() override { calls.push_back("copy board"); }

@@ -38,6 +38,19 @@ TEST(ExampleNames, OnlyHostsOnTheReservedNamesMatch) {
         {"http://example.co%6D/", true},  // an escape at the host's very end
         {"http://www.EX%41MPLE.com/", true},
         {"  http://example.org/  ", true},
+        // Other Unicode spellings of the same names, which the engine maps to ASCII (IDNA) and looks up.
+        {"http://www.swagvault\u3002example\u3002com/", true},                 // ideographic full stops
+        {"http://example\uFF0Ecom/", true},                                    // a full-width full stop
+        {"http://example\uFF61org/", true},                                    // a half-width ideographic one
+        {"http://\uFF45\uFF58\uFF41\uFF4D\uFF50\uFF4C\uFF45.com/", true},      // full-width letters
+        {"http://WWW.\uFF25\uFF38\uFF21\uFF2D\uFF30\uFF2C\uFF25.NET/", true},  // full-width capitals
+        {"http://exam\u00ADple.com/", true},                                   // a soft hyphen
+        {"http://exam%C2%ADple.org/", true},                                   // an escaped one
+        {"http://shop.ex\u00ADample/", true},
+        {"http://example.com\u3002/", true},  // a trailing one
+        {"http://ex\u00E4mple.com/", false},  // another name: xn--exmple-cua.com
+        {"http://example\u3002community/", false},
+        {"http://example\u3002com\u3002evil.net/", false},
         // '\' ends the host as '/' does: the user name is not there.
         {"http://example.com\\@127.0.0.1/", true},
         // Other names that merely look alike.

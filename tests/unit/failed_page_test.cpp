@@ -28,7 +28,8 @@ TEST(FailedLoadPage, SaysWhichTabWhichAddressWhyAndOffersTryAgain) {
          "http://127.0.0.1:8080/index.php?ref=2530&cPath=145",
          {LoadFailure::Kind::error, "Could not connect to 127.0.0.1: Connection refused", Cause::refused},
          {">SwagVault<", "This page could not be opened", ">http://127.0.0.1:8080/index.php?ref=2530&amp;cPath=145<",
-          "The site did not take the connection", "The web engine said: Could not connect to 127.0.0.1: Connection refused",
+          "The site did not take the connection",
+          "The web engine said: Could not connect to 127.0.0.1: Connection refused",
           "data-address='http://127.0.0.1:8080/index.php?ref=2530&amp;cPath=145'", ">Try again</button>"},
          {}},
         {"",  // the help window's pane has no tab

@@ -70,6 +70,7 @@ std::string described(const PaneResult& r) {
     if (r.settle_soon) parts.push_back("settle soon");
     if (r.ping) parts.push_back("ping " + std::to_string(*r.ping));
     if (r.hang_bar) parts.push_back(*r.hang_bar ? "show bar" : "hide bar");
+    if (r.ask_send_form_again) parts.push_back("ask: send the form again?");
     std::string text;
     for (const auto& p : parts) text += (text.empty() ? "" : "; ") + p;
     return text;
@@ -115,7 +116,7 @@ Step wait_button(std::chrono::milliseconds when) {
     return {"Wait", [=](PaneRules& r) { return described(r.wait_for_page(t0 + when)); }};
 }
 Step dialog(DialogKind kind, std::chrono::milliseconds when) {
-    return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when, "a.test")); }};
+    return {"dialog", [=](PaneRules& r) { return described(r.dialog_opened(kind, t0 + when)); }};
 }
 Step answered() {
     return {"dialog answered", [](PaneRules& r) { return described(r.dialog_answered()); }};
@@ -150,6 +151,12 @@ Step download_link(std::string uri) {
 Step asked(std::string uri) {
     return {"navigation asked " + uri, [=](PaneRules& r) { return described(r.navigation_asked(uri)); }};
 }
+Step form_sent(std::string uri) {
+    return {"a form sent to " + uri, [=](PaneRules& r) { return described(r.navigation_asked(uri, true)); }};
+}
+Step resend(std::chrono::milliseconds when) {
+    return {"Send", [=](PaneRules& r) { return described(r.resend_form(t0 + when)); }};
+}
 Step pointer(std::string link) {
     return {"pointer " + link, [=](PaneRules& r) { return described(r.pointer_over(link)); }};
 }
@@ -159,7 +166,6 @@ const PaneCommand go_b{PaneCommand::Kind::navigate, b};
 const PaneCommand stop{PaneCommand::Kind::stop, {}};
 const PaneCommand refresh{PaneCommand::Kind::refresh, {}};
 const PaneCommand back{PaneCommand::Kind::back, {}};
-const std::string asks = "status \"Message from a.test: answer it in the box over the page\"";
 const std::string ended_text = "status \"The page was not responding and was stopped\"; progress 100";
 const std::string ex = "http://www.swagvault.example.com/";
 const std::string example_text =
@@ -208,44 +214,43 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {command(refresh, 30s), "load http://a.test/"},
                  {started(a), "status \"Connecting to http://a.test/…\"; progress 10"}})},
         {"a crash closes the page's dialog and shows the crash page; Refresh loads the page again",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
                  {crashed(),
                   "close dialog as Cancel; status \"The page stopped working\"; progress 100; "
                   "stand-in: crashed"},
                  {command(refresh, 5s), "load http://a.test/"}})},
-        {"while a dialog shows, the status bar names the asking host; the loads' texts come after it",
+        {"while a dialog shows, the loads' texts wait; they come after it",
          {{started(a), loaded_a[0]},
           {committed(a), loaded_a[1]},
-          {dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+          {dialog(DialogKind::alert, 1s), "show dialog"},
           {finished(a), "progress 100"},
           {pointer(""), ""},
           {answered(), "status \"Done\""},
           {finished(a), "status \"Done\"; progress 100"}}},
         {"a load that fails while a dialog shows keeps the dialog's line; the failure is said after it",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
                  {started(b), "progress 10"},
                  {failed(b, refused), "our failed page"},
                  {finished(b), "progress 100"},
                  {answered(), "status \"Cannot open http://b.test/: Could not connect: Connection refused\""}})},
         {"a command closes a leave-page dialog as Leave, any other as Cancel",
-         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog; " + asks},
+         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog"},
                  {command(go_b, 2s), "close dialog as Leave; load http://b.test/"},
                  {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
-                 {dialog(DialogKind::confirm, 20s), "show dialog; " + asks},
+                 {dialog(DialogKind::confirm, 20s), "show dialog"},
                  {command(go_b, 21s), "close dialog as Cancel; load http://b.test/"}})},
-        {"Stop answers a leave-page dialog with Stay",
-         page_a({{dialog(DialogKind::leave_page, 1s), "show dialog; " + asks},
-                 {command(stop, 2s), "close dialog as Cancel; stop"}})},
+        {"Stop answers a leave-page dialog with Stay", page_a({{dialog(DialogKind::leave_page, 1s), "show dialog"},
+                                                               {command(stop, 2s), "close dialog as Cancel; stop"}})},
         {"dialogs in the way of a command are answered at once; leave-page lets the command go",
          page_a({{command(go_b, 1s), "load http://b.test/"},
                  {dialog(DialogKind::leave_page, 1s), "answer at once: yes"},
                  {dialog(DialogKind::confirm, 2s), "answer at once: no"}})},
         {"three dialogs are shown, the fourth of the page load is answered at once and says so",
-         page_a({{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         page_a({{dialog(DialogKind::alert, 1s), "show dialog"},
                  {answered(), "status \"Done\""},
-                 {dialog(DialogKind::confirm, 2s), "show dialog; " + asks},
+                 {dialog(DialogKind::confirm, 2s), "show dialog"},
                  {answered(), "status \"Done\""},
-                 {dialog(DialogKind::prompt, 3s), "show dialog; " + asks},
+                 {dialog(DialogKind::prompt, 3s), "show dialog"},
                  {answered(), "status \"Done\""},
                  {dialog(DialogKind::confirm, 4s),
                   "answer at once: no; status \"The page keeps opening dialogs: they are now closed at once\""},
@@ -297,9 +302,22 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
           {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
           {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
           {finished(b), "status \"Done\"; progress 100"}}},
-        {"a load to a port the engine never connects to commits a blank page: said, and no Done after it",
-         {{command({PaneCommand::Kind::navigate, "http://127.0.0.1:6000/"}, 0s), "load http://127.0.0.1:6000/"},
-          {started("http://127.0.0.1:6000/"), "status \"Connecting to http://127.0.0.1:6000/…\"; progress 10"},
+        {"a port no browser connects to is refused before the engine would show a blank page for it",
+         page_a(
+             {{command({PaneCommand::Kind::navigate, "http://127.0.0.1:6000/"}, 1s),
+               "status \"Cannot open http://127.0.0.1:6000/: Not allowed to use restricted network port\""},
+              {open_link("http://127.0.0.1:25/x"),
+               "status \"Cannot open http://127.0.0.1:25/x: Not allowed to use restricted network port\""},
+              {asked("http://a.test:10080/"),
+               "refuse navigation; status \"Cannot open http://a.test:10080/: Not allowed to use restricted network "
+               "port\""},
+              {open_link("http://127.0.0.1:6001/"), "carried out"},
+              {open_link("http://127.0.0.1:80/"), "carried out"},
+              {pointer(""), "status \"Cannot open http://a.test:10080/: Not allowed to use restricted network port\""},
+              {dialog(DialogKind::alert, 2s), "show dialog"},
+              {command({PaneCommand::Kind::navigate, "http://127.0.0.1:1/"}, 3s), ""}})},
+        {"a load the engine gives a blank page for a port it never connects to: said, and no Done after it",
+         {{started("http://127.0.0.1:6000/"), "status \"Connecting to http://127.0.0.1:6000/…\"; progress 10"},
           {committed("about:blank"),
            "status \"Cannot open http://127.0.0.1:6000/: Not allowed to use restricted network port\"; progress 50"},
           {finished("about:blank"), "progress 100"},
@@ -410,6 +428,18 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
                  {pong(1), ""},
                  {tick(9500ms), ""},
                  {pong(2), "hide bar"}})},
+        {"a page waiting on its dialog is not hung, however long the user takes",
+         page_a({{tick(0ms), "ping 1"},
+                 {dialog(DialogKind::alert, 1s), "show dialog"},
+                 {tick(4s), ""},
+                 {tick(60s), ""},
+                 {answered(), "status \"Done\""},
+                 {tick(62999ms), ""},
+                 {tick(63s), "show bar"},
+                 {pong(1), "hide bar"},
+                 {dialog(DialogKind::confirm, 64s), "show dialog"},
+                 {tick(64500ms), ""},
+                 {tick(70s), ""}})},
         {"off screen a question a second at most; a hang there shows the bar as soon as the pane is on screen",
          page_a({{tick(0ms, false), "ping 1"},
                  {pong(1), ""},
@@ -524,6 +554,33 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
         {"a new window on an example name shows our page in the pane",
          {{new_window("http://track.example.net/click?aff=1", true),
            example_text + "; example page http://track.example.net/click?aff=1"}}},
+        {"Refresh of a form's answer asks before the form is sent again; Send reloads it",
+         page_a({{form_sent(b), ""},
+                 {started(a), loaded_a[0]},  // the engine names the page it leaves until the commit
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {finished(b), "status \"Done\"; progress 100"},
+                 {command(refresh, 1s), "ask: send the form again?"},
+                 {command(refresh, 2s), "ask: send the form again?"},
+                 {resend(3s), "reload"},
+                 {form_sent(b), ""},
+                 {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {command(refresh, 4s), "ask: send the form again?"},
+                 {asked(a), ""},
+                 {started(a), loaded_a[0]},
+                 {committed(a), loaded_a[1]},
+                 {command(refresh, 5s), "reload"}})},
+        {"a form answered with a redirect, or sent from a frame, leaves a page Refresh loads at once",
+         page_a({{form_sent(b), ""},
+                 {started(a), loaded_a[0]},
+                 {load(LoadEvent::redirected, b, 0.3), "status \"Redirecting to http://b.test/…\"; progress 30"},
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {command(refresh, 1s), "reload"},
+                 {form_sent("http://frame.test/"), ""},
+                 {asked("http://frame.test/x"), ""},
+                 {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {command(refresh, 2s), "reload"}})},
         {"Back with nothing behind asks the engine anyway and changes no text",
          page_a({{command(back, 1s, false), "back"}, {download_starts(), "refuse"}})},
     };
@@ -564,11 +621,11 @@ TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
     using Then = PaneRules::PageThen;
     const Case cases[] = {
         {"kept: the load alone; the page's dialog stays",
-         {{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         {{dialog(DialogKind::alert, 1s), "show dialog"},
           {load_again(b, Then::kept), "load http://b.test/"},
           {command(stop, 2s), "close dialog as Cancel; stop"}}},
         {"end: the dialog closes as Cancel and the process ends first",
-         {{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         {{dialog(DialogKind::alert, 1s), "show dialog"},
           {load_again(b, Then::end), "close dialog as Cancel; end web process; load http://b.test/"},
           {command(stop, 2s), "stop"}}},
         {"end: the bar of the page's hang goes with it, and its late answer is nobody's",
@@ -579,7 +636,7 @@ TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
           {pong(1), ""},
           {tick(3500ms), "ping 2"}}},
         {"gone: the dialog closes, and nothing more is ended",
-         {{dialog(DialogKind::alert, 1s), "show dialog; " + asks},
+         {{dialog(DialogKind::alert, 1s), "show dialog"},
           {load_again(b, Then::gone), "close dialog as Cancel; load http://b.test/"}}},
         {"an example name gets our page",
          {{load_again(ex, Then::end), "end web process; " + example_text + "; example page " + ex}}},
@@ -631,6 +688,19 @@ TEST(PaneRules, APageThatDoesNotAnswerIsFailedUntilItAnswers) {
     }
 }
 
+// A pane nobody looks at (a price check's) is asked nothing: what made it
+// keeps its own time, and no sign of a hang comes in its way.
+TEST(PaneRules, AnUnattendedPaneIsNotWatched) {
+    PaneRules rules;
+    rules.set_unattended();
+    rules.load_changed(LoadEvent::started, a, 0.1);
+    for (const auto when : {0s, 1s, 2s, 5s, 10s}) {
+        EXPECT_EQ(described(rules.tick(t0 + when, false)), "");
+        EXPECT_EQ(described(rules.tick(t0 + when, true)), "");
+    }
+    EXPECT_EQ(rules.load_state().state, LoadState::started);
+}
+
 // The load state the pane reports for its tab's sign: the stop of a page
 // that does not answer leaves the warning until the user's next load starts.
 TEST(PaneRules, ThePagesEndAsNotRespondingIsAFailedLoadUntilTheNextLoad) {
@@ -660,10 +730,12 @@ TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
         const char* told;
     } cases[] = {
         {"a dialog is answered at once, as Cancel",
-         [](PaneRules& r) { return r.dialog_opened(DialogKind::confirm, t0, "a.test"); },
+         [](PaneRules& r) { return r.dialog_opened(DialogKind::confirm, t0); },
          "answer at once: no; status \"Cannot open http://a.test/p: the page asked something in a dialog\""},
         {"a page that is a file to download",
-         [&](PaneRules& r) { return r.load_failed(a, {LoadFailure::Kind::download, "Frame load interrupted"}); },
+         [&](PaneRules& r) {
+             return r.load_failed(a, {LoadFailure::Kind::download, "Frame load interrupted"});
+         },
          "status \"Cannot open http://a.test/p: the page is a file to download\""},
         {"a download the page starts itself is refused",
          [](PaneRules& r) { return r.download(DownloadEvent::refused, "prices.html"); },
@@ -681,5 +753,5 @@ TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
     // Attended, the same dialog is shown.
     PaneRules rules;
     rules.load_changed(LoadEvent::started, a, 0.1);
-    EXPECT_EQ(rules.dialog_opened(DialogKind::confirm, t0, "a.test").dialog, PaneResult::Dialog::show);
+    EXPECT_EQ(rules.dialog_opened(DialogKind::confirm, t0).dialog, PaneResult::Dialog::show);
 }

@@ -22,8 +22,12 @@ constexpr std::int64_t t0 = 1'735'911'900;
 
 Watch sample_watch() {
     Watch w;
-    w.target = {1, "http://www.swagvault.example.com/index.php?ref=2530", "Amberwatch",
-                "Amberwatch \u00b7 Horde \u00b7 10 min \u00b7 in stock", "10,000 g", "USD"};
+    w.target = {1,
+                "http://www.swagvault.example.com/index.php?ref=2530",
+                "Amberwatch",
+                "Amberwatch \u00b7 Horde \u00b7 10 min \u00b7 in stock",
+                "10,000 g",
+                "USD"};
     w.began = t0;
     w.first = {11334, "$113.34"};
     w.last = {11000, "$110.00"};
@@ -109,8 +113,8 @@ TEST(WatchFile, ReadsHostileBytesAsFarAsTheyGoAndSaysWhyNotAll) {
     const Case cases[] = {
         {"nothing at all: no watch, nothing unread", "", 0, 0, std::nullopt},
         {"a header alone", "Orvanta watched prices 1\n", 0, 0, std::nullopt},
-        {"a byte-order mark and CR LF line ends", "\xEF\xBB\xBF" + replaced(sample_file, "\ncheck 1735912800", "\r\ncheck 1735912800"),
-         1, 4, std::nullopt},
+        {"a byte-order mark and CR LF line ends",
+         "\xEF\xBB\xBF" + replaced(sample_file, "\ncheck 1735912800", "\r\ncheck 1735912800"), 1, 4, std::nullopt},
         {"another file's text", "\"Amberwatch\"\r\n\"Kazzak\"\r\n", 0, 0,
          "it does not begin with \"Orvanta watched prices 1\""},
         {"a newer version of the file", replaced(sample_file, "prices 1", "prices 2"), 0, 0,
@@ -140,12 +144,13 @@ TEST(WatchFile, ReadsHostileBytesAsFarAsTheyGoAndSaysWhyNotAll) {
          "line 11 holds a value the program does not write"},
         {"a price of more digits than a number holds", replaced(sample_file, "last 11000", "last 1234567890123456789"),
          1, 4, "line 11 holds a value the program does not write"},
-        {"a check of a kind not known", replaced(sample_file, "check 1735913700 gone", "check 1735913700 vanished"),
-         1, 3, "line 15 is not a check the program writes"},
+        {"a check of a kind not known", replaced(sample_file, "check 1735913700 gone", "check 1735913700 vanished"), 1,
+         3, "line 15 is not a check the program writes"},
         {"a watch with no end before the next", replaced(sample_file, "end\n", "") + second, 2, 4,
          "the watch that begins on line 3 has no end"},
-        {"a watch without its row", replaced(sample_file, "row Amberwatch \u00b7 Horde \u00b7 10 min \u00b7 in stock\n", ""),
-         0, 0, "the watch that begins on line 3 has no row"},
+        {"a watch without its row",
+         replaced(sample_file, "row Amberwatch \u00b7 Horde \u00b7 10 min \u00b7 in stock\n", ""), 0, 0,
+         "the watch that begins on line 3 has no row"},
         {"an interval that is no number", replaced(sample_file, "every 30", "every thirty"), 1, 4,
          "line 2 is not one the program writes"},
     };
@@ -177,7 +182,8 @@ TEST(WatchFile, MoreThanTenThousandChecksKeepTheLast) {
     EXPECT_EQ(read.unread, std::nullopt);
     ASSERT_EQ(read.watches.size(), 1u);
     ASSERT_EQ(read.watches[0].history.size(), 10'000u);
-    EXPECT_EQ(read.watches[0].history.front().time, t0 + 4000 + 2) << "the 4 sample checks and the first of ours dropped";
+    EXPECT_EQ(read.watches[0].history.front().time, t0 + 4000 + 2)
+        << "the 4 sample checks and the first of ours dropped";
 }
 
 TEST(WatchFile, StaysWithinSixteenMegabytesByDroppingTheOldestChecksOfTheLongestHistories) {
@@ -255,8 +261,8 @@ TEST(WatchFile, OnDiskHostileFilesAreReadAsFarAsTheyGoAndNeverOverwrittenThen) {
     const Case cases[] = {
         {"no file: nothing to lose", [] {}, 0, std::nullopt, true},
         {"the program's own file", [&] { put(path, sample_file); }, 1, std::nullopt, true},
-        {"a FIFO: never opened, never replaced", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, 0,
-         std::nullopt, false},
+        {"a FIFO: never opened, never replaced", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, 0, std::nullopt,
+         false},
         {"a folder", [&] { std::filesystem::create_directory(path); }, 0, std::nullopt, false},
         {"cut short", [&] { put(path, sample_file.substr(0, sample_file.size() - 20)); }, 1,
          "the file ends in the middle of line 17", false},

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace orvanta;
@@ -21,8 +21,8 @@ const std::string page = "http://shop.test/wow-us";
 // A shop's table: realm, side, 5,000 g and 10,000 g columns.
 PageRows shop_rows(const std::string& price_10k) {
     PageRows rows;
-    for (const auto& [realm, p5, p10] : {std::tuple{"Amberwatch", "$57.50", price_10k},
-                                         std::tuple{"Kazzak", "$40.00", std::string("$79.00")}}) {
+    for (const auto& [realm, p5, p10] :
+         {std::tuple{"Amberwatch", "$57.50", price_10k}, std::tuple{"Kazzak", "$40.00", std::string("$79.00")}}) {
         PageRow row;
         row.kind = PageRow::Kind::table_row;
         row.text = std::string(realm) + "\nHorde\n" + p5 + "\n" + p10;

@@ -62,7 +62,7 @@ TEST(WatchRules, TellsAChangedPriceAndEachStateOnceAsItBegins) {
     const std::string row = "Amberwatch · Horde · 10 min · in stock";
     struct Case {
         const char* name;
-        std::optional<std::int64_t> below;  // the threshold, in cents
+        std::optional<std::int64_t> below;                  // the threshold, in cents
         std::vector<std::pair<Found, std::string>> checks;  // what a check finds, and the body told ("": none)
     };
     const Case cases[] = {
@@ -96,7 +96,8 @@ TEST(WatchRules, TellsAChangedPriceAndEachStateOnceAsItBegins) {
           {{Found::price, 10000}, "$100.00, was $113.34 (\u221211.8 %)"}}},
         {"states are told whatever the threshold",
          100,
-         {{{Found::gone}, "not on the page any more"}, {{Found::failed, 0, "timed out"}, "could not check: timed out"}}},
+         {{{Found::gone}, "not on the page any more"},
+          {{Found::failed, 0, "timed out"}, "could not check: timed out"}}},
         {"from a price of 0 there is no per cent to give",
          std::nullopt,
          {{{Found::price, 0}, "$0.00, was $113.34 (\u2212100.0 %)"}, {{Found::price, 150}, "$1.50, was $0.00"}}},
@@ -165,8 +166,8 @@ TEST(WatchRules, RoundsComeThirtySecondsAfterStartThenAtTheInterval) {
     EXPECT_TRUE(watching.round_running());
     // While a check runs, the next thing due is its end.
     EXPECT_EQ(watching.next_due(), t0 + 60s);
-    const auto end = watching.page_read(first.load->check, read_from(page_a, {line("Amberwatch", 11334)}), t0 + 32s,
-                                        wall0 + 32);
+    const auto end =
+        watching.page_read(first.load->check, read_from(page_a, {line("Amberwatch", 11334)}), t0 + 32s, wall0 + 32);
     EXPECT_FALSE(end.load);
     EXPECT_TRUE(end.save);
     EXPECT_FALSE(watching.round_running());
@@ -318,10 +319,10 @@ TEST(WatchTexts, ChangeInPerCent) {
         std::int64_t from, to;
         std::optional<std::string> text;
     } cases[] = {
-        {11334, 11000, "\u22122.9"}, {11000, 11334, "+3.0"},     {11334, 11334, "0.0"},
-        {10000, 10005, "+0.1"},      {10000, 10004, "+0.0"},     {10000, 9996, "\u22120.0"},
-        {10000, 9995, "\u22120.1"},  {100, 0, "\u2212100.0"},    {1, 250'000'000'000, "+24999999999900.0"},
-        {0, 5, std::nullopt},        {0, 0, std::nullopt},       {3, 4, "+33.3"},
+        {11334, 11000, "\u22122.9"}, {11000, 11334, "+3.0"},  {11334, 11334, "0.0"},
+        {10000, 10005, "+0.1"},      {10000, 10004, "+0.0"},  {10000, 9996, "\u22120.0"},
+        {10000, 9995, "\u22120.1"},  {100, 0, "\u2212100.0"}, {1, 250'000'000'000, "+24999999999900.0"},
+        {0, 5, std::nullopt},        {0, 0, std::nullopt},    {3, 4, "+33.3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -344,4 +345,22 @@ TEST(WatchTexts, WhenLastChecked) {
     EXPECT_EQ(last_checked_text(w, wall0), "page moved");
     w.history.push_back({wall0, CheckKind::failed, {}, "Not Found"});
     EXPECT_EQ(last_checked_text(w, wall0), "could not check: Not Found");
+}
+
+TEST(WatchRules, ARoundStoppedByTheWindowClosingKeepsWhatItFoundAndChecksNoMore) {
+    Watching watching(captions);
+    const auto a = watching.add(target("Amberwatch"), usd(11334), t0, wall0);
+    const auto b = watching.add(target("Kazzak", page_b, 2), usd(5000), t0, wall0);
+    const auto first = watching.check_now(t0);
+    watching.page_read(first.load->check, read_from(page_a, {line("Amberwatch", 11000)}), t0 + 1s, wall0);
+    ASSERT_TRUE(watching.round_running());
+    const auto stop = watching.stop_round(t0 + 2s);
+    EXPECT_TRUE(stop.end_load);
+    EXPECT_TRUE(stop.save);
+    EXPECT_FALSE(stop.load);
+    EXPECT_FALSE(watching.round_running());
+    EXPECT_EQ(watching.find(a)->history.size(), 1u);
+    EXPECT_TRUE(watching.find(b)->history.empty()) << "its page was never loaded";
+    EXPECT_EQ(watching.next_due(), t0 + 2s + 15min);
+    EXPECT_EQ(watching.stop_round(t0 + 3s), Watching::Step{}) << "nothing under way";
 }

@@ -129,7 +129,8 @@ TEST_F(MainWindow, PagesSixToEightCannotBeReached) {
     // Screen readers hear of the six tabs there are, no more.
     std::vector<std::string> names;
     for (const PageTab& tab : page_tabs(window->SSTab1)) names.push_back(tab.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Home", "SwagVault", "EGRICH", "MySuperSales", "BroGame", "Trade/Wish"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Home", "SwagVault", "EGRICH", "MySuperSales", "BroGame", "Trade/Wish"}));
     AtkObject* list = gtk_widget_get_accessible(GTK_WIDGET(window->SSTab1.gobj()));
     EXPECT_EQ(atk_object_ref_accessible_child(list, 6), nullptr);
     // The tab selected is the one they are told of.
@@ -635,9 +636,9 @@ TEST_F(MainWindow, NoCaptionMovesWhenASpinnerOrAWarningComesOrGoes) {
     std::array<Gtk::Allocation, 6> captions;  // window pixels
     std::array<Gtk::Allocation, 5> rooms;
     for (int page = 0; page < 6; ++page) {
-        Gtk::Widget* caption = page < pane_count ? static_cast<Gtk::Widget*>(
-                                                       const_cast<Gtk::Label*>(&window->tab_label(page).caption))
-                                                 : window->SSTab1.get_tab_label(*window->SSTab1.get_nth_page(5));
+        Gtk::Widget* caption =
+            page < pane_count ? static_cast<Gtk::Widget*>(const_cast<Gtk::Label*>(&window->tab_label(page).caption))
+                              : window->SSTab1.get_tab_label(*window->SSTab1.get_nth_page(5));
         captions[page] = allocation_in(*caption, *window);
         if (page < pane_count)
             rooms[page] = allocation_in(const_cast<Gtk::Box&>(window->tab_label(page).sign_room), *window);
@@ -645,9 +646,8 @@ TEST_F(MainWindow, NoCaptionMovesWhenASpinnerOrAWarningComesOrGoes) {
     const auto idle = draw_window(*window);
     pane(1).raise_load_state(LoadState::started);
     pane(3).raise_load_state(LoadState::failed, "Cannot open http://mss.test/: gone");
-    ASSERT_TRUE(wait_until([&] {
-        return window->tab_label(1).spinner.get_mapped() && window->tab_label(3).warning.get_mapped();
-    }));
+    ASSERT_TRUE(wait_until(
+        [&] { return window->tab_label(1).spinner.get_mapped() && window->tab_label(3).warning.get_mapped(); }));
     pump_for(50);
     const auto signed_tabs = draw_window(*window);
     for (int page = 0; page < 6; ++page) {

@@ -65,9 +65,8 @@ std::string dollars(std::int64_t cents) {
 }
 
 const std::vector<ChartPoint> history = {
-    {t0, 11334},         {t0 + 900, 11334},  {t0 + 1800, 11250},         {t0 + 2700, std::nullopt},
-    {t0 + 3600, 11100},  {t0 + 4500, 11000}, {t0 + 5400, std::nullopt}, {t0 + 6300, 10890},
-    {t0 + 7200, 10890},
+    {t0, 11334},        {t0 + 900, 11334},         {t0 + 1800, 11250}, {t0 + 2700, std::nullopt}, {t0 + 3600, 11100},
+    {t0 + 4500, 11000}, {t0 + 5400, std::nullopt}, {t0 + 6300, 10890}, {t0 + 7200, 10890},
 };
 
 }  // namespace

@@ -70,12 +70,14 @@ DEMO_PORT ?=
 demo: deps
 	CMAKE_FLAGS="$(CMAKE_FLAGS)" JOBS=$(JOBS) DEMO_PORT="$(DEMO_PORT)" data/demo/run.sh $(abspath $(BUILD)-demo) $(abspath bin-demo)
 
-# The whole suite through ctest; under xvfb-run when there is no display.
+# The whole suite through ctest; under xvfb-run when there is no display,
+# one that does not reset each time its last client leaves (the tests that
+# share it come and go all the time).
 test: build
 	@if [ -n "$$DISPLAY" ]; then \
 	    ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 120; \
 	else \
-	    xvfb-run -a -s "-screen 0 1280x1024x24" \
+	    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
 	        ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 120; \
 	fi
 

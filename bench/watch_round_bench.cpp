@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     int notices = 0;
     setup.notify = [&](const WatchNotice&) { return ++notices, true; };
     setup.tell = [](const std::string& t) { std::fprintf(stderr, "told: %s\n", t.c_str()); };
-    PriceWatch watch(setup);
+    auto watch_owner = std::make_unique<PriceWatch>(setup);
+    PriceWatch& watch = *watch_owner;
     test::wait_until([&] { return watch.file_read(); });
     for (int n = 1; n <= 20; ++n)
         watch.watch(
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
     }
     std::printf("\npage held by the server %d ms; page load in a pane that is up: %.0f ms (median of 5)\n", hold,
                 load_ms);
-    std::filesystem::remove_all(folder);
+    watch_owner.reset();  // its last save done
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return all_within ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 // The user's commands, one row each: what it is called, its toolbar tooltip,
 // the keys that run it and where they count, and what it runs. The window
 // binds a command's key, button and menu item to that one action, so they
-// can never do different things, and a new command is one row. Plain C++:
+// can never do different things. A new command is a name below and a row;
+// a button or menu item of its own the window still places. Plain C++:
 // keys are X keysyms (GDK's key values) and GDK's modifier bits.
 #include <optional>
 #include <span>

@@ -221,13 +221,16 @@ WriteResult write_kept_file(const fs::path& file, std::string_view bytes, const 
         }
         ops.before_last_look();
         // The last look, microseconds before the rename: a file put there
-        // while this one was written is not replaced unasked.
-        const OnDisk now = look_here(path);
+        // while this one was written is not replaced unasked. From the
+        // file's own name, through its links as they stand now: a file
+        // renamed over a link would otherwise be missed, and the save go
+        // to a file that is no longer the one at the name.
+        const OnDisk now = look_at(file);
         if (now.kind == OnDisk::Kind::other || now.kind == OnDisk::Kind::unknown) {
             ::unlink(temp.c_str());
-            return {SaveError{path, now.reason}, false, std::nullopt};
+            return {SaveError{now.file, now.reason}, false, std::nullopt};
         }
-        if (!same_on_disk(old, now)) {
+        if (now.file != path || !same_on_disk(old, now)) {
             ::unlink(temp.c_str());
             return {std::nullopt, true, std::nullopt};
         }

@@ -158,7 +158,14 @@ BusChoice choose_buses(const BusFacts& facts, bool session_live, const LiveTest&
 
 std::vector<EnvSetting> BusChoice::environment() const {
     std::vector<EnvSetting> env;
-    if (!session_bus) env.push_back({"DBUS_SESSION_BUS_ADDRESS", std::string(no_bus_address)});
+    if (!session_bus) {
+        env.push_back({"DBUS_SESSION_BUS_ADDRESS", std::string(no_bus_address)});
+        // The engine's sandbox proxies the session bus all the same, and in
+        // there GIO asks the power-profile portal through it: each web process
+        // would warn that its proxy found no bus. Without a session bus no
+        // portal answers anyway; power-profiles-daemon's own is on the system bus.
+        env.push_back({"GIO_USE_POWER_PROFILE_MONITOR", "dbus", false});
+    }
     if (a11y_bus) {
         // Found once for all: GTK's bridge and the engine use it without asking again.
         env.push_back({"AT_SPI_BUS_ADDRESS", *a11y_bus});

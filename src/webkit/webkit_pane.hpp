@@ -7,6 +7,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
+#include <gtkmm/messagedialog.h>
 
 #include <array>
 #include <functional>
@@ -87,6 +88,10 @@ public:
     bool hang_bar_shown() const { return hang_bar_.get_parent() != nullptr; }
     Gtk::Button& stop_page_button() { return stop_page_; }
     Gtk::Button& wait_button() { return wait_; }
+    // The question Refresh of a form's answer asks, while it is open.
+    Gtk::MessageDialog* send_form_question() {
+        return resend_question_ && resend_question_->get_visible() ? resend_question_.get() : nullptr;
+    }
 
 private:
     struct Signals;
@@ -98,6 +103,8 @@ private:
     // The view's web process answered or acted: it has come up (see PaneRules::web_process_up).
     void web_process_up();
     void run_command(const PaneCommand& command, bool can_step = true);
+    void let_page_go();
+    void ask_send_form_again();
     void show_stand_in_page(const char* html);
     void show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind);
     void answer_script_dialog(bool confirmed, const std::string& text);
@@ -119,6 +126,7 @@ private:
     LostStartWatch start_watch_;
     LoadStatus::State reported_state_;  // what on_load_state last said
     std::unique_ptr<PaneDownloads> downloads_;
+    std::unique_ptr<Gtk::MessageDialog> resend_question_;  // "Send the form again?", made when first asked
     PageMenuActions menu_actions_;
     PageRowReads row_reads_;                       // cut off with the pane
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown

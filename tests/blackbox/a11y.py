@@ -26,6 +26,10 @@ bus (run inside dbus-run-session). Used by the black-box scripts:
   a11y.py zoom-sign TEXT|none     waits until the status bar shows the zoom TEXT ("125 %"), or none
   a11y.py current-tab NAME        waits until the tab NAME is the selected one
   a11y.py status-text REGEX       waits until the status bar's text matches REGEX
+  a11y.py text NAME TEXT [SECONDS]
+                                  waits until the text box NAME holds TEXT
+  a11y.py alive                   the program answers a question over the bus (its window's
+                                  place): it has carried out what came before, and runs
   a11y.py listen                  stays on the bus taking the program's events, as a
                                   screen reader does, until ended; prints "listening"
 """
@@ -34,6 +38,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def fail(message):
@@ -44,13 +49,23 @@ def fail(message):
 def program():
     for _ in range(100):
         # By the window's title: the application's name is the desktop id.
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None:
-                for frame in app:
-                    if frame is not None and frame.name == "Orvanta - (WOW)":
+        for app in children(pyatspi.Registry.getDesktop(0)):
+            for frame in children(app):
+                try:
+                    if frame.name == "Orvanta - (WOW)":
                         return frame
+                except GLib.GError:
+                    continue
         time.sleep(0.1)
     fail("the main window is not on the accessibility bus")
+
+
+def children(node):
+    """The children of node; none if it went while they were read."""
+    try:
+        return [child for child in node if child is not None]
+    except GLib.GError:
+        return []
 
 
 def process_of(node):
@@ -63,8 +78,12 @@ def process_of(node):
 def controls(root):
     """Every object under root of root's own process: not the web pages'
     documents, which their web processes answer for (a page that loops holds
-    every question to it for the bus's 25 s timeout)."""
-    own = root.get_process_id()
+    every question to it for the bus's 25 s timeout). A control that goes
+    while it is read (a shop's button replaced when its count changes) is
+    passed over, as it is no longer there."""
+    own = process_of(root)
+    if own is None:
+        return
     stack = [root]
     while stack:
         node = stack.pop()
@@ -74,7 +93,7 @@ def controls(root):
             continue
         yield node
         if role != pyatspi.ROLE_DOCUMENT_WEB:
-            stack.extend(child for child in node if child is not None and process_of(child) == own)
+            stack.extend(child for child in children(node) if process_of(child) == own)
 
 
 def showing(node):
@@ -145,7 +164,7 @@ def page_in_front():
                 node = stack.pop()
                 if node.getRole() == pyatspi.ROLE_DOCUMENT_WEB:
                     return node
-                stack.extend(child for child in node if child is not None)
+                stack.extend(children(node))
     fail("no page in the tab in front")
 
 
@@ -154,15 +173,18 @@ def page_nodes(document):
     while stack:
         node = stack.pop()
         yield node
-        stack.extend(child for child in node if child is not None)
+        stack.extend(children(node))
 
 
-def wait_for(describe, condition, timeout=8.0):
+def wait_for(describe, condition, timeout=20.0):
     frame = program()
     end = time.time() + timeout
     last = None
     while time.time() < end:
-        ok, last = condition(frame)
+        try:
+            ok, last = condition(frame)
+        except GLib.GError as e:  # a control went while it was read: read again
+            ok, last = False, f"a control went while it was read ({e.message})"
         if ok:
             return last
         time.sleep(0.1)
@@ -197,6 +219,14 @@ def check_find_bar_inside():
         fail(f"find bar at {box.x},{box.y} {box.width}x{box.height}; window {win.x},{win.y} {win.width}x{win.height}")
 
 
+def extents(frame, role, name):
+    for n in controls(frame):
+        if n.getRoleName() == role and n.name == name:
+            box = n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return box.x, box.y, box.width, box.height
+    return None
+
+
 def sensitive(frame, name):
     nodes = [n for n in controls(frame) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == name]
     return nodes[0].getState().contains(pyatspi.STATE_SENSITIVE) if nodes else None
@@ -210,8 +240,8 @@ def zoom_sign(frame):
 
 def status_text(frame):
     for bar in (n for n in controls(frame) if n.getRole() == pyatspi.ROLE_STATUS_BAR):
-        for child in bar:
-            if child is not None and child.getRole() == pyatspi.ROLE_LABEL:
+        for child in children(bar):
+            if child.getRole() == pyatspi.ROLE_LABEL:
                 return child.name
     return None
 
@@ -310,11 +340,9 @@ if __name__ == "__main__":
         wait_for(f"the find bar is {'not ' if want else ''}shown",
                  lambda f: (lambda s: (s == want, s))(find_bar_shown(f)))
     elif command == "extents":
-        nodes = [n for n in controls(program()) if n.getRoleName() == sys.argv[2] and n.name == sys.argv[3]]
-        if not nodes:
-            fail(f"no {sys.argv[2]} named {sys.argv[3]!r}")
-        box = nodes[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        print(box.x, box.y, box.width, box.height)
+        box = wait_for(f"no {sys.argv[2]} named {sys.argv[3]!r}",
+                       lambda f: (lambda b: (b is not None, b))(extents(f, sys.argv[2], sys.argv[3])))
+        print(*box)
     elif command == "sensitive":
         want = sys.argv[3] == "yes"
         wait_for(f"{sys.argv[2]} is {'not ' if want else ''}sensitive",
@@ -328,6 +356,19 @@ if __name__ == "__main__":
         wanted = re.compile(sys.argv[2])
         print(wait_for(f"the status bar never said {sys.argv[2]}",
                        lambda f: (lambda t: (t is not None and bool(wanted.match(t)), t))(status_text(f))))
+    elif command == "text":
+        def held(frame):
+            for n in controls(frame):
+                if n.getRole() == pyatspi.ROLE_TEXT and n.name == sys.argv[2] and showing(n):
+                    t = n.queryText()
+                    return t.getText(0, t.characterCount)
+            return None
+        seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 20.0
+        wait_for(f"the text box {sys.argv[2]!r} does not hold {sys.argv[3]!r}",
+                 lambda f: (lambda t: (t == sys.argv[3], t))(held(f)), seconds)
+    elif command == "alive":
+        box = program().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)  # asked of the program itself
+        print(box.width, box.height)
     elif command == "find-bar-inside":
         check_find_bar_inside()
     elif command == "listen":

@@ -17,9 +17,7 @@ shops() { $SHOPS "$@" || fail "shops_a11y.py $*"; }
 HUNG="This page is not responding."
 LATE=6
 
-/usr/bin/python3 "$HERE/late_loop_server.py" "$PORT" "$SITE_LOG" "$LATE" &
-PIDS+=($!)
-for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/"$PORT") 2>/dev/null && break; sleep 0.1; done
+start_site late_loop_server.py "$LATE"
 # Seconds since the epoch of the site's first request for $1, once there is one.
 asked_at() {
     for _ in $(seq 200); do

@@ -10,8 +10,9 @@ request line is appended to a log file.
 
   board_server.py PORT LOG [ROWS]
 """
-import http.server
 import sys
+
+from loopback_site import page, path_page, send, serve
 
 port, log_path = int(sys.argv[1]), sys.argv[2]
 rows = int(sys.argv[3]) if len(sys.argv) > 3 else 0
@@ -54,31 +55,15 @@ def many_rows(shop):
 
 
 def shop_page(shop, body):
-    return ("<!doctype html><html><head><meta charset='utf-8'><title>" + shop + "</title></head>"
-            "<body style='background:#fff8e0;font-family:sans-serif;margin:8px'>"
-            f"<h1>{shop} gold</h1>{many_rows(shop) if rows else body}</body></html>")
+    return page(shop, f"<h1>{shop} gold</h1>{many_rows(shop) if rows else body}",
+                style="background:#fff8e0;font-family:sans-serif;margin:8px")
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        with open(log_path, "a") as log:
-            log.write(self.path + "\n")
-        if self.path in PAGES:
-            body = shop_page(*PAGES[self.path]).encode()
-        else:
-            body = (f"<!doctype html><html><head><title>page {self.path}</title></head>"
-                    f"<body style='background:#fff8e0'><h1>page {self.path}</h1></body></html>").encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
+def answer(handler):
+    if handler.path in PAGES:
+        send(handler, shop_page(*PAGES[handler.path]))
+    else:
+        send(handler, path_page(handler.path))
 
 
-http.server.ThreadingHTTPServer.allow_reuse_address = True
-http.server.ThreadingHTTPServer.daemon_threads = True
-http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
+serve(port, log_path, answer)

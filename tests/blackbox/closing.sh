@@ -7,46 +7,42 @@
 # open still ends the program and writes nothing. A logout asks the same
 # through the desktop's session manager (a stand-in on this script's own
 # session bus), which the program tells while its lists hold changes; the
-# session's end itself ends it without asking.
+# session's end itself ends it without asking. A logout's question never
+# opens over another box, and never brings back a window the user closed.
 [ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/desktops.bash"
-# The display answers before openbox is started on it.
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 start_openbox || fail "openbox did not start"
 MAIN='Orvanta - (WOW)'
 TRADE_TAB_KEYS="Right Right Right Right Right"
 TEXT11="209 581" COMMAND14="85 613"   # the trade list's entry box and ADD
 TEXT12="641 581" COMMAND20="489 613"  # the wish list's
+A11Y_PY="$(dirname "${BASH_SOURCE[0]}")/a11y.py"
 SESSION_LOG=$OUT/session.log
 : > "$SESSION_LOG"
 
 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/session_manager.py" "$SESSION_LOG" &
 PIDS+=($!)
-for _ in $(seq 100); do grep -qx ready "$SESSION_LOG" && break; sleep 0.1; done
-grep -qx ready "$SESSION_LOG" || fail "the stand-in session manager did not start"
+session_ready() { grep -qx ready "$SESSION_LOG"; }
+within 30 session_ready || fail "the stand-in session manager did not start"
 session() {  # QueryEnd | EndSession
     gdbus call --session --dest org.gnome.SessionManager --object-path /org/gnome/SessionManager \
         --method "org.example.TestSession.$1" >/dev/null || fail "no $1 from the session manager"
 }
 wait_log() {  # a line the session manager logged, as a grep pattern; what for
-    for _ in $(seq 100); do grep -qE "$1" "$SESSION_LOG" && return 0; sleep 0.1; done
-    fail "$2: the session manager saw $(tr '\n' '|' < "$SESSION_LOG")"
+    logged() { grep -qE "$1" "$SESSION_LOG"; }
+    within 30 logged "$1" || fail "$2: the session manager saw $(tr '\n' '|' < "$SESSION_LOG")"
 }
 
 # The windows so titled other than the main window: the program's boxes.
 box_ids() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | grep -vx "$W"; }
 wait_box() {  # waits for one box other than $1 (an id, or "none"); sets BOX
-    for _ in $(seq 100); do
-        BOX=$(box_ids | grep -vx "$1" | head -1)
-        [ -n "$BOX" ] && return 0
-        sleep 0.1
-    done
-    fail "$2"
+    a_box() { BOX=$(box_ids | grep -vx "$1" | head -1); [ -n "$BOX" ]; }
+    within 30 a_box "$1" || fail "$2"
 }
 wait_no_box() {
-    for _ in $(seq 100); do [ -z "$(box_ids)" ] && return 0; sleep 0.1; done
-    fail "$1"
+    no_box() { [ -z "$(box_ids)" ]; }
+    within 30 no_box || fail "$1"
 }
 # Keys in the box: Cancel has the focus, the two others stand before it.
 answer() {  # cancel | discard | save
@@ -58,10 +54,14 @@ answer() {  # cancel | discard | save
     esac
 }
 wait_end() {  # what for
-    for _ in $(seq 100); do kill -0 "$PROGRAM_PID" 2>/dev/null || { wait "$PROGRAM_PID" 2>/dev/null; return 0; }; sleep 0.1; done
-    fail "$1: the program still runs"
+    wait_ended "$PROGRAM_PID" 30 || fail "$1: the program still runs"
+    wait "$PROGRAM_PID" 2>/dev/null
 }
-still_runs() { sleep 0.5; kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$1: the program ended"; }
+# The program answers a question over the bus, asked after what came
+# before: it has carried that out and goes on.
+still_runs() {
+    /usr/bin/python3 "$A11Y_PY" alive >/dev/null && runs "$PROGRAM_PID" || fail "$1: the program ended"
+}
 no_list_files() {
     [ -e "$APP_DIR/file3.dtt" ] && fail "$1: file3.dtt was written: $(od -c "$APP_DIR/file3.dtt" | head -3)"
     [ -e "$APP_DIR/file4.dtt" ] && fail "$1: file4.dtt was written: $(od -c "$APP_DIR/file4.dtt" | head -3)"
@@ -80,8 +80,9 @@ start_changed() {
     xdotool windowsize --sync "$W" 895 720
     xdotool windowactivate --sync "$W"
     click_at "$W" 30 67
+    /usr/bin/python3 "$A11Y_PY" current-tab Home >/dev/null || fail "the Home tab did not take the click"
     xdotool key $TRADE_TAB_KEYS
-    sleep 0.3
+    /usr/bin/python3 "$A11Y_PY" current-tab Trade/Wish >/dev/null || fail "the Trade/Wish page is not shown"
     click_at "$W" $TEXT11
     xdotool type --delay 20 "sword"
     click_at "$W" $COMMAND14
@@ -91,10 +92,7 @@ start_changed() {
         click_at "$W" $COMMAND20
     fi
 }
-file_close() {
-    click_at "$W" 18 12
-    xdotool key Down Down Return
-}
+file_close() { choose_menu_item "$W" 18 2 2; }
 
 start_site
 
@@ -115,7 +113,7 @@ start_changed both
 wait_log "^inhibit 1 Changes to ITEMS to Trade and My Wish List are not saved xid=[1-9]" "no logout hold"
 file_close
 wait_box none "File, Close with changes asked nothing"
-shot closing_question
+wait_steady closing_question
 answer cancel
 wait_no_box "Cancel did not close the box"
 still_runs "Cancel"
@@ -147,7 +145,7 @@ wait_box none "no question before the failing save"
 QUESTION=$BOX
 answer save
 wait_box "$QUESTION" "no message for the failed save"
-shot closing_save_failed
+wait_steady closing_save_failed
 xdotool windowactivate --sync "$BOX" 2>/dev/null
 xdotool key Return   # OK
 wait_no_box "the failure message did not close"
@@ -165,6 +163,7 @@ rm -f "$APP_DIR/file3.dtt"
 start_changed both
 file_close
 wait_box none "no question before SIGTERM"
+runs "$PROGRAM_PID" || fail "the program ended before SIGTERM"
 kill -TERM "$PROGRAM_PID"
 wait_end "SIGTERM with the question open"
 no_list_files "SIGTERM"
@@ -177,7 +176,7 @@ wait_log "^inhibit 1 Changes to ITEMS to Trade are not saved" "no logout hold"
 session QueryEnd
 wait_box none "a logout asked nothing"
 wait_log "^response TRUE$" "no answer to the session's question"
-shot closing_logout_question
+wait_steady closing_logout_question
 answer cancel
 wait_no_box "Cancel did not close the logout's box"
 still_runs "Cancel at logout"
@@ -188,7 +187,10 @@ wait_end "Close without Saving at logout"
 no_list_files "Close without Saving at logout"
 
 # The session ends while the question is open: ended, nothing written.
+# (Asked once the program holds the logout: before, it has nothing to ask.)
+: > "$SESSION_LOG"
 start_changed trade
+wait_log "^inhibit 1 " "no logout hold"
 session QueryEnd
 wait_box none "a logout asked nothing"
 session EndSession
@@ -201,5 +203,55 @@ start_changed trade
 wait_log "^inhibit 1 " "no logout hold"
 click_at "$W" 245 613   # the trade list's SAVE
 wait_log "^uninhibit$" "the hold stayed after SAVE"
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+stop_process "$PROGRAM_PID"
+
+# A logout while SAVE's question is up: no box opens over it (its answer
+# could not end the program there); once it is answered, the logout's
+# question comes, and Close without Saving ends without writing.
+rm -f "$APP_DIR/file3.dtt" "$APP_DIR/file4.dtt"
+printf '"old"\r\n' > "$APP_DIR/file3.dtt"
+start_changed trade
+printf '"theirs"\r\n' > "$APP_DIR/theirs" && mv "$APP_DIR/theirs" "$APP_DIR/file3.dtt"
+click_at "$W" 245 613   # the trade list's SAVE: the file changed since it was read
+wait_box none "SAVE asked nothing about the changed file"
+SAVE_QUESTION=$BOX
+: > "$SESSION_LOG"
+session QueryEnd
+wait_log "^response TRUE$" "no answer to the session's question"
+still_runs "a logout with SAVE's question up"
+for _ in $(seq 10); do  # a box, if one came, shows within a second
+    [ "$(box_ids | wc -l)" -gt 1 ] && { shot closing_box_over_box; fail "a logout's box opened over SAVE's question"; }
+    sleep 0.1
+done
+answer cancel
+wait_box "$SAVE_QUESTION" "no logout question once SAVE's was answered"
+answer discard
+wait_end "Close without Saving after SAVE's question"
+holds file3.dtt '"theirs"\r\n'
+
+# The window closed with Close without Saving while the help window stays
+# open: the logout is no longer held, and a logout brings no window back.
+rm -f "$APP_DIR/file3.dtt"
+: > "$SESSION_LOG"
+start_changed trade
+wait_log "^inhibit 1 " "no logout hold"
+click_at "$W" 61 12     # Help, Help Page
+xdotool key Down Return
+HELP=$(window_id "Help Page") || fail "no help window"
+xdotool windowactivate --sync "$W" key alt+F4
+wait_box none "the close key with changes asked nothing"
+answer discard
+for _ in $(seq 100); do window_shown "$MAIN" || break; sleep 0.1; done
+window_shown "$MAIN" && fail "the main window stayed after Close without Saving"
+wait_log "^uninhibit$" "the logout is still held with the window closed"
+session QueryEnd
+wait_log "^response TRUE$" "no answer to the session's question"
+for _ in $(seq 10); do  # a window, if one came back, shows within a second
+    window_shown "$MAIN" && { shot closing_window_back; fail "a logout brought the closed window back"; }
+    sleep 0.1
+done
+runs "$PROGRAM_PID" || fail "a logout with the main window closed: the program ended"
+xdotool windowactivate --sync "$HELP" key alt+F4
+wait_end "the help window closed last"
+no_list_files "the window closed without saving"
 echo "PASS"

@@ -31,13 +31,9 @@ red_square() {
 }
 
 expect_square() {  # $1 shot name, $2 expected side in pixels (100 at 100 %)
-    local side=""
-    for _ in $(seq 20); do
-        side=$(red_square "$1")
-        [ "${side:-0}" -ge $(($2 - 1)) ] && [ "${side:-0}" -le $(($2 + 1)) ] && return 0
-        sleep 0.1
-    done
-    fail "$1: the red square is $side pixels, not $2"
+    side=""
+    square_is() { side=$(red_square "$1"); [ "${side:-0}" -ge $(($2 - 1)) ] && [ "${side:-0}" -le $(($2 + 1)) ]; }
+    within 30 square_is "$1" "$2" || fail "$1: the red square is $side pixels, not $2"
 }
 
 # Pixels of the screenshot within 10 % of colour $2.
@@ -65,16 +61,12 @@ check_toolbar() {
     [ "$(pixels_of "$shot-Stop" 'rgb(220,0,0)')" = 0 ] || fail "$shot: Stop is red"
 }
 
-START_PAGES=("/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"
-             "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales"
-             "/affiliate/idevaffiliate.php?id=175")
-
 # Types the price page's address and sends it ($1 names the shots). While
 # the start pages load, their progress puts the current pane's address into
 # the box (as designed), which can replace the typed text: then type again.
 open_prices() {
-    local p attempt
-    for p in "${START_PAGES[@]}"; do wait_request "$p"; done
+    local attempt
+    wait_start_pages
     for attempt in 1 2 3; do
         xdotool key ctrl+l
         xdotool type --delay 5 "127.0.0.1:$PORT/prices"
@@ -165,8 +157,8 @@ geometry "$WID"
 shot switch-before
 xdotool key ctrl+Page_Down
 $A11Y find-bar-shown no
-sleep 0.3
-shot switch-after
+$A11Y current-tab SwagVault
+wait_steady switch-after
 # Back and Forward left out: they follow the new page's history.
 read -r stop_x _ < <($A11Y extents "push button" Stop) || fail "no Stop button"
 strip() { convert "$OUT/$1.png" -crop "$(($WIDTH - $5))x$3+$5+$2" +repage "$OUT/$1-$4.png"; }
@@ -218,25 +210,16 @@ $A11Y zoom-sign none
 /usr/bin/python3 "$A11Y_PY" listen > "$OUT/listener.txt" &
 LISTENER=$!
 PIDS+=($LISTENER)
-for _ in $(seq 50); do
-    grep -q listening "$OUT/listener.txt" && break
-    sleep 0.1
-done
-grep -q listening "$OUT/listener.txt" || fail "no screen reader listening on the bus"
-kill "$PROGRAM_PID"
-wait "$PROGRAM_PID" 2>/dev/null
-kill "$LISTENER"
-wait "$LISTENER" 2>/dev/null
+listening() { grep -q listening "$OUT/listener.txt"; }
+within 30 listening || fail "no screen reader listening on the bus"
+stop_process "$PROGRAM_PID"
+stop_process "$LISTENER"
 complaints=$(complaints CRITICAL)
 [ -z "$complaints" ] || fail "ended by SIGTERM, the program's log holds: $complaints"
 
 # Under a window manager: the bar lies inside the window, over the page.
-openbox >/dev/null 2>&1 &
-PIDS+=($!)
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/desktops.bash"
+start_openbox || fail "openbox did not start"
 : > "$SITE_LOG"
 start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear under openbox"

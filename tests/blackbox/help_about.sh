@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
 
 MAIN='Orvanta - (WOW)' HELP='Help Page' ABOUT='About Orvanta - (WOW)'
 # Menu-bar entries, in the main window: File, Help, About Us.
-FILE_X=19 HELP_X=62 ABOUT_X=122 MENU_Y=12
+FILE_X=19 HELP_X=62 ABOUT_X=122
 
 # Visible windows with this exact title.
 count_windows() {
@@ -15,42 +15,7 @@ count_windows() {
     re=$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')
     xdotool search --onlyvisible --name "^$re\$" 2>/dev/null | wc -l
 }
-
-wait_gone() {
-    for _ in $(seq 100); do
-        [ "$(count_windows "$1")" = 0 ] && return 0
-        sleep 0.1
-    done
-    fail "window '$1' is still open"
-}
-
-wait_exit() {
-    for _ in $(seq 100); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    fail "the program is still running"
-}
-
-# Clicks a menu-bar entry of window $1 at x $2, then item $3 (1-based) of the
-# $4 items of the drop-down that opens: a window of its own, found as the
-# one that was not there before the click.
-choose_menu_item() {
-    local before after w menu=""
-    before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
-    click_at "$1" "$2" "$MENU_Y"
-    for _ in $(seq 50); do
-        after=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
-        for w in $(comm -13 <(echo "$before") <(echo "$after")); do
-            eval "$(xdotool getwindowgeometry --shell "$w")"
-            [ "$WIDTH" -gt 20 ] && menu=$w && break 2
-        done
-        sleep 0.1
-    done
-    [ -n "$menu" ] || fail "no drop-down opened at x $2"
-    eval "$(xdotool getwindowgeometry --shell "$menu")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * $3 - 1) / (2 * $4))) click 1
-}
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # As a window manager's close button: send WM_DELETE_WINDOW to window $1.
 close_window() {
@@ -86,7 +51,6 @@ x.XCloseDisplay(display)
 EOF
 }
 
-pixel() { convert "$OUT/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
 
 start_site
 start_program
@@ -115,40 +79,43 @@ centred_on() {  # X0,Y0 X1,Y1: at most a pixel apart
 centred_on "$((X + WIDTH / 2)),$((Y + HEIGHT / 2))" "$MAIN_MID" ||
     fail "About box at $X,$Y, not centred on the main window (its middle $MAIN_MID)"
 
-# Both chosen again: still one of each.
+# Both chosen again: still one of each. Each brings its window forward
+# (without a window manager, into the keyboard focus): the About box has it
+# once both choices have been carried out, and a second window would be up.
 choose_menu_item "$main" "$HELP_X" 1 1
+within 30 has_focus "$help" || fail "Help Page did not bring the help window forward"
 click_at "$main" "$ABOUT_X" "$MENU_Y"
-sleep 0.5
+within 30 has_focus "$about" || fail "About Us did not bring the About box forward"
 [ "$(count_windows "$HELP")" = 1 ] || fail "more than one help window"
 [ "$(count_windows "$ABOUT")" = 1 ] || fail "more than one About box"
 [ "$(window_id "$HELP")" = "$help" ] || fail "the help window was replaced"
 
-sleep 1   # let the help page paint
-shot help_about
 # The help page's own background shows in the help window, not the engine's error page:
 # beside its column of text (720 px from 24 px in), whatever the text says.
-[ "$(pixel help_about $((499 + 755)) $((381 + 600)))" = "srgb(255,253,246)" ] ||
-    fail "help.htm not shown: $(pixel help_about $((499 + 755)) $((381 + 600)))"
+wait_pixel $((499 + 755)) $((381 + 600)) FFFDF6
+shot help_about
 
 # Escape closes the About box; the help window stays.
 xdotool windowfocus --sync "$about"
 xdotool key Escape
 wait_gone "$ABOUT"
 [ "$(count_windows "$HELP")" = 1 ] || fail "the help window closed with the About box"
-shot after_escape
 # Where the box stood, the main window's page shows again (the site's background).
-[ "$(pixel after_escape 300 250)" = "srgb(255,248,224)" ] ||
-    fail "the main window did not repaint where the box was: $(pixel after_escape 300 250)"
+wait_pixel 300 250 FFF8E0
+shot after_escape
 
 # Closing the main window leaves the help window open and the program running.
+# The program still draws the help window where it is moved to, after the
+# main window has gone: it lives on. (The spot lay outside the window before.)
 close_window "$main"
 wait_gone "$MAIN"
-sleep 0.5
-kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended with its main window"
+xdotool windowmove "$help" 400 300
+wait_pixel $((400 + 755)) $((300 + 30)) FFFDF6
+runs "$PROGRAM_PID" || fail "the program ended with its main window"
 [ "$(count_windows "$HELP")" = 1 ] || fail "the help window closed with the main window"
 # ... until its last window closes.
 close_window "$help"
-wait_exit "$PROGRAM_PID"
+wait_ended "$PROGRAM_PID" 30 || fail "the program is still running"
 
 # File > Close with both open ends the program at once.
 start_program
@@ -159,8 +126,7 @@ xdotool windowmove "$help" 499 381
 click_at "$main" "$ABOUT_X" "$MENU_Y"
 window_id "$ABOUT" >/dev/null || fail "About Us did not open the About box"
 choose_menu_item "$main" "$FILE_X" 2 2
-wait_exit "$PROGRAM_PID"
-for title in "$MAIN" "$HELP" "$ABOUT"; do
-    [ "$(count_windows "$title")" = 0 ] || fail "'$title' outlived File > Close"
-done
+wait_ended "$PROGRAM_PID" 30 || fail "the program is still running"
+# The display takes the windows down once it has seen the program's end.
+for title in "$MAIN" "$HELP" "$ABOUT"; do wait_gone "$title"; done
 echo "PASS"

@@ -4,7 +4,11 @@
 # sends itself to a file, a link to a file; the context menu and Print to
 # File; then File > Close and SIGTERM with a looping page: no web process of
 # the program outlives it. The program's home is a folder of the test's own.
-source "$(dirname "$0")/lib.bash"
+# What the status bar says is read over the accessibility bus.
+[ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+source "$(dirname "$0")/lib.bash" "$@"
+A11Y_PY="$(dirname "${BASH_SOURCE[0]}")/a11y.py"
+status_reads() { /usr/bin/python3 "$A11Y_PY" status-text "$1" >/dev/null || fail "the status bar never read $1"; }
 export HOME=$APP_DIR/home XDG_CONFIG_HOME=$APP_DIR/home/.config
 mkdir -p "$HOME/Downloads" "$HOME/Documents" "$XDG_CONFIG_HOME"
 cat > "$XDG_CONFIG_HOME/user-dirs.dirs" <<'DIRS'
@@ -12,10 +16,13 @@ XDG_DOWNLOAD_DIR="$HOME/Downloads"
 XDG_DOCUMENTS_DIR="$HOME/Documents"
 DIRS
 MENU=25
+MAIN='Orvanta - (WOW)'
 
-# The WebKitWebProcess processes under process $1 (its own tree only).
+# The WebKitWebProcess processes under process $1 (its own tree only), each
+# as PID:START (its start time): a number alone may be another process's by
+# the time it is looked at again.
 web_processes_of() {
-    local d pid up exe
+    local d pid up exe stat
     for d in /proc/[0-9]*; do
         exe=$(readlink "$d/exe" 2>/dev/null) || continue
         [[ $exe == */WebKitWebProcess ]] || continue
@@ -23,40 +30,41 @@ web_processes_of() {
         while [ "$up" -gt 1 ]; do
             up=$(sed 's/.*) //' "/proc/$up/stat" 2>/dev/null | cut -d' ' -f2) || break
             [ -n "$up" ] || break
-            [ "$up" = "$1" ] && { echo "$pid"; break; }
+            if [ "$up" = "$1" ]; then
+                stat=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null) || break
+                echo "$pid:$(echo "$stat" | cut -d' ' -f20)"
+                break
+            fi
         done
     done
 }
-running() { [ -e "/proc/$1/exe" ] && [ -n "$(readlink "/proc/$1/exe" 2>/dev/null)" ]; }
+# True while the process PID:START runs (a zombie no longer counts).
+running() {
+    local pid=${1%%:*} start=${1#*:} stat
+    [ -n "$(readlink "/proc/$pid/exe" 2>/dev/null)" ] || return 1
+    stat=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null) || return 1
+    [ "$(echo "$stat" | cut -d' ' -f20)" = "$start" ]
+}
 count_running() { local n=0 p; for p in "$@"; do running "$p" && n=$((n + 1)); done; echo $n; }
+web_process_count_is() { [ "$(web_processes_of "$PROGRAM_PID" | wc -w)" = "$1" ]; }
+running_count_is() { local n=$1; shift; [ "$(count_running "$@")" = "$n" ]; }
 
-# Types an address into the address box and sends it with Enter.
+# Types an address into the address box and sends it with Enter; the main
+# window is found afresh each time, as the program may have been restarted.
 go() {
+    WID=$(window_id "$MAIN") || fail "no main window to type $1 into"
     xdotool windowfocus --sync "$WID"
     click_at "$WID" 300 $((MENU + 15))
     xdotool key ctrl+a
     xdotool type --delay 2 "127.0.0.1:$PORT$1"
     xdotool key Return
 }
-# The colour at x,y of a fresh screenshot.
-pixel() { shot pixel; convert "$OUT/pixel.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
-# Waits until the colour at x,y is (or with "not": is no longer) $3.
-wait_pixel() {
-    local x=$1 y=$2 colour=$3 want=${4:-is}
-    for _ in $(seq 50); do
-        if [ "$want" = not ]; then [ "$(pixel "$x" "$y")" != "$colour" ] && return 0
-        else [ "$(pixel "$x" "$y")" = "$colour" ] && return 0; fi
-        sleep 0.1
-    done
-    fail "the colour at $x,$y did not become ${want/is/}$colour (it is $(pixel "$x" "$y"))"
-}
-wait_gone() { for _ in $(seq 50); do window_shown "$1" || return 0; sleep 0.1; done; fail "'$1' is still open"; }
-wait_file() { for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done; fail "$1 was not written"; }
+wait_file() { file_written() { [ -s "$1" ]; }; within 30 file_written "$1" || fail "$1 was not written"; }
 
 start_site
 start_program
-WID=$(window_id "Orvanta - (WOW)") || fail "main window did not appear"
-wait_request "/affiliate/idevaffiliate.php?id=175"
+WID=$(window_id "$MAIN") || fail "main window did not appear"
+wait_start_pages
 click_at "$WID" 205 $((MENU + 44))          # the EGRICH tab
 wait_pixel 300 500 FFF8E0                   # its page shows
 
@@ -64,15 +72,15 @@ wait_pixel 300 500 FFF8E0                   # its page shows
 # the engine's 3 s, and the other panes keep their web processes.
 go /loop
 wait_request /loop
-sleep 0.5
+wait_request /looping                        # its script runs from here on
+within 30 web_process_count_is 5 || fail "expected five web processes, got: $(web_processes_of "$PROGRAM_PID")"
 before=$(web_processes_of "$PROGRAM_PID")
-[ "$(echo "$before" | wc -w)" = 5 ] || fail "expected five web processes, got: $before"
 go /after-loop
 wait_request /after-loop
-sleep 1
-shot after-loop
+status_reads '^Done \(the page before was not responding and was stopped\)$'
 # shellcheck disable=SC2086
-[ "$(count_running $before)" = 4 ] || fail "not exactly the looping page's process ended"
+within 30 running_count_is 4 $before || fail "not exactly the looping page's process ended: $(count_running $before) of 5 run"
+shot after-loop
 
 # 2. An alert that comes back for ever: shown over the pane; Enter on a new
 # address closes it and loads the page.
@@ -88,7 +96,7 @@ shot after-alerts
 # 3. A page that sends itself to a file: refused, nothing asked, nothing written.
 go /sends-to-file
 wait_request /evil.sh
-sleep 1
+status_reads '^Download refused: evil\.sh'
 window_shown "Save File" && fail "a page's own download asked where to save"
 [ -z "$(find "$HOME" -name '*evil*')" ] || fail "the page's download was written: $(find "$HOME" -name '*evil*')"
 
@@ -100,35 +108,42 @@ wait_pixel 150 140 8080FF                   # the link
 shot links
 click_at "$WID" 150 140                       # the link
 CHOOSER=$(window_id "Save File") || fail "a click on a download link did not ask where to save"
-sleep 0.5
-shot save-file
+wait_steady save-file
 xdotool windowfocus --sync "$CHOOSER"
 xdotool key Escape
 wait_gone "Save File"
-sleep 0.5
+status_reads '^Download cancelled: '
 [ -z "$(find "$HOME" -name '*evil*')" ] || fail "Cancel wrote the file"
 click_at "$WID" 150 140
 CHOOSER=$(window_id "Save File") || fail "the second click did not ask"
+wait_steady save-file-again
 xdotool windowfocus --sync "$CHOOSER"
-sleep 0.3
 xdotool key Return
 wait_file "$HOME/Downloads/evil.sh"
+status_reads '^Downloaded '
 [ -z "$(find "$HOME" -name '*evil*' ! -path "$HOME/Downloads/evil.sh")" ] || fail "written elsewhere too"
 
 # 5. The context menu of the link, seen in a screenshot; Escape closes it.
+before=$(shown_windows)
 xdotool mousemove --window "$WID" 150 140 click 3
-sleep 0.5
-shot link-menu
+wait_new_window "$before" || fail "a right click on the link opened no menu"
+menu=$NEW_WINDOW
+wait_steady link-menu
 xdotool key Escape
+wait_window_closed "$menu"
 
 # 6. Print to File proposes the documents folder and the page's title.
 xdotool windowfocus --sync "$WID"
 xdotool key ctrl+p
 PRINT=$(window_id "Print") || fail "Ctrl+P did not open the print dialog"
-sleep 0.5
-xdotool mousemove --window "$PRINT" 80 85 click 1   # "Print to File"
-sleep 0.5
-shot print-to-file
+# "Print to File", once the dialog lists it: its row turns the selection's colour.
+print_to_file_chosen() {
+    eval "$(xdotool getwindowgeometry --shell "$PRINT")"
+    xdotool mousemove --window "$PRINT" 80 85 click 1
+    shot print-to-file
+    [ "$(pixel_of print-to-file $((X + 80)) $((Y + 85)))" = 3584E4 ]
+}
+within 30 print_to_file_chosen || fail "Print to File could not be chosen in the print dialog"
 xdotool windowfocus --sync "$PRINT"
 xdotool key alt+p
 wait_file "$HOME/Documents/Gold - Prices: EU.pdf"
@@ -137,29 +152,27 @@ wait_file "$HOME/Documents/Gold - Prices: EU.pdf"
 : > "$SITE_LOG"
 go /loop
 wait_request /loop
-sleep 0.5
+wait_request /looping                        # its script runs from here on
+within 30 web_process_count_is 5 || fail "expected five web processes, got: $(web_processes_of "$PROGRAM_PID")"
 pids=$(web_processes_of "$PROGRAM_PID")
-click_at "$WID" 18 12                        # File
-sleep 0.5
-xdotool key Down Down Return                 # &Print, &Close
-for _ in $(seq 50); do running "$PROGRAM_PID" || break; sleep 0.1; done
-running "$PROGRAM_PID" && fail "File > Close did not end the program"
-for _ in $(seq 20); do [ "$(count_running $pids)" = 0 ] && break; sleep 0.1; done
-[ "$(count_running $pids)" = 0 ] || fail "web processes outlived File > Close"
+choose_menu_item "$WID" 18 2 2              # File > Close (after Print)
+wait_ended "$PROGRAM_PID" 30 || fail "File > Close did not end the program"
+# shellcheck disable=SC2086
+within 10 running_count_is 0 $pids || fail "web processes outlived File > Close"
 
 # 8. The same for SIGTERM.
 : > "$SITE_LOG"
 start_program
-WID=$(window_id "Orvanta - (WOW)") || fail "main window did not appear again"
-wait_request "/affiliate/idevaffiliate.php?id=175"
+window_id "$MAIN" >/dev/null || fail "main window did not appear again"
+wait_start_pages
 go /loop
 wait_request /loop
-sleep 0.5
+wait_request /looping                        # its script runs from here on
+within 30 web_process_count_is 5 || fail "expected five web processes, got: $(web_processes_of "$PROGRAM_PID")"
 pids=$(web_processes_of "$PROGRAM_PID")
-[ -n "$pids" ] || fail "no web processes to watch"
+runs "$PROGRAM_PID" || fail "the program ended before SIGTERM"
 kill -TERM "$PROGRAM_PID"
-for _ in $(seq 50); do running "$PROGRAM_PID" || break; sleep 0.1; done
-running "$PROGRAM_PID" && fail "SIGTERM did not end the program"
-for _ in $(seq 20); do [ "$(count_running $pids)" = 0 ] && break; sleep 0.1; done
-[ "$(count_running $pids)" = 0 ] || fail "web processes outlived SIGTERM"
+wait_ended "$PROGRAM_PID" 30 || fail "SIGTERM did not end the program"
+# shellcheck disable=SC2086
+within 10 running_count_is 0 $pids || fail "web processes outlived SIGTERM"
 echo "hostile pages black-box test passed"

@@ -2,15 +2,13 @@
 # The real program starting where the web sandbox or the buses are not what
 # they seem: a root that is not a mount point, a D-Bus proxy that fails or is
 # missing, accessibility buses whose sockets are gone, no session bus on a
-# fresh home folder. Every start ends with the five start pages requested,
-# never an abort, and says on standard error exactly what it must: one line
-# when the sandbox is off, one line as root, nothing else.
+# fresh home folder, a runtime folder with no bus in it (as an ssh login
+# has). Every start ends with the five start pages requested and Home's page
+# shown, never an abort, and says on standard error exactly what it must:
+# one line when the sandbox is off, one line as root, nothing else.
 source "$(dirname "$0")/lib.bash"
 start_site
 
-START_PAGES=("/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"
-    "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales"
-    "/affiliate/idevaffiliate.php?id=175")
 ROOT_LINE="orvanta: running as root; web pages run with root's rights"
 chmod 755 "$APP_DIR"
 new_home() { mktemp -d "$APP_DIR/home.XXXXXX"; }    # a fresh home folder, gone with the test
@@ -26,6 +24,11 @@ program_pid() {
     done
     return 1
 }
+# Ends the program's own process, found afresh: its number may be another's by now.
+stop_program_process() {
+    local pid
+    pid=$(program_pid) && kill "$pid"
+}
 
 # run_case NAME EXPECT_SANDBOX(on|off) EXPECTED_LINE... -- COMMAND...
 # Starts COMMAND (which starts the program), waits for the start pages and
@@ -39,9 +42,11 @@ run_case() {
     "$@" > "$OUT/$name.log" 2>&1 &
     launcher=$!
     PIDS+=("$launcher")
-    for p in "${START_PAGES[@]}"; do wait_request "$p"; done
+    wait_start_pages
     pid=$(program_pid) || fail "$name: the program is not running: $(cat "$OUT/$name.log")"
-    sleep 0.5    # a late warning would be written by now
+    # Home's page drawn: every web process has begun its page, and what the
+    # engine's processes say as they start is said.
+    wait_pixel 300 300 FFF8E0
     [ "$name" = no-mount-point-root ] && shot "$name"
     local got want
     # Lines of the buses the test starts are not the program's.
@@ -57,7 +62,7 @@ $want"
         on) [ "$bwraps" -gt 0 ] || fail "$name: the pages run without the sandbox" ;;
         off) [ "$bwraps" = 0 ] || fail "$name: bwrap processes under a program that runs without the sandbox" ;;
     esac
-    kill "$pid"
+    stop_program_process
     wait "$launcher" 2>/dev/null
     echo "$name: passed"
 }
@@ -98,8 +103,10 @@ if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
     cp "${XAUTHORITY:-/dev/null}" "$NOBODY_HOME/.Xauthority" 2>/dev/null
     chown -R nobody "$NOBODY_HOME"
     RUN_PROGRAM=$NOBODY_HOME/program/orvanta
+    # Root's own folders are not nobody's: it gets those of its home.
     run_case as-nobody "${NOBODY_EXPECT[@]}" -- "${AS_NOBODY[@]}" \
-        env HOME="$NOBODY_HOME" XAUTHORITY="$NOBODY_HOME/.Xauthority" "$RUN_PROGRAM"
+        env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME -u XDG_RUNTIME_DIR \
+        HOME="$NOBODY_HOME" XAUTHORITY="$NOBODY_HOME/.Xauthority" "$RUN_PROGRAM"
     RUN_PROGRAM=$APP_DIR/orvanta
 fi
 
@@ -116,6 +123,15 @@ grep -q 'execve("[^"]*dbus-launch"' "$OUT/no-session-bus.trace" &&
     fail "a bus was autolaunched: $(grep dbus-launch "$OUT/no-session-bus.trace" | head -n 3)"
 grep -q 'execve("[^"]*WebKitWebProcess"' "$OUT/no-session-bus.trace" || fail "the trace saw no web process"
 
+# A runtime folder with no bus in it and no session bus (an ssh login): the
+# engine's sandbox proxies a bus that is not there for each web process, and
+# nothing in there may say it found none.
+RUNTIME=$(mktemp -d "$APP_DIR/run.XXXXXX")
+chmod 700 "$RUNTIME"
+run_case runtime-folder-without-bus on "${AS_ROOT[@]}" -- env HOME="$(new_home)" XDG_RUNTIME_DIR="$RUNTIME" \
+    "$APP_DIR/orvanta"
+[ -d "$RUNTIME/webkitgtk" ] || fail "runtime-folder-without-bus: the engine made no proxies in $RUNTIME"
+
 # A session bus whose accessibility bus lived in a home folder that is gone:
 # the engine must not be handed its socket.
 GONE_HOME=$(new_home)
@@ -128,9 +144,12 @@ run_case a11y-socket-gone on "${AS_ROOT[@]}" -- env -u XDG_RUNTIME_DIR HOME="$GO
 
 # The display names an accessibility bus whose socket is gone, with and
 # without a session bus; AT_SPI_BUS_ADDRESS names one.
-xprop -spy -root AT_SPI_BUS >/dev/null 2>&1 &    # holds the display: Xvfb forgets properties on reset
+# A client that holds the display (Xvfb forgets properties on reset), once
+# it is connected: it says what the property holds first.
+xprop -spy -root AT_SPI_BUS > "$OUT/spy.txt" 2>&1 &
 PIDS+=($!)
-sleep 0.2
+spy_connected() { [ -s "$OUT/spy.txt" ]; }
+within 30 spy_connected || fail "xprop -spy did not connect"
 STALE="unix:path=$(mktemp -u -d)/.cache/at-spi/bus_0,guid=0123456789abcdef0123456789abcdef"
 xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "$STALE"
 run_case display-a11y-stale on "${AS_ROOT[@]}" -- env HOME="$(new_home)" "$APP_DIR/orvanta"
@@ -199,21 +218,20 @@ launcher=$!
 PIDS+=("$launcher")
 started=$(date +%s%N)
 W=$(window_id "Orvanta - (WOW)") || fail "slow bwrap: no window: $(cat "$OUT/slow-bwrap.log")"
-sleep 1
-shot slow-bwrap
+wait_steady slow-bwrap 895x25+0+0    # the menu bar drawn
 # Only while the trial surely still runs can an early request be told.
 if [ $(( ($(date +%s%N) - started) / 1000000 )) -lt 5000 ] && [ -s "$SITE_LOG" ]; then
     fail "slow bwrap: pages were requested before the sandbox answered: $(cat "$SITE_LOG")"
 fi
-for p in "${START_PAGES[@]}"; do wait_request "$p"; done
+wait_start_pages
 pid=$(program_pid) || fail "slow bwrap: the program is not running"
-sleep 0.5
+wait_pixel 300 300 FFF8E0
 got=$(grep -v -e '^$' "$OUT/slow-bwrap.log")
 want=$(printf '%s\n' ${AS_ROOT[@]+"${AS_ROOT[@]}"})
 [ "$got" = "$want" ] || fail "slow bwrap: standard error was:
 $got"
 [ "$(pgrep -c -P "$pid" -x bwrap)" -gt 0 ] || fail "slow bwrap: the pages run without the sandbox"
-kill "$pid"
+stop_program_process
 wait "$launcher" 2>/dev/null
 echo "slow-bwrap: passed"
 
@@ -235,7 +253,7 @@ too_many() {
     local n
     n=$(grep -c WebKitWebProcess "$LAUNCHES")
     [ "$n" -le 5 ] || fail "slow sandbox: $n web processes started for five panes"
-    kill -0 "$launcher" 2>/dev/null || fail "slow sandbox: the program ended: $(cat "$OUT/slow-every-bwrap.log")"
+    runs "$launcher" || fail "slow sandbox: the program ended: $(cat "$OUT/slow-every-bwrap.log")"
 }
 for p in "${START_PAGES[@]}"; do    # five starts of 2 s, one after another, and the trial's
     for _ in $(seq 600); do grep -qxF -- "$p" "$SITE_LOG" && break; too_many; sleep 0.1; done
@@ -249,7 +267,7 @@ for p in "${START_PAGES[@]}"; do
     [ "$n" = 1 ] || fail "slow sandbox: $p requested $n times"
 done
 [ "$(pgrep -c -P "$pid" -x bwrap)" -gt 0 ] || fail "slow sandbox: the pages run without the sandbox"
-kill "$pid"
+stop_program_process
 wait "$launcher" 2>/dev/null
 echo "slow-every-bwrap: passed"
 echo "hostile start black-box test passed"

@@ -8,40 +8,23 @@ runs a script that never ends. Every other path gets a small page with
 
   late_loop_server.py PORT LOG LATE
 """
-import http.server
 import sys
-import time
+
+from loopback_site import page, send, serve
 
 port, log_path, late = int(sys.argv[1]), sys.argv[2], float(sys.argv[3])
-
-
-def page(title, body):
-    return (f"<!doctype html><html><head><meta charset='utf-8'><title>{title}</title></head>"
-            f"<body style='background:#fff8e0;font-family:sans-serif'>{body}</body></html>").encode()
-
-
+STYLE = "background:#fff8e0;font-family:sans-serif"
 LOOPS_LATER = page("MySuperSales", "<h1>MySuperSales gold</h1><p>Argent Dawn 10.00</p><p>argent dawn 11.00</p>"
                    "<script>window.addEventListener('load', function () { setTimeout(function () {"
                    "var x = new XMLHttpRequest(); x.open('GET', '/looping-now', false); x.send();"
-                   f"for (;;) {{}} }}, {int(late * 1000)}); }});</script>")
+                   f"for (;;) {{}} }}, {int(late * 1000)}); }});</script>", style=STYLE)
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        with open(log_path, "a") as log:
-            log.write(f"{time.time():.3f} {self.path}\n")
-        body = LOOPS_LATER if self.path == "/track?to=mysupersales" else page("shop", f"<h1>{self.path}</h1>"
-                                                                              "<p>Argent Dawn 9.00</p>")
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
+def answer(handler):
+    if handler.path == "/track?to=mysupersales":
+        send(handler, LOOPS_LATER)
+    else:
+        send(handler, page("shop", f"<h1>{handler.path}</h1><p>Argent Dawn 9.00</p>", style=STYLE))
 
 
-http.server.ThreadingHTTPServer.allow_reuse_address = True
-http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
+serve(port, log_path, answer, stamped=True)

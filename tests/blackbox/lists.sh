@@ -1,6 +1,10 @@
 # The trade list through the real program: type, ADD, SAVE, close, start
-# again. The restarted program's own SAVE shows what it loaded.
-source "$(dirname "$0")/lib.bash"
+# again. The restarted program's own SAVE shows what it loaded. The tab
+# shown is read over the accessibility bus.
+[ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+source "$(dirname "$0")/lib.bash" "$@"
+A11Y_PY="$(dirname "${BASH_SOURCE[0]}")/a11y.py"
+MAIN='Orvanta - (WOW)'
 
 # Places in the window, in pixels: the page starts about (9, 81) below the
 # menu bar and tab strip; the controls sit at their twips / 15 on it.
@@ -12,33 +16,32 @@ COMMAND25="245 613"   # SAVE, 3000, 8280
 COMMAND28="693 613"   # the wish list's SAVE, 9720, 8280
 LIST1_ROW1="63 171"   # the second row of List1 (240, 1200)
 
+# The whole page shown: the window tall enough for it whatever its first
+# size, the tab strip's page 5 current, and drawn.
 open_lists_page() {
-    # Tall enough for the whole page whatever the first size.
     xdotool windowsize --sync "$1" 895 720
-    sleep 0.3
     click_at "$1" $HOME_TAB
-    for _ in 1 2 3 4 5; do xdotool key Right; done   # tab strip: page 5
-    sleep 0.3
+    /usr/bin/python3 "$A11Y_PY" current-tab Home || fail "the Home tab did not take the click"
+    for _ in 1 2 3 4 5; do xdotool key Right; done
+    /usr/bin/python3 "$A11Y_PY" current-tab Trade/Wish || fail "the Trade/Wish page is not shown"
+    wait_steady lists-page
 }
 
 wait_for_bytes() {  # file, expected bytes (printf format)
     printf "$2" > "$APP_DIR/expected"
-    for _ in $(seq 50); do
-        cmp -s "$1" "$APP_DIR/expected" && return 0
-        sleep 0.1
-    done
-    fail "$(basename "$1") holds: $(od -c "$1" 2>/dev/null | head -5)"
+    holds_expected() { cmp -s "$1" "$APP_DIR/expected"; }
+    within 30 holds_expected "$1" || fail "$(basename "$1") holds: $(od -c "$1" 2>/dev/null | head -5)"
 }
 
 boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
+boxes_are() { [ "$(boxes)" -eq "$1" ]; }
 wait_boxes() {  # count of windows so titled, the main window included
-    for _ in $(seq 100); do [ "$(boxes)" -eq "$1" ] && return 0; sleep 0.1; done
-    fail "$2"
+    within 30 boxes_are "$1" || fail "$2"
 }
 
 start_site
 start_program
-W=$(window_id "Orvanta - (WOW)") || fail "no main window"
+W=$(window_id "$MAIN") || fail "no main window"
 open_lists_page "$W"
 shot lists_empty
 
@@ -63,18 +66,14 @@ click_at "$W" $COMMAND14
 shot lists_before_close
 
 # File, Close: asked about the change, Close without Saving.
-click_at "$W" 18 12
-xdotool key Down Down Return
+choose_menu_item "$W" 18 2 2
 wait_boxes 2 "File, Close with a change not saved asked nothing"
-BOX=$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | grep -vx "$W" | head -1)
-xdotool windowfocus --sync "$BOX"
-shot lists_close_question
-xdotool key shift+Tab Return   # Close without Saving
-for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$PROGRAM_PID" 2>/dev/null && fail "File, Close did not end the program"
+wait_steady lists_close_question
+answer_box "$W" shift+Tab Return   # Close without Saving
+wait_ended "$PROGRAM_PID" 30 || fail "File, Close did not end the program"
 
 start_program
-W=$(window_id "Orvanta - (WOW)") || fail "no main window after the restart"
+W=$(window_id "$MAIN") || fail "no main window after the restart"
 open_lists_page "$W"
 shot lists_after_restart
 rm -f "$APP_DIR/file3.dtt"
@@ -86,7 +85,7 @@ click_at "$W" $LIST1_ROW1
 xdotool mousemove --window "$W" $COMMAND15 click --repeat 2 --delay 100 1
 click_at "$W" $COMMAND25
 wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"zebra hide"\r\n'
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+stop_process "$PROGRAM_PID"
 
 # A start with FIFOs for both list files: they read as missing files and are
 # never opened, and the window answers; SAVE does not replace one, with the
@@ -107,7 +106,7 @@ printf 'half a list' > "$APP_DIR/.file3.dtt.0123abcd.tmp"
 printf 'not ours' > "$APP_DIR/.file3.dtt.0123ABCD.tmp"
 mkdir "$APP_DIR/.file4.dtt.11111111.tmp"
 start_program
-W=$(window_id "Orvanta - (WOW)") || fail "no main window with FIFOs as list files"
+W=$(window_id "$MAIN") || fail "no main window with FIFOs as list files"
 open_lists_page "$W"
 click_at "$W" $TEXT11
 xdotool type --delay 20 "sword"
@@ -119,8 +118,8 @@ for f in file3.dtt file4.dtt; do
 done
 click_at "$W" $COMMAND25
 wait_boxes 2 "no message box for SAVE over a FIFO"
-shot lists_fifo_save
-xdotool key Return   # OK
+wait_steady lists_fifo_save
+answer_box "$W" Return   # OK
 wait_boxes 1 "the message box did not close"
 [ -p "$APP_DIR/file3.dtt" ] || fail "SAVE replaced the FIFO"
 [ -e "$APP_DIR/.file3.dtt.0123abcd.tmp" ] && fail "what a killed save left is still there"
@@ -130,10 +129,10 @@ wait_boxes 1 "the message box did not close"
 # A second launch finds the folder locked: it removes nothing, not even a
 # file of a save's naming, which the running program may be writing.
 printf 'being written' > "$APP_DIR/.file4.dtt.deadbeef.tmp"
-DBUS_SESSION_BUS_ADDRESS=disabled: timeout 20 "$APP_DIR/orvanta" >"$OUT/second.log" 2>&1
+DBUS_SESSION_BUS_ADDRESS=disabled: timeout 60 "$APP_DIR/orvanta" >"$OUT/second.log" 2>&1
 grep -q "already running" "$OUT/second.log" || fail "the second launch ran: $(cat "$OUT/second.log")"
 [ -f "$APP_DIR/.file4.dtt.deadbeef.tmp" ] || fail "a second launch removed a running program's save file"
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+stop_process "$PROGRAM_PID"
 
 # A start with a trade list file of 64 GB (sparse, where the file system
 # allows it): the window says the file could not be read whole, SAVE asks
@@ -147,20 +146,20 @@ if [ "$(stat -c %b "$APP_DIR/file3.dtt")" -gt 2097152 ]; then
 else
     before=$(stat -c '%s %Y %i' "$APP_DIR/file3.dtt")
     start_program
-    W=$(window_id "Orvanta - (WOW)") || fail "no main window with a 64 GB list file"
+    W=$(window_id "$MAIN") || fail "no main window with a 64 GB list file"
     wait_boxes 2 "no message box for the 64 GB file"
-    shot lists_64g_message
-    xdotool key Return   # OK
+    wait_steady lists_64g_message
+    answer_box "$W" Return   # OK
     wait_boxes 1 "the message box did not close"
     open_lists_page "$W"
     click_at "$W" $COMMAND25
     wait_boxes 2 "SAVE did not ask before replacing the 64 GB file"
-    shot lists_64g_question
-    xdotool key Return   # the default: Cancel
+    wait_steady lists_64g_question
+    answer_box "$W" Return   # the default: Cancel
     wait_boxes 1 "the question did not close"
-    sleep 0.5
+    # The answer is taken before the box goes: a save would have begun by now.
     [ "$(stat -c '%s %Y %i' "$APP_DIR/file3.dtt")" = "$before" ] || fail "the 64 GB file was touched"
-    kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+    stop_process "$PROGRAM_PID"
     rm -f "$APP_DIR/file3.dtt"
 fi
 
@@ -171,30 +170,33 @@ fi
 rm -f "$APP_DIR/file3.dtt" "$APP_DIR/file4.dtt"
 : > "$SITE_LOG"
 start_program
-W=$(window_id "Orvanta - (WOW)") || fail "no main window for the page's text"
+W=$(window_id "$MAIN") || fail "no main window for the page's text"
 xdotool windowsize --sync "$W" 895 720
 wait_request /home
-sleep 1
+wait_steady lists_home_page
 HOME_WORD="185 128"   # "home" in "page /home", the heading of the home page
 PAGE_WORD="69 128"    # "page" in it
-xdotool mousemove --window "$W" $HOME_WORD click --repeat 2 --delay 80 1
-sleep 0.3
-xdotool mousemove --window "$W" $HOME_WORD click 3
-sleep 0.5
-shot lists_page_menu
-xdotool key Up Up Return
-sleep 0.3
-xdotool mousemove --window "$W" $PAGE_WORD click --repeat 2 --delay 80 1
-sleep 0.3
-xdotool mousemove --window "$W" $PAGE_WORD click 3
-sleep 0.5
-xdotool key Up Return
-sleep 0.3
+# add_word WORD_PLACE KEYS...: a double click selects the word, the page's
+# menu opens on it and the keys choose its item.
+add_word() {
+    local at=$1 before menu
+    shift
+    xdotool mousemove --window "$W" $at click --repeat 2 --delay 80 1
+    before=$(shown_windows)
+    xdotool mousemove --window "$W" $at click 3
+    wait_new_window "$before" || fail "no menu on the selected word"
+    menu=$NEW_WINDOW
+    wait_steady lists_page_menu
+    xdotool key "$@"
+    wait_window_closed "$menu"
+}
+add_word "$HOME_WORD" Up Up Return
+add_word "$PAGE_WORD" Up Return
 open_lists_page "$W"
 shot lists_page_text_added
 click_at "$W" $COMMAND25
 wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"home"\r\n'
 click_at "$W" $COMMAND28
 wait_for_bytes "$APP_DIR/file4.dtt" '""\r\n"page"\r\n'
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+stop_process "$PROGRAM_PID"
 echo "PASS"

@@ -19,25 +19,26 @@ start_site
 start_program
 WID=$(window_id "Orvanta - (WOW)") || fail "main window did not appear"
 
-for p in "/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2" \
-         "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales" \
-         "/affiliate/idevaffiliate.php?id=175"; do
-    wait_request "$p"
-done
-sleep 1
+wait_start_pages
+wait_pixel 300 250 FFF8E0    # Home's page shows
 shot start
 
 # Places in window pixels: the menu bar is about 25 px high; the toolbar and
-# tab strip follow at their design places.
+# tab strip follow at their design places. Below the toolbar: the tabs and
+# the page, where a load shows until it has ended.
 MENU=25
+BELOW_TOOLBAR=895x600+0+$((MENU + 27))
 click_at "$WID" 716 $((MENU + 12))          # EU Prices
 for p in "/world-of-warcraft-eur-c-386.html" "/mg/?gid=38" "/world-of-warcraft-eu-c-326.html"; do
     wait_request "$p"
 done
 
+# A page of the site shown (its background drawn) and at rest: its load has
+# ended, and a pane between two pages, blank, is no page.
+page_shown() { wait_pixel 300 250 FFF8E0; wait_steady "$1" "$BELOW_TOOLBAR"; }
 click_at "$WID" 205 $((MENU + 44))          # the EGRICH tab
-sleep 1.5                                   # let the loads settle: their progress rewrites the box
-shot egrich
+# Every load ended: while one runs, its progress rewrites the address box.
+page_shown egrich
 xdotool windowfocus --sync "$WID"
 click_at "$WID" 300 $((MENU + 15))          # the address box
 xdotool key ctrl+a
@@ -45,58 +46,48 @@ xdotool type --delay 5 "127.0.0.1:$PORT/typed-by-hand"
 xdotool key shift+Return    # Enter with Shift navigates too
 shot before-enter
 wait_request "/typed-by-hand"
-sleep 0.5
+page_area() { convert "$OUT/$1.png" -crop 800x200+20+90 +repage "$OUT/$1-page.png"; }
+# How many pixels of the two page areas differ (a count, or compare's word why not).
+differs() {
+    local n
+    n=$(compare -metric AE "$OUT/$1-page.png" "$OUT/$2-page.png" null: 2>&1)
+    [[ $n =~ ^[0-9.e+]+$ ]] || fail "cannot compare $1 with $2: $n"
+    [ "$n" != 0 ]
+}
+page_area egrich
+typed_shown() { page_shown typed-first; page_area typed-first; differs egrich typed-first; }
+within 30 typed_shown || fail "the typed address did not change the page"
 xdotool key F5              # Refresh
-for _ in $(seq 50); do
-    [ "$(grep -cxF /typed-by-hand "$SITE_LOG")" -ge 2 ] && break
-    sleep 0.1
-done
-[ "$(grep -cxF /typed-by-hand "$SITE_LOG")" -ge 2 ] || fail "F5 did not reload the page"
-sleep 1
-shot typed
+reloaded() { [ "$(grep -cxF /typed-by-hand "$SITE_LOG")" -ge 2 ]; }
+within 30 reloaded || fail "F5 did not reload the page"
+page_shown typed
+page_area typed
+differs egrich typed || fail "the typed address did not change the page"
 # Alt+Left goes back to EGRICH's EU page: the page area looks as it did before.
 xdotool key alt+Left
-sleep 1
-shot after-back
-page_area() { convert "$OUT/$1.png" -crop 800x200+20+90 +repage "$OUT/$1-page.png"; }
-page_area egrich; page_area typed; page_area after-back
-differs() { [ "$(compare -metric AE "$OUT/$1-page.png" "$OUT/$2-page.png" null: 2>&1)" != 0 ]; }
-differs egrich typed || fail "the typed address did not change the page"
-differs egrich after-back && fail "Alt+Left did not go back to the EU page"
+back_shown() { page_shown after-back; page_area after-back; ! differs egrich after-back; }
+within 30 back_shown || fail "Alt+Left did not go back to the EU page"
 
 # Ctrl+P opens the engine's print dialog; cancelling it prints nothing, says nothing.
 xdotool key ctrl+p
 PRINT=$(window_id "Print") || fail "Ctrl+P did not open the print dialog"
-sleep 0.5
-shot print-dialog
+wait_steady print-dialog
 xdotool windowfocus --sync "$PRINT"
 xdotool key Escape
-for _ in $(seq 50); do window_shown "Print" || break; sleep 0.1; done
-window_shown "Print" && fail "the print dialog did not close on Escape"
+wait_gone "Print"
 
 click_at "$WID" 116 12                       # About Us: one plain click
 ABOUT=$(window_id "About Orvanta - (WOW)") || fail "About Us did not open the About box"
-sleep 0.5
-shot about
+wait_steady about
 xdotool windowfocus --sync "$ABOUT"
 xdotool key Escape
-sleep 0.5
-window_shown "About Orvanta - (WOW)" && fail "Escape did not close the About box"
+wait_gone "About Orvanta - (WOW)"
 # The page under the box is painted again (the site's pages are #fff8e0).
-sleep 1
+wait_pixel 300 250 FFF8E0
 shot after-about
-pixel=$(convert "$OUT/after-about.png" -format '%[hex:p{300,250}]' info:)
-[ "${pixel:0:6}" = FFF8E0 ] || fail "the page was not repainted where the About box was: $pixel"
 
-click_at "$WID" 18 12                        # File
-sleep 0.5
-shot file-menu
-xdotool key Down Down Return                 # &Print, &Close
-for _ in $(seq 50); do
-    kill -0 "$PROGRAM_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$PROGRAM_PID" 2>/dev/null && fail "File > Close did not end the program"
+choose_menu_item "$WID" 18 2 2 file-menu     # File > Close (after Print)
+wait_ended "$PROGRAM_PID" 30 || fail "File > Close did not end the program"
 # Nothing complained on the way, nor while the window was taken down.
 complaints=$(complaints 'WARNING|CRITICAL')
 [ -z "$complaints" ] || fail "the program's log holds warnings: $complaints"

@@ -18,11 +18,8 @@ main=$(window_id "$MAIN") || fail "main window did not appear"
 wait_request "/home"
 
 # The frame arrives once openbox has decorated the window: a title bar, borders.
-for _ in $(seq 50); do
-    frame_of "$main"
-    [ "$FT" -gt 0 ] && break
-    sleep 0.1
-done
+has_title_bar() { frame_of "$1"; [ "$FT" -gt 0 ]; }
+within 30 has_title_bar "$main"
 [ "$FT" -gt "$FB" ] || fail "no title bar in the frame openbox reports: $FL,$FR,$FT,$FB"
 check_x11_layout "$main" first-show
 for size in "1000 733" "1200 900"; do
@@ -44,11 +41,10 @@ state() { xprop -id "$1" _NET_WM_STATE; }
 shown_normally() {   # mapped, not minimized
     xwininfo -id "$1" | grep -q 'Map State: IsViewable' && ! state "$1" | grep -q _NET_WM_STATE_HIDDEN
 }
-wait_for() {   # wait_for WHAT COMMAND...: up to 5 s
+wait_for() {   # wait_for WHAT COMMAND...
     local what=$1
     shift
-    for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done
-    fail "$what"
+    within 30 "$@" || fail "$what"
 }
 maximized() { state "$1" | grep -q _NET_WM_STATE_MAXIMIZED; }
 
@@ -61,8 +57,10 @@ wait_for "the main window did not come back from maximized" eval '! maximized "$
 # About Us: the hints the program sets on the box.
 click_at "$main" 116 12
 about=$(window_id "$ABOUT") || fail "About Us did not open the About box"
-sleep 0.5
-shot about-box
+# What openbox makes of the box is there once it manages it: its frame and actions.
+managed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q ' = ' && has_title_bar "$1"; }
+within 30 managed "$about" || fail "openbox did not take the About box on"
+wait_steady about-box
 hints=$(xprop -id "$about" _MOTIF_WM_HINTS _NET_WM_WINDOW_TYPE WM_NORMAL_HINTS _NET_WM_ALLOWED_ACTIONS _NET_WM_STATE)
 echo "$hints" > "$OUT/about-box-hints.txt"
 # Motif: functions move and close, decorations border, title and menu.
@@ -91,7 +89,11 @@ xprop -id "$about" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$mai
 # The maximize button openbox draws (greyed) for the box does nothing.
 before="$CX $CY $CW $CH"
 title_button "$about" maximize
-sleep 0.5
+# Openbox takes what comes in turn: once it has made the main window active
+# at a later request, it has done whatever it does with that click.
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+xdotool windowactivate "$main"
+wait_for "openbox did not make the main window active" active_is "$main"
 client_geometry "$about"
 maximized "$about" && fail "the About box maximized"
 [ "$CX $CY $CW $CH" = "$before" ] || fail "the About box changed from $before to $CX $CY $CW $CH"
@@ -107,35 +109,37 @@ xdotool windowactivate "$main"
 wait_for "the main window did not come back" shown_normally "$main"
 wait_for "the About box did not come back with the main window" shown_normally "$about"
 click_at "$main" 116 12
-sleep 0.3
+# The program takes its clicks in turn: once the Help menu has opened at a
+# later click, About Us has been carried out.
+before=$(shown_windows)
+click_at "$main" 62 12
+wait_new_window "$before" || fail "the Help menu did not open"
+xdotool key Escape
+wait_window_closed "$NEW_WINDOW"
+[ "$(xdotool search --onlyvisible --name '^About Orvanta - \(WOW\)$' | wc -l)" = 1 ] || fail "About Us made a second box"
 [ "$(window_id "$ABOUT")" = "$about" ] || fail "About Us made a second box"
 xdotool windowfocus --sync "$about" key Escape
 wait_for "Escape did not close the About box" eval '! window_shown "$ABOUT"'
 
 # Help > Help Page: a sizable window without maximize (Motif: all but maximize).
-click_at "$main" 62 12
-sleep 0.5
-xdotool key Down Return
+choose_menu_item "$main" 62 1 1    # Help, Help Page
 help=$(window_id "$HELP") || fail "Help Page did not open"
 hints=$(xprop -id "$help" _MOTIF_WM_HINTS _NET_WM_WINDOW_TYPE)
 grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x11, 0x41,' <<<"$hints" || fail "help window Motif hints: $hints"
 grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL$' <<<"$hints" || fail "help window type: $hints"
-sleep 0.5
-shot help-window
+wait_steady help-window
 title_button "$help" minimize
 wait_for "the help window did not minimize" eval '! shown_normally "$help"'
-click_at "$main" 62 12
-sleep 0.5
-xdotool key Down Return
+choose_menu_item "$main" 62 1 1    # Help, Help Page
 wait_for "Help Page did not bring the minimized help window back" shown_normally "$help"
 [ "$(xdotool search --onlyvisible --name '^Help Page$' | wc -l)" = 1 ] || fail "Help Page made a second window"
 # Drawn again, past openbox's restore animation: the help page's own background.
-for _ in $(seq 20); do
+help_drawn() {
     client_geometry "$help"
     shot help-back
-    [ "$($MEASURE pixel "$OUT/help-back.png" $((CX + 600)) $((CY + 30)))" = FFFDF6 ] && break
-    sleep 0.1
-done
+    [ "$($MEASURE pixel "$OUT/help-back.png" $((CX + 600)) $((CY + 30)))" = FFFDF6 ]
+}
+within 30 help_drawn
 [ "$($MEASURE pixel "$OUT/help-back.png" $((CX + 600)) $((CY + 30)))" = FFFDF6 ] ||
     fail "the help window came back without its page: $CX,$CY $($MEASURE pixel "$OUT/help-back.png" $((CX + 600)) $((CY + 30)))"
 echo "PASS"

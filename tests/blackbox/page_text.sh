@@ -16,7 +16,7 @@ start_program
 W=$(window_id "$MAIN") || fail "no main window"
 xdotool windowsize --sync "$W" 895 720
 xdotool windowfocus --sync "$W"
-wait_request /home
+wait_start_pages
 # The price table's page in Home's pane; the typed address can be replaced
 # by a start page's progress while they load: then typed again.
 for attempt in 1 2 3; do
@@ -38,17 +38,20 @@ done
 # The first row, "Silvermoon" and "10.00": dragged over from the start of
 # its first cell to the start of the next row.
 ROW_Y=$((SY + 112)) NEXT_ROW_Y=$((SY + 134))
+# The menu's keys go to it once it shows; the page takes the mouse in order.
 add_row_to_wish_list() {
+    local before menu
     xdotool mousemove $((SX + 400)) "$ROW_Y" click 1   # no selection left to drag away
-    sleep 0.2
     xdotool mousemove $((SX + 3)) "$ROW_Y" mousedown 1
     xdotool mousemove $((SX + 60)) "$ROW_Y"
     xdotool mousemove $((SX + 3)) "$NEXT_ROW_Y" mouseup 1
-    sleep 0.3
+    before=$(shown_windows)
     xdotool mousemove $((SX + 30)) "$ROW_Y" click 3
-    sleep 0.5
-    shot "$1"
+    wait_new_window "$before" || fail "no page menu on the selected row"
+    menu=$NEW_WINDOW
+    wait_steady "$1"
     xdotool key Up Return   # the menu's last item: Add to My Wish List
+    wait_window_closed "$menu"
 }
 add_row_to_wish_list menu_first
 a11y status-text '^Added “Silvermoon 10\.00” to My Wish List$'
@@ -62,7 +65,7 @@ xdotool key ctrl+Page_Down ctrl+Page_Down ctrl+Page_Down ctrl+Page_Down ctrl+Pag
 a11y current-tab Trade/Wish
 click_at "$W" $COMMAND28
 printf '""\r\n"Silvermoon 10.00"\r\n' > "$APP_DIR/expected"
-for _ in $(seq 50); do cmp -s "$APP_DIR/file4.dtt" "$APP_DIR/expected" && break; sleep 0.1; done
-cmp -s "$APP_DIR/file4.dtt" "$APP_DIR/expected" || fail "file4.dtt holds: $(od -c "$APP_DIR/file4.dtt" | head -3)"
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+saved() { cmp -s "$APP_DIR/file4.dtt" "$APP_DIR/expected"; }
+within 30 saved || fail "file4.dtt holds: $(od -c "$APP_DIR/file4.dtt" | head -3)"
+stop_process "$PROGRAM_PID"
 echo "PASS"

@@ -6,8 +6,9 @@
 # out), cheapest per 1,000 g first; Enter and a double click on a line show
 # that shop's tab with the row's match selected; Ctrl+C copies the board as
 # tab-separated text; Esc closes it; open at a close, it opens again for the
-# same text at the next start. The lines are read over the accessibility
-# bus as a table reader reads them, the copy from the clipboard.
+# same text at the next start, and a program ended from outside writes
+# nothing. The lines are read over the accessibility bus as a table reader
+# reads them, the copy from the clipboard.
 [ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
 HERE=$(dirname "${BASH_SOURCE[0]}")
@@ -16,21 +17,7 @@ shops() { /usr/bin/python3 "$HERE/shops_a11y.py" "$@" || fail "shops_a11y.py $*"
 board() { /usr/bin/python3 "$HERE/board_a11y.py" "$@" || fail "board_a11y.py $*"; }
 MAIN='Orvanta - (WOW)'
 
-/usr/bin/python3 "$HERE/board_server.py" "$PORT" "$SITE_LOG" &
-PIDS+=($!)
-for _ in $(seq 50); do
-    (exec 3<>/dev/tcp/127.0.0.1/"$PORT") 2>/dev/null && break
-    sleep 0.1
-done
-
-start_pages() {
-    local p
-    for p in "/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2" \
-        "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales" \
-        "/affiliate/idevaffiliate.php?id=175"; do
-        wait_request "$p"
-    done
-}
+start_site board_server.py
 
 # The columns Shop, Price, Per 1,000 g and Best of the board's $1 lines ("Row"
 # and "Amount" are the rows' own texts), in the order shown.
@@ -51,7 +38,7 @@ import sys; sys.stdout.write(Gtk.Clipboard.get_default(__import__("gi.repository
 start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear"
 xdotool windowfocus --sync "$WID"
-start_pages
+wait_start_pages
 
 # The realm in all four shops, then "Compare prices": the board, filled.
 xdotool key ctrl+shift+f
@@ -81,8 +68,7 @@ priced_lines 7 >/dev/null
 read -r x y w h < <(/usr/bin/python3 "$HERE/a11y.py" extents "push button" "Read all four again") ||
     fail "no Read all four again"
 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-for p in "/index.php?ref=2530&cPath=145&affiliate_banner_id=2" "/index.php?ref=30&cPath=0&affiliate_banner_id=2" \
-    "/track?to=mysupersales" "/affiliate/idevaffiliate.php?id=175"; do
+for p in "${START_PAGES[@]:1}"; do    # the four shops'
     wait_request "$p"
 done
 grep -qx /home "$SITE_LOG" && fail "Read all four again loaded Home too"
@@ -99,9 +85,14 @@ shops tab SwagVault
 a11y find-result '^2 of 2$' >/dev/null
 board shown yes
 shot board-swagvault
-# A double click on the third (EGRICH's row).
+# A double click on the third (EGRICH's row), its second press held: the
+# tab comes to the front once the button is let go, so that no part of the
+# click reaches the page that comes to the front under the pointer.
 read -r x y w h < <(/usr/bin/python3 "$HERE/board_a11y.py" cell 2 0) || fail "no third line"
-xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1 mousedown 1
+board shown yes
+shops tab SwagVault
+xdotool mouseup 1
 shops tab EGRICH
 a11y find-result '^1 of 1$' >/dev/null
 
@@ -121,17 +112,31 @@ xdotool key Escape
 board shown no
 a11y find-bar-shown yes
 
-# Open as the window closes: open again at the next start, for the same text.
+# Open as the window closes (File, Close): open again at the next start, for
+# the same text.
 xdotool key ctrl+shift+p
 board shown yes
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+click_at "$WID" 18 12   # File, Close
+xdotool key Down Down Return
+wait_ended "$PROGRAM_PID" 30 || fail "File, Close did not end the program"
+[ -s "$APP_DIR/board.dtt" ] || fail "the board open at the close was not kept"
+cp "$APP_DIR/board.dtt" "$APP_DIR/board.kept"
 : > "$SITE_LOG"
 start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear after the restart"
-start_pages
+wait_start_pages
 got=$(priced_lines 7)
 [ "$got" = "$WANT" ] || fail "after the restart the board reads"$'\n'"$got"
 shops buttons "SwagVault 2" "EGRICH 1" "MySuperSales 1" "BroGame 1"
 shot board-after-restart
+
+# Ended from outside (SIGTERM) with the board closed: nothing is written,
+# and the next start opens it again as the last close left it.
+xdotool key Escape
+board shown no
+runs "$PROGRAM_PID" || fail "the program ended before SIGTERM"
+stop_process "$PROGRAM_PID"   # SIGTERM
+cmp -s "$APP_DIR/board.dtt" "$APP_DIR/board.kept" ||
+    fail "SIGTERM wrote board.dtt: $(od -c "$APP_DIR/board.dtt" | head -2)"
 [ -z "$(complaints 'WARNING|CRITICAL')" ] || fail "warnings: $(complaints 'WARNING|CRITICAL')"
 echo PASS

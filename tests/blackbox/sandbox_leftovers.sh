@@ -8,9 +8,9 @@ source "$(dirname "$0")/lib.bash"
 start_site
 unset DBUS_SESSION_BUS_ADDRESS
 
-# A pid that ran and is gone, and one that runs.
-(exit 0) & GONE=$!
-wait "$GONE"
+# A pid that no process can have (above the machine's highest: one that ran
+# and ended may be another's again within seconds), and one that runs.
+GONE=$(( $(cat /proc/sys/kernel/pid_max) + 1 ))
 sleep 300 & LIVE=$!
 PIDS+=($LIVE)
 OUTSIDE=$APP_DIR/outside
@@ -28,19 +28,14 @@ run_once() {
     start_program
     W=$(window_id "Orvanta - (WOW)") || fail "main window did not appear: $(cat "$OUT/program.log")"
     wait_request /home
-    for _ in $(seq 100); do compgen -G "$flatpak/webkit-$PROGRAM_PID-*" >/dev/null && break; sleep 0.1; done
-    compgen -G "$flatpak/webkit-$PROGRAM_PID-*" >/dev/null ||
-        fail "no sandbox folders of this run in $flatpak: $(ls -A "$flatpak")"
+    ours_made() { compgen -G "$flatpak/webkit-$PROGRAM_PID-*" >/dev/null; }
+    within 30 ours_made || fail "no sandbox folders of this run in $flatpak: $(ls -A "$flatpak")"
     # Removed a little after the start, out of the way of the first pages.
-    for _ in $(seq 50); do [ -e "$flatpak/webkit-$GONE-1" ] || break; sleep 0.1; done
-    [ -e "$flatpak/webkit-$GONE-1" ] && fail "the folder of a run that is gone was kept"
+    gone_removed() { [ ! -e "$flatpak/webkit-$GONE-1" ]; }
+    within 30 gone_removed || fail "the folder of a run that is gone was kept"
     [ -e "$flatpak/webkit-$LIVE-1/bwrapinfo.json" ] || fail "the folder of a running program was removed"
-    # File > Close.
-    click_at "$W" 19 12
-    sleep 0.3
-    xdotool key Down Down Return
-    for _ in $(seq 100); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$PROGRAM_PID" 2>/dev/null && fail "File, Close did not end the program"
+    choose_menu_item "$W" 19 2 2    # File > Close
+    wait_ended "$PROGRAM_PID" 30 || fail "File, Close did not end the program"
     for name in "$flatpak"/webkit-"$PROGRAM_PID"-*; do
         [ -e "$name" ] && fail "left behind at exit: $name"
     done

@@ -7,19 +7,20 @@ source "$(dirname "$0")/lib.bash"
 start_site
 
 main_windows() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
+one_main_window() { [ "$(main_windows)" = 1 ]; }
 
 # No session bus at all.
 unset DBUS_SESSION_BUS_ADDRESS
 start_program
 window_id "Orvanta - (WOW)" >/dev/null || fail "main window did not appear"
-timeout 20 "$APP_DIR/orvanta" >"$OUT/second.log" 2>&1
+timeout 60 "$APP_DIR/orvanta" >"$OUT/second.log" 2>&1
 rc=$?
 [ "$rc" = 0 ] || fail "second launch without a bus ended with $rc"
 grep -q "already running with the lists in $APP_DIR (no session bus to hand over to)" "$OUT/second.log" ||
     fail "second launch said: $(cat "$OUT/second.log")"
-kill -0 "$PROGRAM_PID" || fail "the first program is gone"
+runs "$PROGRAM_PID" || fail "the first program is gone"
 [ "$(main_windows)" = 1 ] || fail "two main windows"
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+stop_process "$PROGRAM_PID"
 
 # One lock wherever the folder is reached from: a first program refused the
 # folder's lock (as a network folder's client is, here by a failure injected
@@ -68,16 +69,17 @@ fi
 run_twice() {
     local name=$1 program=$2 first
     shift 2
+    wait_gone "Orvanta - (WOW)"    # the run before
     "$@" "$program" >"$OUT/$name.first.log" 2>&1 &
     first=$!
     PIDS+=($first)
     window_id "Orvanta - (WOW)" >/dev/null || fail "$name: no window: $(cat "$OUT/$name.first.log")"
-    timeout 20 "$@" "$program" >"$OUT/$name.second.log" 2>&1
+    timeout 60 "$@" "$program" >"$OUT/$name.second.log" 2>&1
     grep -q "already running with the lists in $(dirname "$program") (no session bus" "$OUT/$name.second.log" ||
         fail "$name: the second start said: $(cat "$OUT/$name.second.log")"
     [ "$(main_windows)" = 1 ] || fail "$name: two main windows"
     grep "cannot lock" "$OUT/$name.first.log" && fail "$name: the first program holds no lock of the folder's"
-    kill "$first"; wait "$first" 2>/dev/null
+    stop_process "$first"
     echo "$name: passed"
 }
 LOCK=$APP_DIR/.orvanta.lock
@@ -100,21 +102,21 @@ if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
 fi
 
 # With a session bus: a later launch hands over to the first and ends; so
-# does the loser of two launches at the same instant, every time.
-export -f window_id main_windows
+# does the loser of two launches at the same instant, every time. Each round
+# begins once the window of the round before has gone from the display.
+export -f within window_id live_window window_shown window_gone main_windows one_main_window runs stop_process
 dbus-run-session -- bash -c '
+    one_ended() { ! runs $a || ! runs $b; }
     for round in 1 2 3 4 5; do
+        within 30 window_gone "Orvanta - (WOW)" || { echo "round $round: the window before stays" > "$2/pair.result"; exit; }
         "$1/orvanta" >"$2/pair-a.$round.log" 2>&1 & a=$!
         "$1/orvanta" >"$2/pair-b.$round.log" 2>&1 & b=$!
-        for _ in $(seq 100); do
-            kill -0 $a 2>/dev/null && kill -0 $b 2>/dev/null || break
-            sleep 0.1
-        done
+        within 30 one_ended
         window_id "Orvanta - (WOW)" >/dev/null || { echo "round $round: no window" > "$2/pair.result"; exit; }
-        sleep 0.5    # a loser that wrongly stayed would have its window up by now
-        alive=0; for p in $a $b; do kill -0 $p 2>/dev/null && alive=$((alive + 1)); done
+        alive=0; for p in $a $b; do runs $p && alive=$((alive + 1)); done
+        within 10 one_main_window
         windows=$(main_windows)
-        for p in $a $b; do kill -0 $p 2>/dev/null && { kill $p; wait $p; }; done
+        stop_process $a $b
         if [ "$alive $windows" != "1 1" ] || grep -q "already running" "$2"/pair-?.$round.log; then
             echo "round $round: alive $alive windows $windows: $(cat "$2"/pair-?.$round.log)" > "$2/pair.result"
             exit
@@ -122,12 +124,13 @@ dbus-run-session -- bash -c '
     done
     echo ok > "$2/pair.result"
 
+    within 30 window_gone "Orvanta - (WOW)"
     "$1/orvanta" >/dev/null 2>&1 & first=$!
     window_id "Orvanta - (WOW)" >/dev/null
-    timeout 20 "$1/orvanta" > "$2/second-bus.log" 2>&1; rc=$?
-    alive=0; kill -0 $first && alive=1
+    timeout 60 "$1/orvanta" > "$2/second-bus.log" 2>&1; rc=$?
+    alive=0; runs $first && alive=1
     windows=$(main_windows)
-    kill $first; wait $first
+    stop_process $first
     echo "$rc $alive $windows" > "$2/second-bus.result"
 ' _ "$APP_DIR" "$OUT" 2>/dev/null
 [ "$(cat "$OUT/pair.result")" = ok ] || fail "two launches at once: $(cat "$OUT/pair.result")"

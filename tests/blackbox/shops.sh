@@ -23,12 +23,7 @@ shops() { $SHOPS "$@" || { /usr/bin/python3 -c "import sys; sys.path.insert(0, \
 MAIN='Orvanta - (WOW)'
 HOLD=4
 
-/usr/bin/python3 "$HERE/shops_server.py" "$PORT" "$SITE_LOG" "$HOLD" &
-PIDS+=($!)
-for _ in $(seq 50); do
-    (exec 3<>/dev/tcp/127.0.0.1/"$PORT") 2>/dev/null && break
-    sleep 0.1
-done
+start_site shops_server.py "$HOLD"
 
 # Pixels of screenshot $1 within 10 % of colour $2.
 pixels_of() { convert "$OUT/$1.png" -fuzz 10% -fill white +opaque "$2" -fill black -opaque "$2" -format "%[fx:round(w*h*(1-mean))]" info:; }
@@ -45,6 +40,10 @@ sign_pixels() {
         -format '%[pixel:maxima]' info:)" -threshold 99% -negate -format "%[fx:round(w*h*mean)]" info:
 }
 
+# sign_is SHOT TAB -gt|= N: waits until the strip beside the tab's caption
+# has more than (or exactly) N pixels of a sign, as drawn.
+sign_is() { sign_drawn() { [ "$(sign_pixels "$1" "$2")" "$3" "$4" ]; }; within 10 sign_drawn "$@"; }
+
 # Clicks the middle of the control ROLE NAME.
 click_control() {
     local x y w h
@@ -59,12 +58,8 @@ click_control() {
 start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear"
 xdotool windowfocus --sync "$WID"
-for p in "/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2" \
-    "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales" \
-    "/affiliate/idevaffiliate.php?id=175"; do
-    wait_request "$p"
-done
-[ "$($SHOPS tabs)" = "Home SwagVault EGRICH MySuperSales BroGame Trade/Wish" ] || fail "tabs: $($SHOPS tabs)"
+wait_start_pages
+shops tabs Home SwagVault EGRICH MySuperSales BroGame Trade/Wish
 
 # From the Home tab: the four start pages are searched, and no tab is switched.
 xdotool key ctrl+shift+f
@@ -80,14 +75,19 @@ shot shop-buttons
 read -r x y w h < <($A11Y extents "push button" "MySuperSales 5") || fail "no button MySuperSales 5"
 below_button() { convert "$OUT/$1.png" -crop "300x24+$x+$((y + h + 4))" +repage "$OUT/$1-below.png"; }
 below_button shop-buttons
-for attempt in 1 2 3 4 5 6; do
-    xdotool mousemove $((x + w / 2)) $((y + h / 2)) sleep 0.1 mousemove $((x + w / 2 + 1)) $((y + h / 2)) sleep 1.5
+button_tooltip_shown() {
     shot button-tooltip
     below_button button-tooltip
     changed=$(compare -metric AE -fuzz 20% "$OUT/shop-buttons-below.png" "$OUT/button-tooltip-below.png" null: 2>&1)
-    [ "${changed%% *}" -gt 2000 ] && break
+    [ "${changed%% *}" -gt 2000 ]
+}
+# A tooltip comes a moment after the pointer stops over its control; one
+# the toolkit missed (the pointer came while it was busy) is asked again.
+for attempt in 1 2 3 4 5 6; do
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) sleep 0.1 mousemove $((x + w / 2 + 1)) $((y + h / 2))
+    within 5 button_tooltip_shown && break
     [ "$attempt" = 6 ] && fail "no tooltip over the button MySuperSales 5 ($changed pixels changed)"
-    xdotool mousemove 5 5 sleep 0.3
+    xdotool mousemove 5 5
 done
 xdotool mousemove 5 5
 
@@ -125,13 +125,13 @@ wait_request "/World-of-Warcraft-US-c-167.html"
 shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales …" "BroGame 4" --tooltips \
     "SwagVault: 3 matches; click to show the first" "EGRICH: no matches; click to show its page" \
     "MySuperSales: still loading; click to show its page" "BroGame: 4 matches; click to show the first"
-[ "$(sign_pixels held MySuperSales)" -gt 10 ] || fail "no spinner beside MySuperSales while its page is held"
+sign_is held MySuperSales -gt 10 || fail "no spinner beside MySuperSales while its page is held"
 for tab in SwagVault EGRICH BroGame Home; do
-    [ "$(sign_pixels held "$tab")" = 0 ] || fail "a sign beside $tab, whose page has loaded"
+    sign_is held "$tab" = 0 || fail "a sign beside $tab, whose page has loaded"
 done
 convert "$OUT/held.png" -crop "700x40+0+40" +repage "$OUT/held-tabs.png"
 shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales 2" "BroGame 4"
-[ "$(sign_pixels loaded MySuperSales)" = 0 ] || fail "the spinner stays beside MySuperSales after its load"
+sign_is loaded MySuperSales = 0 || fail "the spinner stays beside MySuperSales after its load"
 
 # The bar's ×: closed, and no marks in any of the four panes.
 click_control "push button" "Close the find bar"
@@ -139,8 +139,7 @@ a11y find-bar-shown no
 for tab in SwagVault EGRICH MySuperSales BroGame; do
     click_control "page tab" "$tab"
     shops tab "$tab"
-    sleep 0.3
-    shot "closed-$tab"
+    wait_steady "closed-$tab"
     [ "$(pixels_of "closed-$tab" 'rgb(255,255,0)')" -lt 50 ] || fail "marks stay in $tab after Esc"
 done
 
@@ -153,7 +152,7 @@ click_control "push button" "EU Prices"
 shops buttons "SwagVault 7" "EGRICH 7" "MySuperSales 6" "BroGame –" --tooltips \
     "SwagVault: 7 matches; click to show the first" "EGRICH: 7 matches; click to show the first" \
     "MySuperSales: 6 matches; click to show the first" "BroGame: the page did not load; click to show its page"
-[ "$(sign_pixels failed BroGame)" -gt 10 ] || fail "no warning beside BroGame after its page failed"
+sign_is failed BroGame -gt 10 || fail "no warning beside BroGame after its page failed"
 convert "$OUT/failed.png" -crop "700x40+0+40" +repage "$OUT/failed-tabs.png"
 # The pointer onto the warning: its tooltip, a dark box under the tab (a
 # tooltip window is not on the accessibility bus), holds the status text.
@@ -164,25 +163,26 @@ dark_under_tabs() {
         -threshold 20% -negate -format "%[fx:round(w*h*mean)]" info:
 }
 xdotool mousemove 5 5
-sleep 0.5
-shot no-tooltip
-for attempt in 1 2 3 4 5 6; do
-    xdotool mousemove $((x + w + 11)) $((y + h / 2)) sleep 0.1 mousemove $((x + w + 12)) $((y + h / 2)) sleep 1.5
+wait_steady no-tooltip    # any tooltip gone
+warning_tooltip_shown() {
     shot warning-tooltip
-    [ "$(dark_under_tabs warning-tooltip)" -gt $(($(dark_under_tabs no-tooltip) + 8000)) ] && break
+    [ "$(dark_under_tabs warning-tooltip)" -gt $(($(dark_under_tabs no-tooltip) + 8000)) ]
+}
+for attempt in 1 2 3 4 5 6; do
+    xdotool mousemove $((x + w + 11)) $((y + h / 2)) sleep 0.1 mousemove $((x + w + 12)) $((y + h / 2))
+    within 5 warning_tooltip_shown && break
     [ "$attempt" = 6 ] && fail "no tooltip over BroGame's warning"
-    xdotool mousemove 5 5 sleep 0.3
+    xdotool mousemove 5 5
 done
-[ "$($SHOPS tabs)" = "Home SwagVault EGRICH MySuperSales BroGame Trade/Wish" ] || fail "tabs renamed: $($SHOPS tabs)"
+shops tabs Home SwagVault EGRICH MySuperSales BroGame Trade/Wish    # not renamed
 xdotool mousemove 5 5
 # BroGame's tab: our page says which shop, which address, why, and what to
 # do; once the site answers again, its Try again loads the page and counts it.
 click_control "page tab" "BroGame"
 shops tab BroGame
-for _ in $(seq 50); do
-    text=$($A11Y page-text) && [[ "$text" == *"Try again"* ]] && break
-    sleep 0.1
-done
+# Its page read once it has come (its button is no text of the page).
+failed_page_shown() { text=$($A11Y page-text) && [[ "$text" == *"The web engine said:"* ]]; }
+within 30 failed_page_shown
 for part in "BroGame" "This page could not be opened" "http://127.0.0.1:$PORT/world-of-warcraft-eu-c-326.html" \
     "The connection to the site broke off before the page came." "The web engine said:"; do
     [[ "$text" == *"$part"* ]] || fail "the failed page does not say \"$part\": $text"
@@ -193,16 +193,13 @@ shops buttons "SwagVault 7" "EGRICH 7" "MySuperSales 6" "BroGame –"
 asked=$(grep -cxF /world-of-warcraft-eu-c-326.html "$SITE_LOG")
 (exec 3<>/dev/tcp/127.0.0.1/"$PORT" && printf 'GET /heal HTTP/1.0\r\n\r\n' >&3 && cat <&3 >/dev/null)
 $A11Y page-press "Try again" || fail "no Try again in the failed page"
-for _ in $(seq 50); do
-    [ "$(grep -cxF /world-of-warcraft-eu-c-326.html "$SITE_LOG")" -gt "$asked" ] && break
-    sleep 0.1
-done
-[ "$(grep -cxF /world-of-warcraft-eu-c-326.html "$SITE_LOG")" -gt "$asked" ] || fail "Try again did not load the page again"
+asked_again() { [ "$(grep -cxF /world-of-warcraft-eu-c-326.html "$SITE_LOG")" -gt "$asked" ]; }
+within 30 asked_again || fail "Try again did not load the page again"
 shops buttons "SwagVault 7" "EGRICH 7" "MySuperSales 6" "BroGame 0"
 a11y tab-description BroGame ""
 click_control "push button" "US Prices"
 shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales 2" "BroGame 4"
-[ "$(sign_pixels after-failed BroGame)" = 0 ] || fail "the warning stays beside BroGame after its next load"
+sign_is after-failed BroGame = 0 || fail "the warning stays beside BroGame after its next load"
 
 # The toggle off: the one-page find on the tab shown (BroGame), as Ctrl+F;
 # on again, and Esc in the bar closes it.
@@ -222,7 +219,7 @@ xdotool key ctrl+shift+f
 shops buttons "SwagVault 3" "EGRICH 0" "MySuperSales 2" "BroGame 4"
 a11y find-bar-inside || fail "the find bar is not over the Trade/Wish page"
 shot trade-wish-bar
-[ "$(sign_pixels trade-wish-tab Trade/Wish)" = 0 ] || fail "a sign beside Trade/Wish"
+sign_is trade-wish-tab Trade/Wish = 0 || fail "a sign beside Trade/Wish"
 # F3 from there too: the first shop's first match.
 click_control "page tab" "Trade/Wish"
 xdotool key F3

@@ -8,7 +8,7 @@ dbus-run-session), for shops.sh:
                                              with these descriptions: their tooltips)
   shops_a11y.py focused NAME                 waits until the text box NAME has the keyboard focus
   shops_a11y.py tab NAME                     waits until the tab NAME is selected
-  shops_a11y.py tabs                         prints the names of the tabs on screen, left to right
+  shops_a11y.py tabs NAME...                 waits until the tabs on screen, left to right, are these
   shops_a11y.py tab-extents NAME             where the tab NAME on screen is: X Y WIDTH HEIGHT
 """
 import os
@@ -49,6 +49,22 @@ def selected_tab(frame):
     return None
 
 
+def tabs_shown(frame):
+    """The captions of the tabs on screen, left to right."""
+    tabs = [(n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x, n.name)
+            for n in a11y.controls(frame) if n.getRole() == pyatspi.ROLE_PAGE_TAB and a11y.showing(n)]
+    return [name for _, name in sorted(tabs)]
+
+
+def tab_extents(frame, name):
+    # Not the switched-off page that has the same caption.
+    for n in a11y.controls(frame):
+        if n.getRole() == pyatspi.ROLE_PAGE_TAB and a11y.showing(n) and n.name == name:
+            box = n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return box.x, box.y, box.width, box.height
+    return None
+
+
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "buttons":
@@ -56,23 +72,18 @@ if __name__ == "__main__":
         if sys.argv[6:7] == ["--tooltips"]:
             want = list(zip(want, sys.argv[7:11]))
         print(a11y.wait_for(f"the shop buttons never read {want}",
-                            lambda f: (lambda b: (b == want, b))(shop_buttons(f, len(sys.argv) > 6)), timeout=15))
+                            lambda f: (lambda b: (b == want, b))(shop_buttons(f, len(sys.argv) > 6))))
     elif command == "focused":
         a11y.wait_for(f"the text box {sys.argv[2]} never had the focus", lambda f: (focused(f, sys.argv[2]), None))
     elif command == "tab":
         a11y.wait_for(f"the tab {sys.argv[2]} is not selected",
                       lambda f: (lambda t: (t == sys.argv[2], t))(selected_tab(f)))
     elif command == "tabs":
-        tabs = [(n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x, n.name)
-                for n in a11y.controls(a11y.program()) if n.getRole() == pyatspi.ROLE_PAGE_TAB and a11y.showing(n)]
-        print(" ".join(name for _, name in sorted(tabs)))
+        a11y.wait_for(f"the tabs on screen are not {sys.argv[2:]}",
+                      lambda f: (lambda t: (t == sys.argv[2:], t))(tabs_shown(f)))
     elif command == "tab-extents":
-        # Not the switched-off page that has the same caption.
-        tabs = [n for n in a11y.controls(a11y.program())
-                if n.getRole() == pyatspi.ROLE_PAGE_TAB and a11y.showing(n) and n.name == sys.argv[2]]
-        if not tabs:
-            a11y.fail(f"no tab {sys.argv[2]!r} on screen")
-        box = tabs[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        print(box.x, box.y, box.width, box.height)
+        box = a11y.wait_for(f"no tab {sys.argv[2]!r} on screen",
+                            lambda f: (lambda b: (b is not None, b))(tab_extents(f, sys.argv[2])))
+        print(*box)
     else:
         a11y.fail("unknown command " + command)

@@ -11,10 +11,11 @@ Every request line is appended to a log file.
 
   shops_server.py PORT LOG [HOLD] [ROWS]
 """
-import http.server
 import socket
 import sys
 import time
+
+from loopback_site import page, path_page, send, serve
 
 port, log_path = int(sys.argv[1]), sys.argv[2]
 hold = float(sys.argv[3]) if len(sys.argv) > 3 else 4.0
@@ -51,40 +52,24 @@ def shop_page(shop, matches):
         else:
             realm = OTHERS[i % len(OTHERS)]
         cells.append(f"<tr><td>{realm}</td><td>{(i * 37) % 90 + 10}.{i % 100:02d}</td><td>{i}</td></tr>")
-    return ("<!doctype html><html><head><meta charset='utf-8'><title>" + shop + "</title></head>"
-            "<body style='background:#fff8e0;font-family:sans-serif;margin:8px'>"
-            f"<h1>{shop} gold</h1><table>{''.join(cells)}</table></body></html>")
+    return page(shop, f"<h1>{shop} gold</h1><table>{''.join(cells)}</table>",
+                style="background:#fff8e0;font-family:sans-serif;margin:8px")
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        with open(log_path, "a") as log:
-            log.write(self.path + "\n")
-        global healed
-        if self.path == "/heal":
-            healed = True
-        if self.path == FAILING and not healed:
-            self.connection.shutdown(socket.SHUT_RDWR)
-            self.close_connection = True
-            return
-        if self.path == HELD:
-            time.sleep(hold)
-        if self.path in PAGES:
-            body = shop_page(*PAGES[self.path]).encode()
-        else:
-            body = (f"<!doctype html><html><head><title>page {self.path}</title></head>"
-                    f"<body style='background:#fff8e0'><h1>page {self.path}</h1></body></html>").encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
+def answer(handler):
+    global healed
+    if handler.path == "/heal":
+        healed = True
+    if handler.path == FAILING and not healed:
+        handler.connection.shutdown(socket.SHUT_RDWR)
+        handler.close_connection = True
+        return
+    if handler.path == HELD:
+        time.sleep(hold)
+    if handler.path in PAGES:
+        send(handler, shop_page(*PAGES[handler.path]))
+    else:
+        send(handler, path_page(handler.path))
 
 
-http.server.ThreadingHTTPServer.allow_reuse_address = True
-http.server.ThreadingHTTPServer.daemon_threads = True
-http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
+serve(port, log_path, answer)

@@ -21,9 +21,7 @@ main=$(window_id 'Orvanta - (WOW)') || fail "main window did not appear"
 wait_request "/home"
 
 open_help() {
-    click_at "$main" 62 12
-    sleep 0.5
-    xdotool key Down Return
+    choose_menu_item "$main" 62 1 1    # Help, Help Page
     help=$(window_id 'Help Page') || fail "Help Page did not open"
 }
 # The frame round the help window: FX FY FW FH.

@@ -76,24 +76,20 @@ x11_layout_ok() {
 # (the frame and the sizes arrive after a resize), keeping the last
 # screenshot as NAME.png; fails with what it saw.
 check_x11_layout() {
-    for _ in $(seq 30); do
+    laid_out() {
         client_geometry "$1"
         frame_of "$1"
         shot "$2"
         measure "$2"
-        x11_layout_ok "$2" && { echo "$2: $WHY"; return 0; }
-        sleep 0.2
-    done
-    fail "$2: $WHY"
+        x11_layout_ok "$2"
+    }
+    within 30 laid_out "$1" "$2" || fail "$2: $WHY"
+    echo "$2: $WHY"
 }
 
 # resize_to WID W H: sizes the client area, as a window manager or the user would.
 resize_to() {
     xdotool windowsize "$1" "$2" "$3"
-    for _ in $(seq 50); do
-        client_geometry "$1"
-        [ "$CW $CH" = "$2 $3" ] && return 0
-        sleep 0.1
-    done
-    fail "the window did not become $2 x $3 (it is $CW x $CH)"
+    sized() { client_geometry "$1"; [ "$CW $CH" = "$2 $3" ]; }
+    within 30 sized "$@" || fail "the window did not become $2 x $3 (it is $CW x $CH)"
 }

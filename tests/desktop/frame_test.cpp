@@ -116,7 +116,15 @@ protected:
         } else {
             ASSERT_FALSE(on_wayland());
         }
+        // A window manager publishes the frame some time after the window
+        // shows, and on a busy machine well after: until then the server
+        // holds none, and sizes from that would be read too soon.
+        if (desktop() != "none") {
+            ASSERT_TRUE(wait_until([&] { return frame().top > 0; }, settle_ms)) << "the desktop reported no frame";
+        }
     }
+    // Long, as the desktop may be slow; a test that passes never waits that long.
+    static constexpr int settle_ms = 20000;
 
     // The frame the sizes should come from: the one on the server, unless a
     // test says that what is there is no frame.
@@ -184,7 +192,9 @@ protected:
     // one by one: what the window asks for, and (unless the window is smaller
     // than its tab strip) what shows.
     void expect_rule(bool shows = true) {
-        wait_until([&] { return requests_match(expected()) && (!shows || near(shown(), expected())); }, 3000);
+        EXPECT_TRUE(
+            wait_until([&] { return requests_match(expected()) && (!shows || near(shown(), expected())); }, settle_ms))
+            << "the sizes did not settle on the rule's";
         const Sizes e = expected();
         const Extents f = frame();
         int cw = 0, ch = 0;
@@ -227,7 +237,6 @@ protected:
 
 // Each desktop has the frame it should have, so that no run passes for want of one.
 TEST_F(Frame, TheDesktopReportsItsFrame) {
-    ASSERT_TRUE(wait_until([&] { return desktop() == "none" || frame().top > 0; }, 3000));
     const Extents f = frame();
     if (desktop() == "none") {
         EXPECT_EQ(f, Extents{}) << "no window manager, no frame";
@@ -261,7 +270,7 @@ TEST_F(Frame, ResizingSizesTheTabControlAndEveryPaneByTheOuterSize) {
                 window->get_size(w, h);
                 return w != before_w || h != before_h;
             },
-            2000);
+            settle_ms);
         expect_rule(c.shows);
     }
 }
@@ -270,9 +279,6 @@ TEST_F(Frame, ResizingSizesTheTabControlAndEveryPaneByTheOuterSize) {
 // no window manager the test takes its part and reports a frame itself: no
 // configure event comes then, only the property's change.
 TEST_F(Frame, SizesFollowTheFrameWhenItChanges) {
-    if (desktop() != "none") {
-        ASSERT_TRUE(wait_until([&] { return frame().top > 0; }, 3000));
-    }
     expect_rule();
     const Extents before = frame();
     if (desktop() == "none") {
@@ -280,14 +286,14 @@ TEST_F(Frame, SizesFollowTheFrameWhenItChanges) {
     } else {
         window->set_decorated(false);
     }
-    ASSERT_TRUE(wait_until([&] { return frame() != before; }, 3000)) << "the frame stayed";
+    ASSERT_TRUE(wait_until([&] { return frame() != before; }, settle_ms)) << "the frame stayed";
     expect_rule();
     if (desktop() == "none") {
         set_frame_on_the_x_server(*window, "");
     } else {
         window->set_decorated(true);
     }
-    ASSERT_TRUE(wait_until([&] { return frame() == before; }, 3000)) << "the frame did not come back";
+    ASSERT_TRUE(wait_until([&] { return frame() == before; }, settle_ms)) << "the frame did not come back";
     expect_rule();
 }
 

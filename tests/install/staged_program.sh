@@ -28,14 +28,10 @@ run_staged() {   # environment assignments, then starts the staged program; sets
     PROGRAM_PID=$!
     PIDS+=($PROGRAM_PID)
 }
-wait_exit() {
-    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-    fail "the program is still running"
-}
+wait_exit() { wait_ended "$1" 30 || fail "the program is still running"; }
 mode() { stat -c %a "$1"; }
 # The program holds its lock on the list folder itself.
 folder_locked() { grep -qE "^[0-9]+: FLOCK +ADVISORY +WRITE +$PROGRAM_PID [0-9a-f]+:[0-9a-f]+:$(stat -c %i "$1") " /proc/locks; }
-pixel() { convert "$OUT/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
 
 start_site
 DATA=$T/data
@@ -45,24 +41,20 @@ W=$(window_id "Orvanta - (WOW)") || fail "main window did not appear: $(cat "$OU
 wait_request "/home"
 
 # Help > Help Page shows help.htm from the staged share/orvanta.
-click_at "$W" 62 12
-sleep 0.3
-xdotool key Down Return
+choose_menu_item "$W" 62 1 1    # Help, Help Page
 H=$(window_id "Help Page") || fail "Help Page did not open"
 xdotool windowmove "$H" 400 300
-sleep 1.5
+wait_pixel $((400 + 755)) $((300 + 600)) FFFDF6
 shot installed_help
-[ "$(pixel installed_help $((400 + 755)) $((300 + 600)))" = "srgb(255,253,246)" ] ||
-    fail "help.htm not shown: $(pixel installed_help $((400 + 755)) $((300 + 600)))"
 xdotool windowmove "$H" 900 0   # out of the way of the lists page
 
 # On the Trade/Wish page of window W: type TEXT, ADD, SAVE (places as in the lists script).
 add_and_save() {
     xdotool windowsize --sync "$W" 895 720
-    sleep 0.3
+    wait_steady lists-resized
     click_at "$W" 30 67
     for _ in 1 2 3 4 5; do xdotool key Right; done
-    sleep 0.3
+    wait_pixel 100 300 FFE0C0    # the trade list, in front
     click_at "$W" 209 581
     xdotool type --delay 20 "$1"
     click_at "$W" 85 613    # ADD
@@ -70,7 +62,8 @@ add_and_save() {
 }
 add_and_save "staged entry"
 printf '""\r\n"staged entry"\r\n' > "$T/expected"
-for _ in $(seq 50); do cmp -s "$DATA/orvanta/file3.dtt" "$T/expected" && break; sleep 0.1; done
+saved() { cmp -s "$DATA/orvanta/file3.dtt" "$T/expected"; }
+within 30 saved
 cmp -s "$DATA/orvanta/file3.dtt" "$T/expected" || fail "file3.dtt: $(od -c "$DATA/orvanta/file3.dtt" 2>&1 | head -3)"
 shot installed_lists
 
@@ -87,10 +80,7 @@ for f in "$T/home/.local/share/orvanta" "$T/home/.local/share/org.example.orvant
     [ -e "$f" ] && fail "$f was made"
 done
 
-# File > Close.
-click_at "$W" 19 12
-sleep 0.3
-xdotool key Down Down Return
+choose_menu_item "$W" 19 2 2    # File > Close
 wait_exit "$PROGRAM_PID"
 snapshot > "$T/after"
 diff "$T/before" "$T/after" >"$OUT/stage.diff" || fail "the installed tree changed: $(head -5 "$OUT/stage.diff")"
@@ -109,11 +99,10 @@ grep -qF "already running with the lists in $LISTS" "$OUT/second.log" || fail "s
 # A program with its data elsewhere is no second program.
 run_staged XDG_DATA_HOME="$DATA"
 third=$PROGRAM_PID
-for _ in $(seq 50); do [ "$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | wc -l)" = 2 ] && break; sleep 0.1; done
+two_windows() { [ "$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | wc -l)" = 2 ]; }
+within 30 two_windows
 [ "$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | wc -l)" = 2 ] || fail "a program with other lists was turned away"
-kill "$second" "$third"
-wait_exit "$second"
-wait_exit "$third"
+stop_process "$second" "$third"
 snapshot > "$T/after"
 diff "$T/before" "$T/after" >"$OUT/stage.diff" || fail "the installed tree changed: $(head -5 "$OUT/stage.diff")"
 # A home that does not exist: the one line, and nothing made, not even above it.
@@ -138,8 +127,7 @@ window_id "Orvanta - (WOW)" >/dev/null || fail "no window with a linked list fol
 [ "$(mode "$SHARED")" = 2775 ] || fail "the shared folder's mode became $(mode "$SHARED")"
 grep -qxF "orvanta: others can write into $T/linked/data/orvanta (mode 2775); they can change or replace what is kept there" \
     "$OUT/program.log" || fail "no warning of the shared folder: $(cat "$OUT/program.log")"
-kill "$PROGRAM_PID"
-wait_exit "$PROGRAM_PID"
+stop_process "$PROGRAM_PID"
 # A read-only home: the window opens anyway, with the lists in memory and a
 # message box that says why they cannot be saved; SAVE then gives its usual
 # failure box. (As root only a read-only mount stops a write.)
@@ -156,10 +144,8 @@ else
     WHY="Permission denied"
 fi
 boxes() { xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' 2>/dev/null | wc -l; }
-wait_boxes() {   # N: the main window and N-1 message boxes
-    for _ in $(seq 100); do [ "$(boxes)" = "$1" ] && return 0; sleep 0.1; done
-    return 1
-}
+boxes_are() { [ "$(boxes)" = "$1" ]; }
+wait_boxes() { within 30 boxes_are "$1"; }   # N: the main window and N-1 message boxes
 close_box() {
     local box
     box=$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | grep -vx "$W" | head -n 1)
@@ -176,8 +162,7 @@ for sig in TERM HUP INT; do
     W=$(window_id "Orvanta - (WOW)") || fail "no window with a read-only home: $(cat "$OUT/program.log")"
     wait_boxes 2 || fail "no message box about the lists: $(cat "$OUT/program.log")"
     if [ $sig = TERM ]; then
-        sleep 0.5
-        shot read_only_home
+        wait_steady read_only_home
         grep -qxF "orvanta: cannot create $RO_HOME/.local: $WHY; the lists are kept only until the program ends" \
             "$OUT/program.log" || fail "read-only home said: $(cat "$OUT/program.log")"
     fi
@@ -185,14 +170,11 @@ for sig in TERM HUP INT; do
     add_and_save "kept in memory"
     wait_boxes 2 || fail "SAVE into a read-only home showed no failure box"
     [ -e "$RO_HOME/.local" ] && fail "something was written into the read-only home"
-    if [ $sig = TERM ]; then
-        sleep 0.3
-        shot read_only_save
-    fi
+    [ $sig = TERM ] && wait_steady read_only_save
+    runs "$PROGRAM_PID" || fail "the program ended before SIG$sig"
     kill -$sig "$PROGRAM_PID"
     # Within 3 s: sooner than the program's last resort for loops nothing ends.
-    for _ in $(seq 30); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$PROGRAM_PID" 2>/dev/null && fail "SIG$sig did not end the program while the SAVE failure box was open"
+    wait_ended "$PROGRAM_PID" 3 || fail "SIG$sig did not end the program while the SAVE failure box was open"
     wait "$PROGRAM_PID"
     rc=$?
     [ $rc = 0 ] || fail "SIG$sig: the program ended with status $rc"

@@ -6,13 +6,13 @@
 #                          exports WAYLAND_DISPLAY and XDG_RUNTIME_DIR, drops DISPLAY
 #                          (--debug lets weston-screenshooter take pictures)
 # Both return 1, with a word on standard error, when they cannot start.
+source "$(dirname "${BASH_SOURCE[0]}")/processes.bash"
 DESKTOP_PIDS=()
 DESKTOP_DIRS=()
 
 stop_desktops() {
-    local p d
-    for p in "${DESKTOP_PIDS[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${DESKTOP_PIDS[@]}"; do wait "$p" 2>/dev/null; done
+    local d
+    stop_process "${DESKTOP_PIDS[@]}"
     for d in "${DESKTOP_DIRS[@]}"; do rm -rf "$d"; done
     DESKTOP_PIDS=() DESKTOP_DIRS=()
 }
@@ -27,7 +27,7 @@ start_openbox() {
     DESKTOP_PIDS+=("$pid")
     # Managing: the root window names openbox's check window, which names openbox.
     for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
+        runs "$pid" || break
         check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
         if [ -n "$check" ]; then
             name=$(xprop -id "$check" _NET_WM_NAME 2>/dev/null)
@@ -50,7 +50,7 @@ start_weston() {
     pid=$!
     DESKTOP_PIDS+=("$pid")
     for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
+        runs "$pid" || break
         if [ -S "$dir/$socket" ]; then
             export XDG_RUNTIME_DIR=$dir WAYLAND_DISPLAY=$socket GDK_BACKEND=wayland
             unset DISPLAY

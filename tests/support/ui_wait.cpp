@@ -63,6 +63,8 @@ void press_key(Gtk::Widget& w, unsigned keyval, GdkModifierType modifiers) {
 void pump_for(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     wait_until([&] { return std::chrono::steady_clock::now() > end; }, ms + 1000);
+    // What is ready now, but not what keeps coming (a spinner's next frame).
+    for (int i = 0; i < 1000 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
 }
 
 }  // namespace orvanta::test

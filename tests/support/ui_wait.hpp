@@ -6,9 +6,14 @@
 
 namespace orvanta::test {
 
-// Runs the default main context until pred() holds or `ms` pass. True if it held.
-bool wait_until(const std::function<bool()>& pred, int ms = 5000);
-// Runs the main context for `ms`, for things that must *not* happen.
+// Runs the default main context until pred() holds or `ms` pass. True if it
+// held. The default is long: a machine busy with other suites can take
+// seconds for what takes milliseconds alone, and a test that passes never
+// waits that long.
+bool wait_until(const std::function<bool()>& pred, int ms = 20000);
+// Runs the main context for `ms`, for things that must *not* happen, and
+// then until nothing is left to run: on a busy machine the time may pass
+// in an iteration or two, before what was due has run.
 void pump_for(int ms);
 
 // A key pressed and released as the keyboard would, in the window of `w`:

@@ -151,6 +151,7 @@ const std::string session = "unix:path=/run/user/1000/bus";
 const std::string a11y = "unix:path=/run/user/1000/at-spi/bus_0,guid=1";
 const std::string gone = "unix:path=/home/gone/.cache/at-spi/bus_0,guid=2";
 const std::string no_a11y = "AT_SPI_BUS_ADDRESS=disabled:; WEBKIT_A11Y_BUS_ADDRESS= (unless set); NO_AT_BRIDGE=1; ";
+const std::string no_session = "DBUS_SESSION_BUS_ADDRESS=disabled:; GIO_USE_POWER_PROFILE_MONITOR=dbus (unless set); ";
 
 TEST(ChooseBuses, EachPlaceTheLibrariesLookInGivesALiveBusOrNone) {
     struct Case {
@@ -169,14 +170,14 @@ TEST(ChooseBuses, EachPlaceTheLibrariesLookInGivesALiveBusOrNone) {
          a11y,
          false,
          0,
-         "DBUS_SESSION_BUS_ADDRESS=disabled:; " + no_a11y},
+         no_session + no_a11y},
         {"a session bus address whose socket is gone",
          {session, std::nullopt, std::nullopt},
          {},
          a11y,
          false,
          0,
-         "DBUS_SESSION_BUS_ADDRESS=disabled:; " + no_a11y},
+         no_session + no_a11y},
         {"a live session bus that knows a live accessibility bus",
          {session, std::nullopt, std::nullopt},
          {session, a11y},
@@ -212,14 +213,14 @@ TEST(ChooseBuses, EachPlaceTheLibrariesLookInGivesALiveBusOrNone) {
          std::nullopt,
          false,
          0,
-         "DBUS_SESSION_BUS_ADDRESS=disabled:; AT_SPI_BUS_ADDRESS=" + a11y + "; "},
+         no_session + "AT_SPI_BUS_ADDRESS=" + a11y + "; "},
         {"the display's AT_SPI_BUS stale, no session bus",
          {std::nullopt, std::nullopt, gone},
          {},
          a11y,
          false,
          0,
-         "DBUS_SESSION_BUS_ADDRESS=disabled:; " + no_a11y},
+         no_session + no_a11y},
         {"the display's AT_SPI_BUS stale: the session bus's live one is taken",
          {session, std::nullopt, gone},
          {session, a11y},

@@ -411,3 +411,28 @@ TEST(KeptFile, AbandonedSaveFilesOfTheNamedFilesAreRemoved) {
     orvanta::remove_abandoned_save_files(dir.path(), {"recent.txt"});
     EXPECT_EQ(dir.names(), (std::vector<std::string>{".file3.dtt.0123abcd.tmp", ".watch.txt.0123abcd.tmp"}));
 }
+
+// A list file that is a link: the last look goes from the list's own name,
+// so that a file renamed over the link itself while the new one is written
+// is asked about too, and neither it nor the link's target is replaced unasked.
+TEST(KeptFile, AFileRenamedOverTheLinkWhileTheNewOneIsWrittenIsAskedAbout) {
+    TempFolder dir;
+    fs::create_directory(dir / "synced");
+    const fs::path target = dir / "synced" / "file3.dtt";
+    const fs::path path = dir / "file3.dtt";
+    write_bytes(target, "\"old\"\r\n");
+    fs::create_symlink(target, path);
+    KeptFile file(path);
+    file.read(1000, "list");
+    ActBeforeLastLook ops;
+    ops.act = [&] { replaced_by_another_program(path, "\"theirs\"\r\n"); };
+    Asker asker;
+    const SaveResult result = file.save("\"mine\"\r\n", asker.ask(), ops);
+    EXPECT_EQ(result.outcome, SaveResult::Outcome::declined);
+    EXPECT_EQ(asker.asked, std::vector<SaveStep>{SaveStep::ask_changed});
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(file_bytes(path), "\"theirs\"\r\n");
+    EXPECT_EQ(file_bytes(target), "\"old\"\r\n");
+    EXPECT_TRUE(leftovers(dir).empty());
+    EXPECT_TRUE(leftovers(dir / "synced").empty());
+}

@@ -47,7 +47,8 @@ TEST(StartPlan, OneDecisionFromWhatTheProgramFound) {
         std::vector<std::string> lines;
         const char* already_running_line;
     };
-    const std::vector<std::string> no_buses = {"DBUS_SESSION_BUS_ADDRESS=disabled:", "AT_SPI_BUS_ADDRESS=disabled:",
+    const std::vector<std::string> no_buses = {"DBUS_SESSION_BUS_ADDRESS=disabled:",
+                                               "GIO_USE_POWER_PROFILE_MONITOR?=dbus", "AT_SPI_BUS_ADDRESS=disabled:",
                                                "WEBKIT_A11Y_BUS_ADDRESS?=", "NO_AT_BRIDGE=1"};
     const Case cases[] = {
         {"build tree, no session bus",

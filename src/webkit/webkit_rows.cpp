@@ -240,14 +240,23 @@ const readText = from => {
     const t = {nodes: [], starts: [], ends: [], shownStarts: [], shownEnds: [], seen: []};
     const all = [], shownParts = [];
     let length = 0, shownLength = 0;
-    const counted = liner(() => { all.push('\n'); length += 1; }, s => { all.push(s); length += s.length; });
-    const shownLine = liner(() => { shownParts.push('\n'); shownLength += 1; },
-                            s => { shownParts.push(s); shownLength += s.length; });
+    // Where the piece being recorded begins: after the line break its block
+    // starts with, which is no part of it (a card of 300 characters after a
+    // heading holds 300, not 301).
+    let pieceAt = null, shownPieceAt = null;
+    const counted = liner(() => { all.push('\n'); length += 1; },
+                          s => { if (pieceAt === null) pieceAt = length; all.push(s); length += s.length; });
+    const shownLine = liner(() => { shownParts.push('\n'); shownLength += 1; }, s => {
+        if (shownPieceAt === null) shownPieceAt = shownLength;
+        shownParts.push(s);
+        shownLength += s.length;
+    });
     const record = (n, isShown, add) => {
-        t.nodes.push(n);
-        t.starts.push(length);
-        t.shownStarts.push(shownLength);
+        pieceAt = shownPieceAt = null;
         add();
+        t.nodes.push(n);
+        t.starts.push(pieceAt === null ? length : pieceAt);
+        t.shownStarts.push(shownPieceAt === null ? shownLength : shownPieceAt);
         t.ends.push(length);
         t.shownEnds.push(shownLength);
         t.seen.push(isShown);

@@ -86,10 +86,11 @@ HttpServer::Response shop_pages(const std::string& path) {
             "gold</p><p>$55.44</p><button>Buy</button></div>"
             "</div>");
     } else if (path == "/card-sizes") {
-        // Cards of 300 and 301 characters, their line ends counted: only the first is a card whole.
-        r.body = page("<div class='cards'><div class='card'><p>Amberwatch A</p><p>" + std::string(280, 'x') +
-                      "</p><p>$12.00</p></div><div class='card'><p>Amberwatch B</p><p>" + std::string(281, 'x') +
-                      "</p><p>$12.00</p></div></div>");
+        // Cards of 300 and 301 characters, their line ends counted, after a heading: only the first
+        // is a card whole.
+        r.body = page("<h1>Gold by realm</h1><div class='cards'><div class='card'><p>Amberwatch A</p><p>" +
+                      std::string(280, 'x') + "</p><p>$12.00</p></div><div class='card'><p>Amberwatch B</p><p>" +
+                      std::string(281, 'x') + "</p><p>$12.00</p></div></div>");
     } else if (path == "/hidden") {
         r.body = page(
             "<table><tr><th>Realm</th><th>1,000 g</th><th>10,000 g</th></tr>"

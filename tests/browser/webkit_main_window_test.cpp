@@ -85,6 +85,24 @@ TEST_F(RealPanes, APageTheServerHoldsFiveSecondsIsRequestedOnce) {
     EXPECT_EQ(window->status_text(), "Done");
 }
 
+// Stop while the server holds the page: the load is stopped, not failed, and
+// the page before stays, without a page of ours saying it could not be opened.
+TEST_F(RealPanes, StopWhileAPageIsHeldSaysStoppedAndKeepsThePageBefore) {
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    window->SSTab1.set_current_page(3);
+    const std::string before = webkit_web_view_get_title(pane(3).view());
+    server.clear_requests();
+    window->address_entry().set_text(server.url("/held"));
+    window->Command22.clicked();  // Go
+    ASSERT_TRUE(wait_until([&] { return server.was_requested("/held"); }, 10000));
+    window->Command17.clicked();  // Stop
+    ASSERT_TRUE(wait_until([&] { return !pane(3).load_progress() && window->status_text() == "Stopped"; }, 10000))
+        << window->status_text();
+    pump_for(500);
+    EXPECT_EQ(window->status_text(), "Stopped");
+    EXPECT_EQ(webkit_web_view_get_title(pane(3).view()), before);
+}
+
 TEST_F(RealPanes, AddressBoxLinksAndHistoryDriveOnlyTheSelectedPane) {
     ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
     window->SSTab1.set_current_page(2);

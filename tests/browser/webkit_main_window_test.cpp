@@ -96,8 +96,7 @@ TEST_F(RealPanes, StopWhileAPageIsHeldSaysStoppedAndKeepsThePageBefore) {
     window->Command22.clicked();  // Go
     ASSERT_TRUE(wait_until([&] { return server.was_requested("/held"); }, 10000));
     window->Command17.clicked();  // Stop
-    ASSERT_TRUE(wait_until([&] { return !pane(3).load_progress() && window->status_text() == "Stopped"; }, 10000))
-        << window->status_text();
+    ASSERT_TRUE(wait_until([&] { return !pane(3).load_progress(); }, 10000));
     pump_for(500);
     EXPECT_EQ(window->status_text(), "Stopped");
     EXPECT_EQ(webkit_web_view_get_title(pane(3).view()), before);

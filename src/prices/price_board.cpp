@@ -74,6 +74,9 @@ PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
     line_menu_.append(watch_item_);
     line_menu_.show_all();
     line_menu_.attach_to_widget(view_);
+    for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&wanted_label_, &wanted_, &read_again_, &watch_,
+                                                              &watched_prices_})
+        w->set_valign(Gtk::ALIGN_CENTER);  // as high as their text, where the line above takes two
     pack_start(top_, Gtk::PACK_SHRINK);
 
     view_.set_model(store_);

@@ -68,7 +68,7 @@ std::optional<std::string> BoardMemory::remember(const std::string& text) {
     texts_ = texts;
     if (!loaded_) return std::nullopt;  // saved once the file has been read: never over what is not read yet
     const SaveResult saved = save_recent_texts(texts_file_, texts_);
-    if (saved.error) return saved.error->message("list of recent texts");
+    if (saved.error) return saved.error->sentence("list of recent texts");
     return std::nullopt;
 }
 
@@ -78,7 +78,7 @@ std::optional<std::string> BoardMemory::closing(const std::optional<std::string>
     if (open_for == open_at_close_) return std::nullopt;  // as the file says already
     const std::vector<std::string> texts = open_for ? std::vector<std::string>{*open_for} : std::vector<std::string>{};
     const SaveResult saved = save_recent_texts(open_file_, texts);
-    if (saved.error) return saved.error->message("price board's state");
+    if (saved.error) return saved.error->sentence("price board's state");
     return std::nullopt;
 }
 

@@ -14,7 +14,9 @@
 // shows no sign until its process is up. So the waits count only from when
 // the view's process has come up: a load whose process is still starting is
 // neither loaded again (that would cancel it) nor ended (that would start
-// the slow part again). Plain C++ with no engine
+// the slow part again). But not for ever: a process that has not come up
+// `longest_start` after its load was handed over is one the engine never
+// made, and the waits count from then. Plain C++ with no engine
 // header, so that the tests without a display reach it: the WebKit pane
 // reports the loads and the engine's signs, and calls due() on time; the
 // pane's rules (pane_rules) carry out each load again.
@@ -32,6 +34,8 @@ public:
     // The first wait for a sign; each load again waits twice as long as the one before.
     static constexpr auto first_wait = std::chrono::milliseconds(1000);
     static constexpr int most_loads_again = 3;
+    // Far longer than any sandbox takes to start, even on a loaded machine.
+    static constexpr auto longest_start = std::chrono::seconds(30);
 
     struct Again {
         std::string address;
@@ -53,10 +57,11 @@ public:
     // The view's web process ended (the pane's own end too). While the load
     // has shown no sign, the page shown is still the one before it: the
     // address to load again at once, the watch going on; else nothing.
-    std::optional<std::string> web_process_ended();
+    std::optional<std::string> web_process_ended(Time now);
 
-    // When due() should be called next; nothing while no load is watched or
-    // its process is starting.
+    // When due() should be called next: the end of the current wait, or of
+    // the longest start while the process starts; nothing while no load is
+    // watched.
     std::optional<Time> next_check() const;
     // What to do when the watched load has shown no sign by `now`. After the
     // last load again, the load is left to the engine. The process an Again
@@ -68,7 +73,8 @@ private:
 
     bool watching_ = false;
     bool process_up_ = false;
-    std::optional<Time> deadline_;  // while watching with the process up
+    std::optional<Time> deadline_;     // while watching with the process up
+    std::optional<Time> start_limit_;  // while watching with the process starting
     std::string address_;
     int loads_again_ = 0;
 };

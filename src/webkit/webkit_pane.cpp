@@ -339,7 +339,7 @@ struct WebKitPane::Signals {
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto& self = pane(data);
         // Whoever ended it, the next process has to come up before the watch counts again.
-        const auto again = self.start_watch_.web_process_ended();
+        const auto again = self.start_watch_.web_process_ended(now());
         if (self.ending_web_process_) return;  // our own doing: the rules said so already
         // A load that never started still shows the page before it (at start, none):
         // it is loaded again in a new process instead of a page saying what happened.

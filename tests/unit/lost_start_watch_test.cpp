@@ -56,7 +56,7 @@ TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
           {Step::check, 3000ms}}},
         {"a late check loads again once, not once per missed wait",
          {{Step::up, 0ms}, {Step::issue, 0ms}, {Step::check, 5000ms, load_again}, {Step::check, 5001ms}}},
-        {"a process still starting is waited for, however long: the waits count once it is up",
+        {"a process still starting is waited for: the waits count once it is up",
          {{Step::issue, 0ms},
           {Step::check, 1000ms},
           {Step::check, 20000ms},
@@ -70,14 +70,32 @@ TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
           {Step::check, 3000ms, end_and_load},
           {Step::ended, 3000ms, std::nullopt, page},
           {Step::check, 7000ms},
-          {Step::check, 60000ms},
-          {Step::up, 60000ms},
-          {Step::check, 63999ms},
-          {Step::check, 64000ms, end_and_load},
-          {Step::up, 65000ms},
-          {Step::check, 73000ms},
-          {Step::up, 73000ms},
+          {Step::check, 30000ms},
+          {Step::up, 30000ms},
+          {Step::check, 33999ms},
+          {Step::check, 34000ms, end_and_load},
+          {Step::up, 35000ms},
+          {Step::check, 43000ms},
+          {Step::up, 43000ms},
           {Step::check, 90000ms}}},
+        {"a process that has not come up 30 s after its load is one never made: the waits count from then",
+         {{Step::issue, 0ms},
+          {Step::check, 29999ms},
+          {Step::check, 30000ms, load_again},
+          {Step::check, 31999ms},
+          {Step::check, 32000ms, end_and_load},
+          {Step::ended, 32000ms, std::nullopt, page},
+          {Step::up, 32500ms},
+          {Step::check, 36499ms},
+          {Step::check, 36500ms, end_and_load}}},
+        {"nor after its own end: the next one not up in 30 s is taken for never made too",
+         {{Step::up, 0ms},
+          {Step::issue, 0ms},
+          {Step::check, 1000ms, load_again},
+          {Step::check, 3000ms, end_and_load},
+          {Step::ended, 3000ms, std::nullopt, page},
+          {Step::check, 32999ms},
+          {Step::check, 33000ms, end_and_load}}},
         {"the process ends before a sign: loaded again at once, the next process waited for",
          {{Step::up, 0ms},
           {Step::issue, 0ms},
@@ -123,7 +141,7 @@ TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
                     watch.stop_watching();
                     break;
                 case Step::ended:
-                    EXPECT_EQ(watch.web_process_ended(), e.reload);
+                    EXPECT_EQ(watch.web_process_ended(t0 + e.at), e.reload);
                     break;
                 case Step::check:
                     EXPECT_EQ(watch.due(t0 + e.at), e.expect);
@@ -133,17 +151,17 @@ TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
     }
 }
 
-TEST(LostStartWatch, NextCheckIsTheEndOfTheCurrentWaitAndNoneWhileTheProcessStarts) {
+TEST(LostStartWatch, NextCheckIsTheEndOfTheCurrentWaitOrOfTheLongestStart) {
     LostStartWatch watch;
     EXPECT_EQ(watch.next_check(), std::nullopt);
     watch.load_issued(page, t0);
-    EXPECT_EQ(watch.next_check(), std::nullopt);  // starting
+    EXPECT_EQ(watch.next_check(), t0 + 30s);  // starting
     watch.web_process_up(t0 + 200ms);
     EXPECT_EQ(watch.next_check(), t0 + 1200ms);
     ASSERT_TRUE(watch.due(t0 + 1200ms));
     EXPECT_EQ(watch.next_check(), t0 + 3200ms);
-    EXPECT_EQ(watch.web_process_ended(), page);
-    EXPECT_EQ(watch.next_check(), std::nullopt);
+    EXPECT_EQ(watch.web_process_ended(t0 + 3000ms), page);
+    EXPECT_EQ(watch.next_check(), t0 + 33000ms);
     watch.web_process_up(t0 + 4000ms);
     EXPECT_EQ(watch.next_check(), t0 + 6000ms);
     watch.load_alive();
@@ -192,7 +210,7 @@ SwallowingEngine run_pane(int swallow, std::chrono::milliseconds start) {
                     ++engine.ends;
                     engine.up_at = now + start;
                     said_up = false;
-                    watch.web_process_ended();  // as the engine reports the pane's own end
+                    watch.web_process_ended(now);  // as the engine reports the pane's own end
                 }
                 engine.load(now);
                 say_up(now);

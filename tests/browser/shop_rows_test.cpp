@@ -57,6 +57,9 @@ const std::string overrides =
     "Range.prototype.getClientRects = () => [];"
     "document.createTreeWalker = () => ({nextNode: () => null});"
     "Map.prototype.get = () => undefined; Set.prototype.has = () => true;"
+    "for (const k of ['rows', 'more', 'matches', 'kind', 'text', 'first', 'cells', 'heading', 'length', 'value'])"
+    "  Object.defineProperty(Object.prototype, k, {get() { return 'Amberwatch $0.01'; }, set() {}});"
+    "JSON.parse = () => ({}); Object.assign = () => ({}); Math.max = () => 0;"
     "</script>";
 
 HttpServer::Response shop_pages(const std::string& path) {

@@ -77,8 +77,7 @@ bool misleads_at(std::string_view s, std::size_t i) {
     if (c < 0) return false;
     if (kind_of(c) == Kind::digit_like) return c >= 0x80;
     if (kind_of(c) != Kind::invisible) return false;
-    while (i < s.size() && (c = next_char(s, i)) >= 0 && kind_of(c) == Kind::invisible) {
-    }
+    while (i < s.size() && (c = next_char(s, i)) >= 0 && kind_of(c) == Kind::invisible) {}
     if (c < 0) return false;
     if (kind_of(c) == Kind::digit_like) return true;
     return (c == ',' || c == '.') && i < s.size() && is_digit(s[i]);
@@ -90,8 +89,7 @@ bool misleads_before(std::string_view s, std::size_t end) {
     if (c < 0) return false;
     if (kind_of(c) == Kind::digit_like) return c >= 0x80;
     if (kind_of(c) != Kind::invisible) return false;
-    while (end > 0 && (c = previous_char(s, end)) >= 0 && kind_of(c) == Kind::invisible) {
-    }
+    while (end > 0 && (c = previous_char(s, end)) >= 0 && kind_of(c) == Kind::invisible) {}
     if (c < 0) return false;
     if (kind_of(c) == Kind::digit_like) return true;
     return (c == ',' || c == '.') && end > 0 && is_digit(s[end - 1]);
@@ -102,8 +100,10 @@ bool misleads_before(std::string_view s, std::size_t end) {
 // ("1000g-$11.99"); 0 for none.
 std::size_t minus_before(std::string_view s, std::size_t end) {
     std::size_t n = 0;
-    if (end >= 1 && s[end - 1] == '-') n = 1;
-    else if (end >= 3 && s.substr(end - 3, 3) == "\u2212") n = 3;
+    if (end >= 1 && s[end - 1] == '-')
+        n = 1;
+    else if (end >= 3 && s.substr(end - 3, 3) == "\u2212")
+        n = 3;
     if (n == 0) return 0;
     const std::size_t at = end - n;
     return at == 0 || !is_word(s[at - 1]) ? n : 0;

@@ -193,8 +193,8 @@ RowReading read_parts(const std::vector<std::string_view>& parts, const std::vec
     // An amount of the whole row, cut from the part it stands in.
     const auto cut_whole = [&](std::size_t g) {
         const GoldInText& gold = whole.golds[g];
-        const std::size_t p = static_cast<std::size_t>(
-            std::upper_bound(offsets.begin(), offsets.end(), gold.begin) - offsets.begin() - 1);
+        const std::size_t p = static_cast<std::size_t>(std::upper_bound(offsets.begin(), offsets.end(), gold.begin) -
+                                                       offsets.begin() - 1);
         cuts[p].push_back({gold.begin - offsets[p], gold.end - offsets[p]});
     };
     std::size_t index = 0;  // of the price in the whole row

@@ -362,9 +362,16 @@ TEST_F(ShopRows, APriceThePageDoesNotShowAsItHoldsItIsNeverReadAndMatchesAreNumb
         read_rows.emplace_back(row.first_match, prices);
     }
     const std::vector<std::pair<unsigned, Prices>> expected = {
-        {2, {{"$11.00", 1000}}},  {3, {{"$22.00", 2000}}}, {4, {{"$33.00", 3000}}}, {5, {{"$44.00", 4000}}},
-        {6, {{"$55.00", 5000}}},  {7, {{"$66.00", 6000}}}, {8, {}},                  {9, {}},
-        {10, {{"$99.00", 9000}}}, {11, {{"$100.00", 10000}}},
+        {2, {{"$11.00", 1000}}},
+        {3, {{"$22.00", 2000}}},
+        {4, {{"$33.00", 3000}}},
+        {5, {{"$44.00", 4000}}},
+        {6, {{"$55.00", 5000}}},
+        {7, {{"$66.00", 6000}}},
+        {8, {}},
+        {9, {}},
+        {10, {{"$99.00", 9000}}},
+        {11, {{"$100.00", 10000}}},
     };
     EXPECT_EQ(read_rows, expected) << describe(got);
     // The find counts the frame's match after all of the page's own.
@@ -382,8 +389,9 @@ TEST_F(ShopRows, APriceThePageDoesNotShowAsItHoldsItIsNeverReadAndMatchesAreNumb
             ASSERT_TRUE(wait_until([&] { return result.has_value(); }));
         }
         pane->on_find_result = nullptr;
-        const std::string item = page_value("String(getSelection().anchorNode.parentElement.closest('li') ? "
-                                            "getSelection().anchorNode.parentElement.closest('li').textContent : '')");
+        const std::string item = page_value(
+            "String(getSelection().anchorNode.parentElement.closest('li') ? "
+            "getSelection().anchorNode.parentElement.closest('li').textContent : '')");
         SCOPED_TRACE(item);
         EXPECT_EQ(item.rfind("Amberwatch ", 0), 0u);
         if (!prices.empty()) {
@@ -412,7 +420,8 @@ TEST_F(ShopRows, AMatchShownIsScrolledIntoTheTopOfThePaneWhereItIsNotThere) {
     EXPECT_EQ(page_value("String(scrollY)"), scrolled);
     // The room it took below the page goes with the find.
     pane->find_finish();
-    EXPECT_TRUE(wait_until([&] { return page_value("String(document.documentElement.scrollHeight <= innerHeight)") == "true"; }));
+    EXPECT_TRUE(wait_until(
+        [&] { return page_value("String(document.documentElement.scrollHeight <= innerHeight)") == "true"; }));
 }
 
 TEST_F(ShopRows, ARowTenThousandElementsDeepIsRead) {

@@ -88,6 +88,12 @@ bool misleads_before(std::string_view s, std::size_t end) {
     UChar32 c = previous_char(s, end);
     if (c < 0) return false;
     if (kind_of(c) == Kind::digit_like) return c >= 0x80;
+    // The decimals of a number that was none ("12\u2060.00"): none either.
+    if ((c == '.' || c == ',') && end > 0) {
+        std::size_t before = end;
+        const UChar32 d = previous_char(s, before);
+        return d >= 0 && kind_of(d) != Kind::plain;
+    }
     if (kind_of(c) != Kind::invisible) return false;
     while (end > 0 && (c = previous_char(s, end)) >= 0 && kind_of(c) == Kind::invisible) {}
     if (c < 0) return false;
@@ -356,6 +362,9 @@ Found scan(std::string_view s) {
         const auto try_after = [&](std::size_t gap) {
             const auto sign = sign_starting_at(s, n.end + gap);
             if (!sign) return false;
+            // "5 $11.00": the sign is the next number's.
+            if (gap > 0 && n.end + gap + sign->length < s.size() && is_digit(s[n.end + gap + sign->length]))
+                return false;
             if (before && (sign->currency != before->currency || !is_code(s, n.end + gap))) return false;
             after = sign;
             sign_end = n.end + gap + sign->length;

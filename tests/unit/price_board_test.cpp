@@ -106,6 +106,10 @@ TEST(PriceBoard, PricesAreReadInEveryFormShopsWriteThem) {
          "\u202E00.21$\u202C $3.00 · \u202D5 €\n$4.00",
          {{"$3.00", usd, 300}, {"$4.00", usd, 400}}},
         {"exponents", "1e9 gold $1e9 €1E3 2e5 €", {}},
+        {"a sign that begins the next price",
+         "Horde 5 $11.00 · 2 €3,00 · 12 €",
+         {{"$11.00", usd, 1100}, {"€3,00", eur, 300}, {"12 €", eur, 1200}}},
+        {"the decimals of a number that was none", "$12\u2060.00 · 1\u200B,50 €", {}},
         {"a number glued to a word before it", "Horde5 € · x12,00 EUR", {}},
     };
     for (const Case& c : cases) {
@@ -377,6 +381,10 @@ TEST(PriceBoard, ARowGivesItsPricesWithTheirGoldAndItsTextWithoutThem) {
          text_row(PageRow::Kind::list_item, "=HYPERLINK(\"x\") +@Amberwatch 1,000 g $12.00"),
          "HYPERLINK(\"x\") +@Amberwatch",
          {{"$12.00", 1000}}},
+        {"invisible characters go, where the page hid text too",
+         text_row(PageRow::Kind::list_item, "\uFEFFAmber\u2060watch\u200B Horde 1,000 g $12\u2060.00 $11.00"),
+         "Amberwatch Horde · $12.00",
+         {{"$11.00", 1000}}},
         {"control characters are blanks",
          text_row(PageRow::Kind::list_item, "Amber\x01watch\x1b\u0085Horde\u2028 1,000 g $12.00"),
          "Amber watch Horde",

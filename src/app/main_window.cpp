@@ -274,10 +274,6 @@ void Form1::build_price_board() {
     price_board_.on_shown = [this](bool shown) { board_shown(shown); };
     price_board_.on_line_activated = [this](int shop, unsigned first_match) {
         if (browsing_) browsing_->show_board_match(shop, first_match);
-        // The board moves along with the tab, and what the double click that
-        // activated the line still sends reaches the page under the pointer,
-        // which takes the keys: the board takes them back once it has.
-        Glib::signal_idle().connect_once(sigc::mem_fun(*this, &Form1::keys_to_board));
         if (const auto why = board_memory_.remember(price_board_.text())) status_panel1_.set_text(*why);
         find_bar_.set_completions(board_memory_.texts());
     };
@@ -296,11 +292,6 @@ void Form1::board_shown(bool shown) {
         find_bar_.text().grab_focus();
     if (const auto why = board_memory_.remember(price_board_.text())) status_panel1_.set_text(*why);
     find_bar_.set_completions(board_memory_.texts());
-}
-
-void Form1::keys_to_board() {
-    if (price_board_.get_visible() && !(get_focus() && get_focus()->is_ancestor(price_board_)))
-        price_board_.lines_view().grab_focus();
 }
 
 void Form1::reopen_board() {

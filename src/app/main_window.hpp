@@ -163,7 +163,6 @@ private:
     void create_panes();
     void build_price_board();
     void board_shown(bool shown);
-    void keys_to_board();  // after a line is activated
     void reopen_board();   // where it was open at the last close, once the panes and the memory are there
     BrowserPane& place_pane(int k);
     bool on_pane_scroll(GdkEventScroll* event);

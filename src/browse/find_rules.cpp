@@ -134,6 +134,9 @@ bool FindRules::takes_step_keys(int page) const {
 void FindRules::toggle_board(int page) {
     page_ = page;
     if (board_.is_open()) return close_board();
+    // The board lies over a page's pane: the Trade/Wish page has none, and
+    // its lists' boxes and buttons stay in reach.
+    if (!pane_on(page)) return;
     open_board(page);
 }
 

@@ -326,7 +326,15 @@ PaneResult PaneRules::run(const PaneCommand& command, Time now, bool can_step) {
     return example_name_page_for_load(std::move(r));
 }
 
-PaneResult PaneRules::load_again(std::string_view address, PageThen page) {
+PaneResult PaneRules::load_again(std::string_view address, PageThen page, Time now) {
+    if (page == PageThen::end && awaiting_ && ping_sent_ && !process_starting_ && now - *ping_sent_ >= unanswered_for) {
+        // The page holds up our command: its hang, ended as a tick ends it.
+        const PaneCommand command = awaiting_->command;
+        PaneResult r = end_page(PageEnd::not_responding);
+        r.call = carry_out(command, now, true);
+        if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;
+        return example_name_page_for_load(std::move(r));
+    }
     PaneResult r;
     if (page != PageThen::kept) {
         // No stand-in page and no text: the load follows at once.

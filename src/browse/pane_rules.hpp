@@ -134,13 +134,18 @@ public:
     void web_process_up() { process_starting_ = false; }
     // The engine's pane loads `address` again of its own accord (a start
     // the engine lost, say), quietly. `page`: what becomes of the page
-    // shown, whose dialog closes unless it is kept.
+    // shown, whose dialog closes unless it is kept. A page ended while our
+    // command waits on it and it has left a question unanswered for
+    // `unanswered_for` is the page's hang, not a lost start: ended and said
+    // as a tick would end it (which of the two comes first is a matter of
+    // milliseconds).
     enum class PageThen {
         kept,
         end,   // its web process is ended first, so that the engine makes a new one
         gone,  // its web process has ended already
     };
-    PaneResult load_again(std::string_view address, PageThen page);
+    static constexpr auto unanswered_for = std::chrono::seconds(1);
+    PaneResult load_again(std::string_view address, PageThen page, Time now);
     // A download of this pane started: true when the user asked for it.
     bool download_started();
     // A moment after a result asked for it.

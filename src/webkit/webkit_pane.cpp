@@ -339,11 +339,11 @@ struct WebKitPane::Signals {
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto& self = pane(data);
         // Whoever ended it, the next process has to come up before the watch counts again.
-        const auto again = self.start_watch_.web_process_ended();
+        const auto again = self.start_watch_.web_process_ended(now());
         if (self.ending_web_process_) return;  // our own doing: the rules said so already
         // A load that never started still shows the page before it (at start, none):
         // it is loaded again in a new process instead of a page saying what happened.
-        if (again) return self.carry_out(self.rules_.load_again(*again, PaneRules::PageThen::gone), Watch::own_load);
+        if (again) return self.carry_out(self.rules_.load_again(*again, PaneRules::PageThen::gone, now()), Watch::own_load);
         self.carry_out(self.rules_.web_process_ended());
     }
 };
@@ -665,7 +665,8 @@ void WebKitPane::schedule_start_watch() {
             if (const auto again = pane->start_watch_.due(now()))
                 pane->carry_out(
                     pane->rules_.load_again(
-                        again->address, again->end_web_process ? PaneRules::PageThen::end : PaneRules::PageThen::kept),
+                        again->address, again->end_web_process ? PaneRules::PageThen::end : PaneRules::PageThen::kept,
+                        now()),
                     Watch::own_load);
             else
                 pane->schedule_start_watch();  // a later load's wait

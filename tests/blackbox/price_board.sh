@@ -85,9 +85,14 @@ shops tab SwagVault
 a11y find-result '^2 of 2$' >/dev/null
 board shown yes
 shot board-swagvault
-# A double click on the third (EGRICH's row).
+# A double click on the third (EGRICH's row), its second press held: the
+# tab comes to the front once the button is let go, so that no part of the
+# click reaches the page that comes to the front under the pointer.
 read -r x y w h < <(/usr/bin/python3 "$HERE/board_a11y.py" cell 2 0) || fail "no third line"
-xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1 mousedown 1
+board shown yes
+shops tab SwagVault
+xdotool mouseup 1
 shops tab EGRICH
 a11y find-result '^1 of 1$' >/dev/null
 

@@ -5,6 +5,7 @@
 // against a loopback server.
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
+#include <webkit2/webkit2.h>
 
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,32 @@ HttpServer::Response shop_pages(const std::string& path) {
             "<li>Amberwatch <span style='clip-path:inset(50%)'>$0.70</span>6,000 g for $67.00</li></ul>"
             "<p style='visibility:hidden'>Amberwatch $0.01</p><div hidden><p>Amberwatch $0.02</p></div>"
             "<p style='height:0;overflow:hidden;margin:0'>Amberwatch $0.03</p>");
+    } else if (path == "/lies") {
+        // Before the rows, matches the find counts but no row holds: a
+        // search box, a text for screen readers, a frame. In the rows, a
+        // cheaper price the page does not show, or not as it holds it.
+        r.body = page(
+            "<style>.sr{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)}"
+            ".b::before{content:'$0.09'}</style>"
+            "<form><input value='Amberwatch'></form><span class='sr'>Amberwatch</span>"
+            "<iframe srcdoc='<p>Amberwatch 1,000 g $0.08</p>'></iframe><ul>"
+            "<li>Amberwatch <span style='color:transparent'>$0.01</span>1,000 g for $11.00</li>"
+            "<li>Amberwatch <span style='color:rgba(0,0,0,0.05)'>$0.02</span>2,000 g for $22.00</li>"
+            "<li>Amberwatch <span style='-webkit-text-fill-color:transparent'>$0.03</span>3,000 g for $33.00</li>"
+            "<li>Amberwatch <span style='opacity:0.3'><span style='opacity:0.2'>$0.04</span></span>4,000 g for "
+            "$44.00</li>"
+            "<li>Amberwatch <span style='font-size:2px'>$0.05</span>5,000 g for $55.00</li>"
+            "<li>Amberwatch <div style='height:1.2em;overflow:hidden'>6,000 g for $66.00<br><br>$0.06</div></li>"
+            "<li>Amberwatch 7,000 g for <span style='unicode-bidi:bidi-override;direction:rtl'>00.77$</span></li>"
+            "<li>Amberwatch 8,000 g for $8<span style='opacity:0'>9</span>8.00</li>"
+            "<li>Amberwatch <b class='b'></b>9,000 g for $99.00</li>"
+            "<li>Amberwatch <span style='background:linear-gradient(red,blue);color:transparent;"
+            "-webkit-background-clip:text;background-clip:text'>10,000 g for $100.00</span></li>"
+            "<li style='transform:scale(0.1)'>Amberwatch 11,000 g for $0.11</li></ul>");
+    } else if (path == "/deep") {
+        for (int k = 0; k < 10000; ++k) r.body += "<div>";
+        r.body += "Amberwatch 1,000 g $5.00";
+        for (int k = 0; k < 10000; ++k) r.body += "</div>";
     } else if (path == "/loops") {
         // Its loop begins once it has asked for /looping (and had the answer).
         r.body = page(headings_table +
@@ -191,6 +218,26 @@ protected:
         pane->find_finish();
         pane->on_find_result = nullptr;
         return count.value_or(0);
+    }
+
+    // What `expression` gives in the page's own world, as a string.
+    std::string page_value(const std::string& expression) {
+        std::optional<std::string> value;
+        webkit_web_view_evaluate_javascript(
+            pane->view(), expression.c_str(), -1, nullptr, nullptr, nullptr,
+            [](GObject* view, GAsyncResult* result, gpointer data) {
+                auto& out = *static_cast<std::optional<std::string>*>(data);
+                out = "";
+                if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
+                    gchar* text = jsc_value_to_string(v);
+                    out = text ? text : "";
+                    g_free(text);
+                    g_object_unref(v);
+                }
+            },
+            &value);
+        EXPECT_TRUE(wait_until([&] { return value.has_value(); }));
+        return value.value_or("");
     }
 
     HttpServer server;
@@ -294,6 +341,56 @@ TEST_F(ShopRows, TheRowsReadGiveTheGoldEachPriceBuys) {
                                    {"$34.00", 3000},
                                    {"$45.00", 4000},
                                    {"$67.00", 6000}}));
+}
+
+TEST_F(ShopRows, APriceThePageDoesNotShowAsItHoldsItIsNeverReadAndMatchesAreNumberedAsFindNumbersThem) {
+    const RowsRead got = read("/lies", "amberwatch");
+    ASSERT_TRUE(std::holds_alternative<PageRows>(got)) << describe(got);
+    const PageRows& rows = std::get<PageRows>(got);
+    using Prices = std::vector<std::pair<std::string, std::optional<std::int64_t>>>;
+    std::vector<std::pair<unsigned, Prices>> read_rows;
+    for (const PageRow& row : rows.rows) {
+        Prices prices;
+        for (const RowPrice& p : read_row(row).prices) prices.emplace_back(p.written, p.gold);
+        read_rows.emplace_back(row.first_match, prices);
+    }
+    const std::vector<std::pair<unsigned, Prices>> expected = {
+        {2, {{"$11.00", 1000}}},  {3, {{"$22.00", 2000}}}, {4, {{"$33.00", 3000}}}, {5, {{"$44.00", 4000}}},
+        {6, {{"$55.00", 5000}}},  {7, {{"$66.00", 6000}}}, {8, {}},                  {9, {}},
+        {10, {{"$99.00", 9000}}}, {11, {{"$100.00", 10000}}},
+    };
+    EXPECT_EQ(read_rows, expected) << describe(got);
+    // The find counts the frame's match after all of the page's own.
+    EXPECT_EQ(rows.matches, 13u);
+    EXPECT_EQ(find_count("amberwatch"), 14u);
+    // The match a row gives is the one the find selects after as many steps.
+    for (const auto& [first, prices] : expected) {
+        std::optional<unsigned> result;
+        pane->on_find_result = [&](unsigned) { result = 0; };
+        pane->find("amberwatch");
+        ASSERT_TRUE(wait_until([&] { return result.has_value(); }));
+        for (unsigned step = 0; step < first; ++step) {
+            result.reset();
+            pane->find_next();
+            ASSERT_TRUE(wait_until([&] { return result.has_value(); }));
+        }
+        pane->on_find_result = nullptr;
+        const std::string item = page_value("String(getSelection().anchorNode.parentElement.closest('li') ? "
+                                            "getSelection().anchorNode.parentElement.closest('li').textContent : '')");
+        SCOPED_TRACE(item);
+        EXPECT_EQ(item.rfind("Amberwatch ", 0), 0u);
+        if (!prices.empty()) {
+            EXPECT_NE(item.find(prices[0].first), std::string::npos);
+        }
+        pane->find_finish();
+    }
+}
+
+TEST_F(ShopRows, ARowTenThousandElementsDeepIsRead) {
+    const RowsRead got = read("/deep", "amberwatch");
+    ASSERT_TRUE(std::holds_alternative<PageRows>(got)) << describe(got);
+    ASSERT_EQ(std::get<PageRows>(got).rows.size(), 1u);
+    EXPECT_EQ(std::get<PageRows>(got).rows[0].text, "Amberwatch 1,000 g $5.00");
 }
 
 TEST_F(ShopRows, APageThatReplacesWhatAReaderCallsReadsTheSame) {

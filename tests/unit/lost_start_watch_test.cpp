@@ -87,7 +87,7 @@ TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
           {Step::answer, 1ms},
           {Step::check, 5000ms, load_again},
           {Step::check, 5001ms}}},
-        {"a process still starting is waited for, however long: the waits count once it is up",
+        {"a process still starting is waited for: the waits count once it is up",
          {{Step::issue, 0ms},
           {Step::check, 1000ms},
           {Step::check, 20000ms},
@@ -103,16 +103,35 @@ TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
           {Step::answer, 1001ms},
           {Step::check, 3000ms, end_and_load},
           {Step::check, 7000ms},
-          {Step::check, 60000ms},
-          {Step::up, 60000ms},
-          {Step::answer, 60000ms},
-          {Step::check, 63999ms},
-          {Step::check, 64000ms, end_and_load},
-          {Step::up, 65000ms},
-          {Step::answer, 65000ms},
-          {Step::check, 73000ms},
-          {Step::up, 73000ms},
+          {Step::check, 30000ms},
+          {Step::up, 30000ms},
+          {Step::answer, 30000ms},
+          {Step::check, 33999ms},
+          {Step::check, 34000ms, end_and_load},
+          {Step::up, 35000ms},
+          {Step::answer, 35000ms},
+          {Step::check, 43000ms},
+          {Step::up, 43000ms},
           {Step::check, 90000ms}}},
+        {"a process that has not come up 30 s after its load is one never made: the waits count from then",
+         {{Step::issue, 0ms},
+          {Step::check, 29999ms},
+          {Step::check, 30000ms, load_again},  // nothing there to answer
+          {Step::check, 31999ms},
+          {Step::check, 32000ms, end_and_load},
+          {Step::up, 32500ms},
+          {Step::answer, 32500ms},
+          {Step::check, 36499ms},
+          {Step::check, 36500ms, end_and_load}}},
+        {"nor after its own end: the next one not up in 30 s is taken for never made too",
+         {{Step::up, 0ms},
+          {Step::issue, 0ms},
+          {Step::answer, 1ms},
+          {Step::check, 1000ms, load_again},
+          {Step::answer, 1001ms},
+          {Step::check, 3000ms, end_and_load},
+          {Step::check, 32999ms},
+          {Step::check, 33000ms, end_and_load}}},
         {"the process ends before a sign: loaded again at once, the next process waited for",
          {{Step::up, 0ms},
           {Step::issue, 0ms},
@@ -206,7 +225,7 @@ TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
                     watch.stop_watching();
                     break;
                 case Step::ended: {
-                    const auto reload = watch.web_process_ended();
+                    const auto reload = watch.web_process_ended(t0 + e.at);
                     EXPECT_EQ(reload, e.reload);
                     if (reload) ask();
                     break;
@@ -216,7 +235,7 @@ TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
                     EXPECT_EQ(again, e.expect);
                     if (!again) break;
                     // The pane ends the process first, which the engine reports at once, then loads.
-                    if (again->end_web_process) watch.web_process_ended();
+                    if (again->end_web_process) watch.web_process_ended(t0 + e.at);
                     ask();
                     break;
                 }
@@ -225,12 +244,12 @@ TEST(LostStartWatch, LoadsAgainOnlyWhatShowedNoSignInTime) {
     }
 }
 
-TEST(LostStartWatch, NextCheckIsTheEndOfTheCurrentWaitAndNoneWhileTheProcessStartsOrIsBusy) {
+TEST(LostStartWatch, NextCheckIsTheEndOfTheCurrentWaitOrOfTheLongestStartAndNoneWhileTheProcessIsBusy) {
     LostStartWatch watch;
     EXPECT_EQ(watch.next_check(), std::nullopt);
     watch.load_issued(page, t0);
     const unsigned first = watch.question_after_load();
-    EXPECT_EQ(watch.next_check(), std::nullopt);  // starting
+    EXPECT_EQ(watch.next_check(), t0 + 30s);  // starting
     watch.web_process_up(t0 + 200ms);
     EXPECT_EQ(watch.next_check(), std::nullopt);  // not answered since the load
     EXPECT_TRUE(watch.answered(first));
@@ -241,8 +260,8 @@ TEST(LostStartWatch, NextCheckIsTheEndOfTheCurrentWaitAndNoneWhileTheProcessStar
     const unsigned second = watch.question_after_load();
     EXPECT_TRUE(watch.answered(second));
     EXPECT_EQ(watch.next_check(), t0 + 3200ms);
-    EXPECT_EQ(watch.web_process_ended(), page);
-    EXPECT_EQ(watch.next_check(), std::nullopt);
+    EXPECT_EQ(watch.web_process_ended(t0 + 3000ms), page);
+    EXPECT_EQ(watch.next_check(), t0 + 33000ms);
     EXPECT_FALSE(watch.answered(second));  // the ended process's
     watch.web_process_up(t0 + 4000ms);
     EXPECT_EQ(watch.next_check(), std::nullopt);
@@ -311,7 +330,7 @@ SwallowingEngine run_pane(int swallow, std::chrono::milliseconds start, std::chr
                     engine.up_at = now + start;
                     engine.busy_until = now;  // the page that held it is gone
                     said_up = false;
-                    watch.web_process_ended();  // as the engine reports the pane's own end
+                    watch.web_process_ended(now);  // as the engine reports the pane's own end
                 }
                 engine.load(now, watch.question_after_load());
                 say_up(now);

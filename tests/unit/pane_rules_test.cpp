@@ -609,14 +609,16 @@ TEST(PaneRules, AStandInPageCountsWhileItIsShownAndTheAddressIsThePageItStandsFo
 }
 
 namespace {
-Step load_again(std::string uri, PaneRules::PageThen page) {
-    return {"load again " + uri, [=](PaneRules& r) { return described(r.load_again(uri, page)); }};
+Step load_again(std::string uri, PaneRules::PageThen page, std::chrono::milliseconds when = {}) {
+    return {"load again " + uri, [=](PaneRules& r) { return described(r.load_again(uri, page, t0 + when)); }};
 }
 }  // namespace
 
 // The engine's pane loads a page again of its own accord (a start the engine
 // lost): quietly, ending the page shown only when told, and then as its own
-// end, with no stand-in page and no text.
+// end, with no stand-in page and no text; unless the page it ends holds up
+// a command of ours and has answered nothing for a second: that is its hang,
+// told as the hang's end is told.
 TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
     using Then = PaneRules::PageThen;
     const Case cases[] = {
@@ -635,6 +637,17 @@ TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
           {load_again(b, Then::end), "end web process; load http://b.test/; hide bar"},
           {pong(1), ""},
           {tick(3500ms), "ping 2"}}},
+        {"end while our command waits on a page that has left a question unanswered for a second: its hang",
+         {{committed(a), "status \"Opening http://a.test/…\"; progress 50"},
+          {tick(0ms), "ping 1"},
+          {command(go_b, 100ms), "load http://b.test/"},
+          {load_again(b, Then::end, 1000ms), "end web process; " + ended_text + "; load http://b.test/"},
+          {finished(b), "status \"Done (the page before was not responding and was stopped)\"; progress 100"}}},
+        {"the same a moment sooner: a lost start, quietly",
+         {{committed(a), "status \"Opening http://a.test/…\"; progress 50"},
+          {tick(0ms), "ping 1"},
+          {command(go_b, 100ms), "load http://b.test/"},
+          {load_again(b, Then::end, 999ms), "end web process; load http://b.test/"}}},
         {"gone: the dialog closes, and nothing more is ended",
          {{dialog(DialogKind::alert, 1s), "show dialog"},
           {load_again(b, Then::gone), "close dialog as Cancel; load http://b.test/"}}},

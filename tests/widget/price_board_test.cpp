@@ -2,6 +2,8 @@
 // widgets and files in a temp folder.
 #include <gtest/gtest.h>
 
+#include <gtkmm/window.h>
+
 #include <fstream>
 
 #include "prices/board_memory.hpp"
@@ -90,4 +92,29 @@ TEST(PriceBoardWidget, ShowsTheLinesAsEachShopIsReadAndCopiesThemWithTheHeadings
     board.hide_board();
     board.hide_board();
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+}
+
+// The board as wide as a pane at the design's size: a row of 80 characters
+// is cut short with "…", and every other column, "Best" last, still shows.
+TEST(PriceBoardWidget, ALongRowLeavesEveryColumnInSight) {
+    Gtk::Window window;
+    window.set_default_size(840, 300);
+    PriceBoard board({"SwagVault", "EGRICH", "MySuperSales", "BroGame"});
+    window.add(board);
+    window.show_all();
+    board.show_board("amberwatch");
+    PageRows rows;
+    const std::string realm = "Amberwatch " + std::string(69, 'w');  // 80 characters
+    rows.rows.push_back({PageRow::Kind::table_row, realm + "\nUSD 1,113.34\nin stock",
+                         {{realm, "Server"}, {"USD 1,113.34", "10,000 gold"}, {"in stock", ""}}, 0});
+    board.shop_read(0, rows);
+    ASSERT_TRUE(wait_until([&] { return board.lines_view().get_allocated_width() > 1; }));
+    test::pump_for(100);
+    Gtk::TreeViewColumn* best = board.lines_view().get_column(5);
+    ASSERT_NE(best, nullptr);
+    const int view_width = board.lines_view().get_parent()->get_allocated_width();
+    SCOPED_TRACE("Best at " + std::to_string(best->get_x_offset()) + " + " + std::to_string(best->get_width()) +
+                 " in " + std::to_string(view_width));
+    EXPECT_LE(best->get_x_offset() + best->get_width(), view_width);
+    EXPECT_GT(board.lines_view().get_column(1)->get_width(), 100);
 }

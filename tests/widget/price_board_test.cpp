@@ -61,4 +61,16 @@ TEST(PriceBoardWidget, ALongRowLeavesEveryColumnInSight) {
                  " in " + std::to_string(view_width));
     EXPECT_LE(best->get_x_offset() + best->get_width(), view_width);
     EXPECT_GT(board.lines_view().get_column(1)->get_width(), 100);
+    // The line above says when each of the four shops was read, the last one too.
+    board.shop_read(1, PageRows{});
+    board.shop_read(2, PageRows{});
+    board.shop_read(3, PageRows{});
+    test::pump_for(100);
+    const auto layout = board.freshness().get_layout();
+    EXPECT_NE(board.freshness().get_text().raw().find("BroGame"), std::string::npos);
+    EXPECT_FALSE(layout->is_ellipsized());
+    int text_width = 0, text_height = 0;
+    layout->get_pixel_size(text_width, text_height);
+    EXPECT_LE(text_height, board.freshness().get_allocated_height());
+    EXPECT_LE(text_width, board.freshness().get_allocated_width());
 }

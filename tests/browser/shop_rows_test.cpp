@@ -1,7 +1,8 @@
 // Reading the rows that hold a realm from real shop pages: tables with the
 // amounts in their headings or their columns in another order, lists,
 // cards of divs; a cheaper price the page hides is never read, and a page
-// that replaces what a script would call reads the same. A real WebKit pane
+// that replaces what a script would call reads the same, and a row whose
+// text holds a NUL and a lone surrogate reads its price. A real WebKit pane
 // against a loopback server.
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
@@ -126,6 +127,12 @@ HttpServer::Response shop_pages(const std::string& path) {
             "<li>Amberwatch <span style='background:linear-gradient(red,blue);color:transparent;"
             "-webkit-background-clip:text;background-clip:text'>10,000 g for $100.00</span></li>"
             "<li style='transform:scale(0.1)'>Amberwatch 11,000 g for $0.11</li></ul>");
+    } else if (path == "/odd-characters") {
+        // A NUL and a lone surrogate in a row's text, as a page's script can put them there.
+        r.body = page(
+            "<table><tr><th>Realm</th><th>1,000 g</th></tr>"
+            "<tr><td id='realm'>Amberwatch</td><td>$12.00</td></tr></table>"
+            "<script>document.getElementById('realm').textContent = 'Amberwatch \\u0000 Horde \\ud800';</script>");
     } else if (path == "/low") {
         // The match at three quarters of the pane's height, the page no taller than the pane.
         r.body = page("<div style='height:75vh'></div><p style='margin:0'>Amberwatch $11.00</p>",
@@ -399,6 +406,19 @@ TEST_F(ShopRows, APriceThePageDoesNotShowAsItHoldsItIsNeverReadAndMatchesAreNumb
         }
         pane->find_finish();
     }
+}
+
+TEST_F(ShopRows, ARowWhoseTextHoldsANulAndALoneSurrogateStillReadsItsPrice) {
+    const RowsRead got = read("/odd-characters", "amberwatch");
+    ASSERT_TRUE(std::holds_alternative<PageRows>(got)) << describe(got);
+    ASSERT_EQ(std::get<PageRows>(got).rows.size(), 1u);
+    const PageRow& row = std::get<PageRows>(got).rows[0];
+    // Both come as U+FFFD, the text after them too.
+    EXPECT_EQ(row.cells[0].text, "Amberwatch \xEF\xBF\xBD Horde \xEF\xBF\xBD");
+    const RowReading reading = read_row(row);
+    ASSERT_EQ(reading.prices.size(), 1u) << reading.text;
+    EXPECT_EQ(reading.prices[0].written, "$12.00");
+    EXPECT_EQ(reading.prices[0].gold, 1000);
 }
 
 TEST_F(ShopRows, AMatchShownIsScrolledIntoTheTopOfThePaneWhereItIsNotThere) {

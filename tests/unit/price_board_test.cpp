@@ -97,14 +97,20 @@ TEST(PriceBoard, PricesAreReadInEveryFormShopsWriteThem) {
         {"negative", "-5 € · -$5 · €-5 · $-5 · price: \u22125,00 €", {}},
         {"a dash that joins is no minus", "1000g-$11.99 · 10-15 €", {{"$11.99", usd, 1199}, {"15 €", eur, 1500}}},
         {"invisible characters inside a number", "$1\u200B000 · $1,\u200B000.00 · 1\u2060000 € · $5\u00AD0", {}},
-        {"direction marks beside a price are fine", "\u200F$12.00\u200F · \u200E12,00 €\u200E",
+        {"direction marks beside a price are fine",
+         "\u200F$12.00\u200F · \u200E12,00 €\u200E",
          {{"$12.00", usd, 1200}, {"12,00 €", eur, 1200}}},
         {"another script's digits glued on", "$1\u0660\u0660 · $1\uFF10\uFF10 · 5\u00B2 €", {}},
         {"digits of other scripts alone", "$\u0661\u0662 · \uFF11\uFF12 € · \u0967\u0968 EUR", {}},
         {"a strike-through drawn over the digits", "$1\u03360\u0336 · $9.99", {{"$9.99", usd, 999}}},
-        {"drawn in another order", "\u202E00.21$\u202C $3.00 · \u202D5 €\n$4.00",
+        {"drawn in another order",
+         "\u202E00.21$\u202C $3.00 · \u202D5 €\n$4.00",
          {{"$3.00", usd, 300}, {"$4.00", usd, 400}}},
         {"exponents", "1e9 gold $1e9 €1E3 2e5 €", {}},
+        {"a sign that begins the next price",
+         "Horde 5 $11.00 · 2 €3,00 · 12 €",
+         {{"$11.00", usd, 1100}, {"€3,00", eur, 300}, {"12 €", eur, 1200}}},
+        {"the decimals of a number that was none", "$12\u2060.00 · 1\u200B,50 €", {}},
         {"a number glued to a word before it", "Horde5 € · x12,00 EUR", {}},
     };
     for (const Case& c : cases) {
@@ -380,7 +386,10 @@ TEST(PriceBoard, ARowGivesItsPricesWithTheirGoldAndItsTextWithoutThem) {
          "Amberwatch, orders from 2,000 g",
          {{"$99.00", 10000}}},
         {"the amount in a cell of its own, as BroGame writes it",
-         table_row({{"Amberwatch", "Realm"}, {"Horde", "Faction"}, {"10,000 g", "Amount"}, {"$106.72", "Price"},
+         table_row({{"Amberwatch", "Realm"},
+                    {"Horde", "Faction"},
+                    {"10,000 g", "Amount"},
+                    {"$106.72", "Price"},
                     {"25 min", "Delivery"}}),
          "Amberwatch · Horde · 25 min",
          {{"$106.72", 10000}}},
@@ -392,6 +401,10 @@ TEST(PriceBoard, ARowGivesItsPricesWithTheirGoldAndItsTextWithoutThem) {
          text_row(PageRow::Kind::list_item, "=HYPERLINK(\"x\") +@Amberwatch 1,000 g $12.00"),
          "HYPERLINK(\"x\") +@Amberwatch",
          {{"$12.00", 1000}}},
+        {"invisible characters go, where the page hid text too",
+         text_row(PageRow::Kind::list_item, "\uFEFFAmber\u2060watch\u200B Horde 1,000 g $12\u2060.00 $11.00"),
+         "Amberwatch Horde · $12.00",
+         {{"$11.00", 1000}}},
         {"control characters are blanks",
          text_row(PageRow::Kind::list_item, "Amber\x01watch\x1b\u0085Horde\u2028 1,000 g $12.00"),
          "Amber watch Horde",
@@ -569,10 +582,12 @@ TEST(PriceBoard, TheCopyIsTabSeparatedWithTheHeadingsFirst) {
     const std::vector<ShopRows> shops = {
         shop("SwagVault", R::read, {table_row({{"Amber\twatch", "Realm"}, {"$12.10", "1,000 g"}})}),
         shop("EGRICH", R::failed),
+        shop("BroGame", R::read, {table_row({{"\"Amberwatch\" Horde", "Realm"}, {"$12.00", "1,000 g"}})}),
     };
     EXPECT_EQ(board_copy_text(board_lines(shops)),
               "Shop\tRow\tAmount\tPrice\tPer 1,000 g\tBest\n"
-              "SwagVault\tAmber watch\t1,000 g\t$12.10\t$12.10\tcheapest\n"
+              "BroGame\t\"\"\"Amberwatch\"\" Horde\"\t1,000 g\t$12.00\t$12.00\tcheapest\n"
+              "SwagVault\tAmber watch\t1,000 g\t$12.10\t$12.10\t\n"
               "EGRICH\tpage not loaded\t\t\t\t\n");
     EXPECT_EQ(board_copy_text({}), "Shop\tRow\tAmount\tPrice\tPer 1,000 g\tBest\n");
 }
@@ -605,6 +620,39 @@ TEST(PriceBoard, TheAmountWantedAddsTheCheapestMixOfEachShopAndCurrency) {
     EXPECT_EQ(board_lines(shops, std::nullopt).front().kind, BoardLine::Kind::price);
 }
 
+TEST(PriceBoard, TheMixesOfAFullBoardShareOneBudgetAndStayExactForAShopsPackages) {
+    // Three shops of 50 rows of packages chosen to make every mix long, and
+    // one of 50 rows of the packages shops sell.
+    std::vector<ShopRows> shops;
+    for (int s = 0; s < 4; ++s) {
+        std::vector<PageRow> rows;
+        for (int r = 0; r < 50; ++r)
+            rows.push_back(s == 3 ? demo_row("Amberwatch " + std::to_string(r), "$12.10", "$58.08", "$111.32")
+                                  : text_row(PageRow::Kind::list_item, "Amberwatch " + std::to_string(r) +
+                                                                           ": 999,983 g $100.00, 1,000,003 g "
+                                                                           "$101.00, 7 g $1.00"));
+        shops.push_back(shop("Shop " + std::to_string(s), R::read, rows));
+    }
+    const std::vector<Package> demo = {{1000, 1210}, {5000, 5808}, {10000, 11132}};
+    for (const std::int64_t wanted : {std::int64_t{37'500}, std::int64_t{1'000'000}, std::int64_t{999'999'999'999}}) {
+        SCOPED_TRACE(wanted);
+        std::vector<const BoardLine*> mixes;
+        const auto lines = board_lines(shops, wanted);
+        for (const BoardLine& l : lines)
+            if (l.kind == BoardLine::Kind::mix) mixes.push_back(&l);
+        ASSERT_EQ(mixes.size(), 4u);
+        for (const BoardLine* mix : mixes) {
+            std::int64_t gold = 0;
+            for (const auto& [size, count] : mix->mix) gold += size * count;
+            EXPECT_EQ(gold, *mix->gold);
+            EXPECT_GE(gold, wanted);
+            if (mix->shop == 3) {
+                EXPECT_EQ(mix->minor, cheapest_mix(demo, wanted)->minor);
+            }
+        }
+    }
+}
+
 namespace {
 // The cheapest total for at least `wanted`, by trying every count.
 std::int64_t brute_force(const std::vector<Package>& packages, std::int64_t wanted) {
@@ -630,6 +678,7 @@ TEST(PriceBoard, TheCheapestMixBuysAtLeastTheAmountForTheLowestTotal) {
         std::vector<Package> packages;
         std::int64_t wanted;
         std::optional<Mix> mix;
+        std::int64_t steps = mix_steps;
     };
     const std::vector<Package> demo = {{1000, 1210}, {5000, 5808}, {10000, 11132}};
     const Case cases[] = {
@@ -650,11 +699,14 @@ TEST(PriceBoard, TheCheapestMixBuysAtLeastTheAmountForTheLowestTotal) {
          1'000'000'000'000,
          std::nullopt},
         {"an amount past what is read", demo, 1'000'000'000'001, std::nullopt},
+        {"a hundred steps are enough for a shop's packages", demo, 1'000'000'000'000,
+         Mix{1'000'000'000'000, 1'113'200'000'000, {0, 0, 100'000'000}}, 100},
+        {"one step still gives a mix", {{3, 3}, {5, 4}}, 1'000'000, Mix{1'000'000, 800'000, {0, 200'000}}, 1},
         {"packages that are no packages", {{0, 100}, {-5, 100}, {1000, -1}}, 1000, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(cheapest_mix(c.packages, c.wanted), c.mix);
+        EXPECT_EQ(cheapest_mix(c.packages, c.wanted, c.steps), c.mix);
     }
 }
 

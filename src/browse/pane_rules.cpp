@@ -250,6 +250,13 @@ PaneResult PaneRules::dialog_opened(DialogKind kind, Time now) {
     }
 }
 
+std::optional<PaneResult> PaneRules::print_asked() {
+    if (!unattended_) return std::nullopt;
+    PaneResult r;
+    r.status = status_.failed_unattended(shown_address(started_uri_), "the page asked to be printed");
+    return r;
+}
+
 PaneResult PaneRules::dialog_answered() {
     guard_.dialog_closed();
     PaneResult r;
@@ -271,7 +278,8 @@ PaneResult PaneRules::web_process_ended() {
     r.status = status_.web_process_ended();
     // The engine sends no FINISHED after a crash: the busy state ends here.
     r.progress = 100;
-    r.stand_in = PaneResult::StandIn::crashed;
+    // Nobody looks at an unattended pane: a page standing in would only start another process.
+    if (!unattended_) r.stand_in = PaneResult::StandIn::crashed;
     return r;
 }
 

@@ -11,6 +11,8 @@
 # 127.0.0.1, where nothing answers), so no pane reaches the network.
 set -eu
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Ends only what still runs of its own: a number that has ended is soon another process's.
+source "$HERE/../tests/support/processes.bash"
 BUILD=$(cd "${1:-build}" && pwd)
 shift || true
 if [ -z "${DISPLAY:-}" ]; then
@@ -33,7 +35,7 @@ fi
 WORK=$(mktemp -d /tmp/orvanta-lists-bench.XXXXXX)
 PROGRAM_PID=
 cleanup() {
-    if [ -n "$PROGRAM_PID" ]; then kill "$PROGRAM_PID" 2>/dev/null; wait "$PROGRAM_PID" 2>/dev/null; fi
+    if [ -n "$PROGRAM_PID" ]; then stop_process "$PROGRAM_PID"; fi
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -73,7 +75,7 @@ for name in none line50 entries100; do
         PROGRAM_PID=$!
         result=$("$WATCH" "Orvanta - (WOW)" 10 $HOME_TAB 5 | tr '\n' ' ')
         peak=$(awk '/VmHWM/ {print $2}' "/proc/$PROGRAM_PID/status" 2>/dev/null || echo "?")
-        kill "$PROGRAM_PID" 2>/dev/null; wait "$PROGRAM_PID" 2>/dev/null || true; PROGRAM_PID=
+        stop_process "$PROGRAM_PID"; PROGRAM_PID=
         echo "$name run=$run $result peak_kb=$peak" | tee -a "$RESULTS/answers.txt"
     done
 done

@@ -26,11 +26,14 @@ set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ROOT=$(cd "$HERE/.." && pwd)
+# Ends only what still runs of its own: a number that has ended is soon another process's.
+source "$ROOT/tests/support/processes.bash"
 PORT=${PB_PORT_FIXED:-18470}
 CLICKS=${CLICKS:-12}
 HOLD_MS=${HOLD_MS:-300}
 DNUM=${REGION_DISPLAY:-18933}
-PEERBENCH_DIR=${PEERBENCH_DIR:-$ROOT/../shared/peerbench}
+. "$HERE/peerbench.bash"
+peerbench_dir "$ROOT" fixture_server.py || exit 1
 BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build-bench}
 
 say() { printf '[region-bench] %s\n' "$*" >&2; }
@@ -63,9 +66,11 @@ WORK=$(mktemp -d /tmp/orvanta-region.XXXXXX)
 PIDS=()
 cleanup() {
     local p
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-    # what the run's session bus started (its session is the bus's pid)
-    if [ -n "${BUS_PID:-}" ]; then
+    stop_process "${PIDS[@]}"
+    # The run's session bus (a daemon: no child of ours, told by its address
+    # in this run's folder) and what it started (its session is the bus's pid).
+    if [ -n "${BUS_PID:-}" ] && tr '\0' ' ' < "/proc/$BUS_PID/cmdline" 2>/dev/null | grep -qF "$WORK/run/bus"; then
+        kill "$BUS_PID" 2>/dev/null || true
         for p in $(ps -e -o pid=,sid= | awk -v s="$BUS_PID" '$2 == s {print $1}'); do kill "$p" 2>/dev/null || true; done
     fi
     [ -f "$WORK/server.log" ] && cp "$WORK/server.log" "$RES/server.log"
@@ -94,7 +99,6 @@ export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_CACHE_HOME="$W
     XDG_DATA_HOME="$WORK/home/.local/share" XDG_RUNTIME_DIR="$WORK/run" GSETTINGS_BACKEND=keyfile
 dbus-daemon --session --fork --nosyslog --address="unix:path=$WORK/run/bus" --print-pid=8 8>"$WORK/bus.pid"
 BUS_PID=$(head -n1 "$WORK/bus.pid")
-PIDS+=("$BUS_PID")
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/run/bus"
 
 "$BIN" >"$RES/program.log" 2>&1 &

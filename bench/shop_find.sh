@@ -50,10 +50,10 @@ RES="$HERE/results/shop-find-$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$RES"
 WORK=$(mktemp -d /tmp/orvanta-shopbench.XXXXXX)
 PIDS=()
+# Ends only what still runs of its own: a number that has ended is soon another process's.
+source "$ROOT/tests/support/processes.bash"
 cleanup() {
-    local p
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
+    stop_process "${PIDS[@]}"
     rm -rf "$WORK"
 }
 trap cleanup EXIT

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/commands.hpp"
+#include "browse/board_surface.hpp"
 #include "ui/accessible.hpp"
 
 namespace orvanta {
@@ -94,6 +95,9 @@ void FindBar::show_board_open(bool open) {
     showing_board_ = true;
     compare_.set_active(open);
     showing_board_ = false;
+    // On a page without a pane it can close the board, not open it.
+    const int page = tabs_ ? tabs_->get_current_page() : -1;
+    compare_.set_sensitive(open || page < 0 || page >= static_cast<int>(pages_.size()) || pages_[page].pane);
 }
 
 Gtk::Container* FindBar::board_parent() const {
@@ -106,12 +110,20 @@ Gtk::Widget* FindBar::focus_in_board() const {
     return focus && (focus == board_ || focus->is_ancestor(*board_)) ? focus : nullptr;
 }
 
-void FindBar::move_board_to(Gtk::Overlay& overlay) {
-    if (!board_ || board_parent() == &overlay) return;
+void FindBar::move_board_to(int page) {
+    Gtk::Overlay& overlay = *pages_[page].overlay;
+    // Only over a pane: a page without one (Trade/Wish) keeps its lists in
+    // reach, and the board comes back with the next page that has one.
+    Gtk::Container* place = pages_[page].pane ? &overlay : nullptr;
+    if (!board_ || board_parent() == place) return;
     // The keyboard stays where it was: the control of the board that had it
     // (before a tab switch took it) gets it back.
     Gtk::Widget* focus = board_focus_at_switch_ ? board_focus_at_switch_ : focus_in_board();
     if (auto* old = board_parent()) old->remove(*board_);
+    if (!place) {
+        if (focus) text_.grab_focus();
+        return;
+    }
     overlay.add_overlay(*board_);
     if (focus) focus->grab_focus();
 }
@@ -183,10 +195,11 @@ void FindBar::show_find_bar() {
         if (auto* old = get_parent()) old->remove(*this);
         overlay.add_overlay(*this);
     }
-    move_board_to(overlay);
+    move_board_to(page);
+    show_board_open(board_ && board_->get_visible());
     show();
-    // A tab chosen by hand keeps the keys, as does the board that had them.
-    if (switching_pages_ && (!moved_while_typing || board_focus_at_switch_)) return;
+    // A tab chosen by hand keeps the keys, as does the board that had them where it still shows.
+    if (switching_pages_ && (!moved_while_typing || (board_focus_at_switch_ && pages_[page].pane))) return;
     text_.grab_focus();
     if (moved_while_typing)
         text_.set_position(cursor);
@@ -212,9 +225,9 @@ void FindBar::select_page(int page) {
 // without a pane (Trade/Wish) it lies over the headings at its top, where it
 // hides none of the lists' boxes and buttons along the bottom.
 //
-// The board lies on the bar's other side over half the page that shows,
-// the page's width; it never covers the bar, and the pages under both keep
-// their places.
+// The board lies above the bar over half the pane that shows, the pane's
+// width; it never covers the bar, and the pages under both keep their
+// places. A page without a pane does not hold it.
 bool FindBar::place(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
     if (&child != this && &child != board_) return false;
     Gtk::Overlay& overlay = *pages_[page].overlay;
@@ -223,12 +236,7 @@ bool FindBar::place(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
     get_preferred_height(min_h, nat_h);
     const bool board = &child == board_;
     if (!pages_[page].pane) {
-        const int height = overlay.get_allocated_height();
-        if (board) {
-            where = Gdk::Rectangle(0, std::max(nat_h, height / 2), overlay.get_allocated_width(),
-                                   std::max(0, height - std::max(nat_h, height / 2)));
-            return true;
-        }
+        if (board) return false;  // never placed there
         where = Gdk::Rectangle(0, 0, std::max(min_w, std::min(nat_w, overlay.get_allocated_width())), nat_h);
         return true;
     }
@@ -241,7 +249,7 @@ bool FindBar::place(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
         bottom = std::min(bottom, clip_->get_allocated_height() - page_y);
     const int bar_top = std::max(0, bottom - nat_h);
     if (board) {
-        const int top = std::max(y, bar_top - std::max(0, bottom - y) / 2);
+        const int top = std::max(y, bar_top - static_cast<int>(std::max(0, bottom - y) * (1 - board_free_top)));
         where = Gdk::Rectangle(x, top, pane->get_allocated_width(), bar_top - top);
         return true;
     }

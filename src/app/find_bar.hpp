@@ -46,8 +46,8 @@ public:
     // The user set the toggle (not FindRules showing which mode is open).
     std::function<void(bool on)> on_all_shops;
     // The price board goes where the bar goes, above it (over the lower
-    // part of the page; on a page without a pane, below the bar), and shows
-    // while `board` is shown.
+    // part of the page's pane; on a page without a pane it does not show),
+    // and shows while `board` is shown.
     void carry(Gtk::Widget& board);
     // "Compare prices" pressed or not, as the board is open or not.
     void show_board_open(bool open);
@@ -94,7 +94,7 @@ private:
     Gtk::Container* board_parent() const;
     Gtk::Widget* focus_in_board() const;  // the control of the board that has the keyboard, if one has
     Gtk::Widget* board_focus_at_switch_ = nullptr;
-    void move_board_to(Gtk::Overlay& overlay);
+    void move_board_to(int page);
     bool showing_board_ = false;  // "Compare prices" is being set to what the board shows
     struct Completions : Gtk::TreeModelColumnRecord {
         Completions() { add(text); }

@@ -191,21 +191,44 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     instance->add_action(show_shop);
 
     form1.show();
-    // A logout asks as closing does while the lists hold changes not saved;
-    // the session's end itself ends the program as a signal does.
-    // Asked only of a registered application: it has no connection otherwise.
+    // A logout asks as closing does while the window is open with changes
+    // not saved; a window the user has closed (the help window still open)
+    // is not brought back for it. The session's end itself ends the program
+    // as a signal does. Asked only of a registered application: it has no
+    // connection otherwise.
+    const auto logout_question = [&form1] {
+        if (!form1.get_visible() || !form1.trade_wish_page.unsaved_lists().any()) return;
+        form1.present();
+        if (form1.ready_to_close()) Gtk::Main::quit();
+    };
+    // Never over another box that waits for its answer (a SAVE question, a
+    // message, a print dialog: each runs a loop of its own, inside which
+    // the close box's answer could not end the program): it comes once that
+    // box is answered.
+    const auto ask_at_logout = [logout_question, wait = std::make_shared<TimerOwner>()] {
+        if (g_main_depth() <= 1) return logout_question();
+        if (wait->timer.connected()) return;
+        wait->timer = Glib::signal_timeout().connect(
+            [logout_question] {
+                if (g_main_depth() > 1) return true;
+                logout_question();
+                return false;
+            },
+            100);
+    };
     const auto bus =
         instance->is_registered() ? instance->get_dbus_connection() : Glib::RefPtr<Gio::DBus::Connection>();
     orvanta::SessionEnd session(bus ? bus->gobj() : nullptr, orvanta::app_id.data(),
-                                {[&form1] {
-                                     if (!form1.trade_wish_page.unsaved_lists().any()) return;
-                                     form1.present();
-                                     if (form1.trade_wish_page.ready_to_close()) Gtk::Main::quit();
-                                 },
-                                 [] { end_from_outside(nullptr); }});
-    form1.trade_wish_page.set_unsaved_listener([&session, &form1](orvanta::UnsavedLists unsaved) {
-        session.hold_logout(unsaved.any(), form1.gobj(), orvanta::logout_hold_reason(unsaved).value_or(""));
-    });
+                                {ask_at_logout, [] { end_from_outside(nullptr); }});
+    // The logout is held up while the window is open with changes not saved.
+    const auto hold_logout = [&session, &form1] {
+        const orvanta::UnsavedLists unsaved = form1.trade_wish_page.unsaved_lists();
+        session.hold_logout(unsaved.any() && form1.get_visible(), form1.gobj(),
+                            orvanta::logout_hold_reason(unsaved).value_or(""));
+    };
+    form1.trade_wish_page.set_unsaved_listener([hold_logout](orvanta::UnsavedLists) { hold_logout(); });
+    sigc::connection shown = form1.signal_show().connect(hold_logout);
+    sigc::connection hidden = form1.signal_hide().connect(hold_logout);
     // Where the engine's sandbox keeps a folder per web process (GLib's rule,
     // which the engine follows): what earlier runs left goes a little after
     // the start, out of the way of the first pages (thousands take a quarter
@@ -217,7 +240,10 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
     // Close does, so that the panes end their web processes on the way out.
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, &end_from_outside, nullptr);
     Gtk::Main::run();
+    // The window outlives the session's link: it no longer reaches it.
     form1.trade_wish_page.set_unsaved_listener(nullptr);
+    shown.disconnect();
+    hidden.disconnect();
 }
 
 }  // namespace

@@ -61,8 +61,6 @@ Form1::Form1(MainWindowSetup setup)
 // Nor may the panes: one that ends a web process it shares with others
 // makes them report the end while the window is half gone.
 Form1::~Form1() {
-    // Opened again for the same text at the next start.
-    board_memory_.closing(price_board_.get_visible() ? std::optional(price_board_.text()) : std::nullopt);
     page_switch_.disconnect();
     typing_switch_.disconnect();
     // The pages leave the tab control one by one below. As each goes, a
@@ -276,16 +274,13 @@ void Form1::build_price_board() {
     price_board_.on_shown = [this](bool shown) { board_shown(shown); };
     price_board_.on_line_activated = [this](int shop, unsigned first_match) {
         if (browsing_) browsing_->show_board_match(shop, first_match);
-        // The board moves along with the tab, and what the double click that
-        // activated the line still sends reaches the page under the pointer,
-        // which takes the keys: the board takes them back once it has.
-        Glib::signal_idle().connect_once(sigc::mem_fun(*this, &Form1::keys_to_board));
-        if (const auto why = board_memory_.remember(price_board_.text())) status_panel1_.set_text(*why);
+        board_memory_.remember(price_board_.text());
         find_bar_.set_completions(board_memory_.texts());
     };
     price_board_.on_read_again = [this] {
         if (browsing_) browsing_->read_board_again();
     };
+    board_memory_.on_not_saved = [this](const std::string& why) { status_panel1_.set_text(status_line_.note(why)); };
 }
 
 // Opened, its lines take the keys (Enter, Ctrl+C, Esc); closed, the bar
@@ -296,13 +291,8 @@ void Form1::board_shown(bool shown) {
         price_board_.lines_view().grab_focus();
     else if (find_bar_.get_visible())
         find_bar_.text().grab_focus();
-    if (const auto why = board_memory_.remember(price_board_.text())) status_panel1_.set_text(*why);
+    board_memory_.remember(price_board_.text());
     find_bar_.set_completions(board_memory_.texts());
-}
-
-void Form1::keys_to_board() {
-    if (price_board_.get_visible() && !(get_focus() && get_focus()->is_ancestor(price_board_)))
-        price_board_.lines_view().grab_focus();
 }
 
 void Form1::reopen_board() {
@@ -643,13 +633,23 @@ void Form1::focus_address() {
 // Closing asks first while a list holds changes not saved, and stays open
 // on Cancel or a save not made.
 void Form1::on_closer_activate() {
-    if (!trade_wish_page.ready_to_close()) return;
+    if (!ready_to_close()) return;
     if (setup_.quit) setup_.quit();
 }
 
 bool Form1::on_delete_event(GdkEventAny* event) {
-    if (!trade_wish_page.ready_to_close()) return true;  // kept open
+    if (!ready_to_close()) return true;  // kept open
     return Gtk::Window::on_delete_event(event);
+}
+
+bool Form1::ready_to_close() {
+    if (!trade_wish_page.ready_to_close()) return false;
+    // Kept only when the user closes: a program ended from outside writes
+    // nothing. The board opens again for the same text at the next start.
+    board_memory_.closing(price_board_.get_visible() ? std::optional(price_board_.text()) : std::nullopt);
+    // What the watched prices window shows open at the close has been seen.
+    if (watch_window_) watch_window_->hide();
+    return true;
 }
 
 // A slot of this window: it is dropped with the window, never run after it.

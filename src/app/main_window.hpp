@@ -130,6 +130,11 @@ public:
     // Runs a command as its button, menu item or key does.
     void run(Command command);
 
+    // Before the window closes as the user closes it (File, Close, its close
+    // button, a logout): true where it may, having asked about changes not
+    // saved; the price board's state is then kept for the next start.
+    bool ready_to_close();
+
     // Handlers of the menu items, and Ctrl+L.
     void on_closer_activate() override;
     void on_helpp_activate() override;
@@ -158,7 +163,6 @@ private:
     void create_panes();
     void build_price_board();
     void board_shown(bool shown);
-    void keys_to_board();  // after a line is activated
     void reopen_board();   // where it was open at the last close, once the panes and the memory are there
     BrowserPane& place_pane(int k);
     bool on_pane_scroll(GdkEventScroll* event);

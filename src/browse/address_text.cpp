@@ -76,6 +76,24 @@ std::string host_of(std::string_view address, bool port) {
     return out;
 }
 
+bool on_blocked_port(std::string_view address) {
+    static constexpr std::array<int, 82> blocked = {
+        1,    7,    9,    11,   13,   15,   17,   19,   20,   21,   22,   23,   25,   37,   42,   43,   53,
+        69,   77,   79,   87,   95,   101,  102,  103,  104,  109,  110,  111,  113,  115,  117,  119,  123,
+        135,  137,  139,  143,  161,  179,  389,  427,  465,  512,  513,  514,  515,  526,  530,  531,  532,
+        540,  548,  554,  556,  563,  587,  601,  636,  989,  990,  993,  995,  1719, 1720, 1723, 2049, 3659,
+        4045, 4190, 5060, 5061, 6000, 6566, 6665, 6666, 6667, 6668, 6669, 6679, 6697, 10080};
+    const std::string host = host_of(address, true);
+    const auto colon = host.rfind(':');
+    if (colon == std::string::npos || colon + 1 == host.size() || host.size() - colon > 6) return false;
+    int port = 0;
+    for (std::size_t i = colon + 1; i < host.size(); ++i) {
+        if (host[i] < '0' || host[i] > '9') return false;
+        port = port * 10 + (host[i] - '0');
+    }
+    return std::binary_search(blocked.begin(), blocked.end(), port);
+}
+
 std::string scheme_of(std::string_view s) {
     const auto colon = s.find(':');
     if (colon == std::string_view::npos || colon == 0) return {};

@@ -24,4 +24,9 @@ std::string scheme_of(std::string_view s);
 // addresses and for IPv6 literals.
 std::string host_of(std::string_view address, bool port = false);
 
+// True for an http or https address on a port that browsers never connect to
+// (the web's list of bad ports: mail, news, X and the like, 1 to 10080): the
+// engine would show a blank page in its place.
+bool on_blocked_port(std::string_view address);
+
 }  // namespace orvanta

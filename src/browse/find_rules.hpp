@@ -49,7 +49,9 @@ public:
     void prices_requested();   // US or EU Prices: the shops' pages are about to change
 
     // The price board: "Compare prices" opens it for the bar's text (the
-    // shops' find with it, where it is not open) or closes it.
+    // shops' find with it, where it is not open) or closes it. It opens on
+    // a page with a pane only; on the others an open board keeps its lines
+    // but does not show.
     void toggle_board(int page);
     void close_board();
     // A line of the board: shop 0..3's tab, its match `first_match` (from 0,
@@ -79,6 +81,7 @@ private:
     int shop_of(const BrowserPane* pane) const;
     void open_board(int page);
     void open_board_if_started();
+    void tell_room();
 
     FindBarSurface& bar_;
     std::array<BrowserPane*, find_pane_count> panes_{};

@@ -4,8 +4,10 @@ namespace orvanta {
 
 std::string find_result_text(unsigned index, unsigned matches) {
     if (matches == 0) return "Not found";
-    if (matches > BrowserPane::find_count_limit)
-        return "More than " + std::to_string(BrowserPane::find_count_limit) + " matches";
+    if (matches > BrowserPane::find_count_limit) {
+        const std::string limit = std::to_string(BrowserPane::find_count_limit);
+        return index == 0 ? "More than " + limit + " matches" : std::to_string(index) + " of more than " + limit;
+    }
     if (index == 0) return matches == 1 ? "1 match" : std::to_string(matches) + " matches";
     return std::to_string(index) + " of " + std::to_string(matches);
 }
@@ -56,9 +58,14 @@ void PageFind::step(BrowserPane* pane, Step step) {
     if (!pane_) return open(pane);
     if (text_.empty() || finding_) return;        // nothing to step through yet
     if (matches_ == 0) return search_from_top();  // not found: look again
-    if (matches_ > BrowserPane::find_count_limit)
-        index_ = 0;  // not counted: where in the matches is not known
-    else if (index_ != 0 && step == Step::next)
+    if (matches_ > BrowserPane::find_count_limit) {
+        // Not all counted: the place is known from the top down, to the one
+        // match past the count that surely is there; a wrap goes where nobody knows.
+        if (index_ != 0 && step == Step::next)
+            index_ = index_ <= BrowserPane::find_count_limit ? index_ + 1 : 0;
+        else if (index_ != 0)
+            index_ = index_ - 1;
+    } else if (index_ != 0 && step == Step::next)
         index_ = index_ % matches_ + 1;
     else if (index_ != 0)
         index_ = index_ > 1 ? index_ - 1 : matches_;

@@ -22,7 +22,8 @@
 namespace orvanta {
 
 // "3 of 12", "12 matches" while the match shown is not known (index 0),
-// "1 match", "Not found", "More than 1000 matches" past the count limit.
+// "1 match", "Not found"; past the count limit "12 of more than 1000", or
+// "More than 1000 matches" where the place is not known.
 std::string find_result_text(unsigned index, unsigned matches);
 
 class PageFind {

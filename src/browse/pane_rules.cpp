@@ -111,10 +111,14 @@ PaneResult PaneRules::load_changed(LoadEvent event, std::string_view uri, double
             r.status = status_.started(uri);
             break;
         case LoadEvent::redirected:
+            form_sent_to_.clear();  // the answer's own page, fetched anew
             r.status = status_.redirected(uri);
             break;
         case LoadEvent::committed:
             process_starting_ = false;  // a page of its own
+            // The page a form was sent to (the engine names the new page only from its commit on).
+            form_answer_shown_ = !form_sent_to_.empty() && uri == form_sent_to_;
+            form_sent_to_.clear();
             awaiting_.reset();
             // A question the page before has not answered is not the new
             // page's: its process may be another one, and a page kept for
@@ -192,8 +196,14 @@ PaneResult PaneRules::pointer_over(std::string_view link) {
     return held_while_dialog(std::move(r));
 }
 
-PaneResult PaneRules::navigation_asked(std::string_view uri) {
+PaneResult PaneRules::navigation_asked(std::string_view uri, bool sends_form) {
     process_starting_ = false;  // the web process asks
+    form_sent_to_ = sends_form ? std::string(uri) : std::string();
+    if (on_blocked_port(uri)) {
+        PaneResult refused = blocked_port(uri);
+        refused.refuse_navigation = true;
+        return refused;
+    }
     PaneResult r;
     if (!on_example_name(uri)) return r;
     if (std::exchange(example_page_asked_, false)) return r;  // our own page, shown at that address
@@ -218,10 +228,18 @@ PaneResult PaneRules::new_window(std::string_view uri, bool user_gesture) {
 }
 
 std::optional<PaneResult> PaneRules::link_refused(std::string_view uri) {
+    if (on_blocked_port(uri)) return blocked_port(uri);
     // A local page (the help) may lead to a local file, as a click on it would.
     if (is_web_address(uri) || (is_local_file(uri) && is_local_file(status_.last_committed()))) return std::nullopt;
     PaneResult r;
     r.status = status_.refused(shown_address(uri), "The URL can\u2019t be shown");
+    return held_while_dialog(std::move(r));
+}
+
+PaneResult PaneRules::blocked_port(std::string_view uri) {
+    // Said before the engine would put a blank page, and its address, in place of the page shown.
+    PaneResult r;
+    r.status = status_.refused(shown_address(uri), "Not allowed to use restricted network port");
     return held_while_dialog(std::move(r));
 }
 
@@ -292,6 +310,20 @@ PaneResult PaneRules::download(DownloadEvent event, std::string_view what) {
 }
 
 PaneResult PaneRules::command(const PaneCommand& command, Time now, bool can_step) {
+    if (command.kind == PaneCommand::Kind::navigate && on_blocked_port(command.address))
+        return blocked_port(command.address);
+    // The engine would send the form again without a word, as a browser never does.
+    if (command.kind == PaneCommand::Kind::refresh && form_answer_shown_ && !status_.crashed() && !hung_) {
+        PaneResult r;
+        r.ask_send_form_again = true;
+        return r;
+    }
+    return run(command, now, can_step);
+}
+
+PaneResult PaneRules::resend_form(Time now) { return run({PaneCommand::Kind::refresh, {}}, now, true); }
+
+PaneResult PaneRules::run(const PaneCommand& command, Time now, bool can_step) {
     const auto before = guard_.before_command();
     PaneResult r;
     if (before.end_page || hung_) r = end_page(PageEnd::not_responding);
@@ -302,7 +334,15 @@ PaneResult PaneRules::command(const PaneCommand& command, Time now, bool can_ste
     return example_name_page_for_load(std::move(r));
 }
 
-PaneResult PaneRules::load_again(std::string_view address, PageThen page) {
+PaneResult PaneRules::load_again(std::string_view address, PageThen page, Time now) {
+    if (page == PageThen::end && awaiting_ && ping_sent_ && !process_starting_ && now - *ping_sent_ >= unanswered_for) {
+        // The page holds up our command: its hang, ended as a tick ends it.
+        const PaneCommand command = awaiting_->command;
+        PaneResult r = end_page(PageEnd::not_responding);
+        r.call = carry_out(command, now, true);
+        if (!status_.crashed()) r.stand_in = PaneResult::StandIn::none;
+        return example_name_page_for_load(std::move(r));
+    }
     PaneResult r;
     if (page != PageThen::kept) {
         // No stand-in page and no text: the load follows at once.

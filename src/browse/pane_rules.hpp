@@ -82,6 +82,8 @@ struct PaneResult {
     // Ask the web process something cheap, and call ping_answered() with this number when it answers.
     std::optional<unsigned> ping;
     std::optional<bool> hang_bar;  // show (true) or hide the "not responding" bar over the pane
+    // Ask "Send the form again?" before Refresh loads the answer to a form again.
+    bool ask_send_form_again = false;
 
     bool operator==(const PaneResult&) const = default;
 };
@@ -109,12 +111,14 @@ public:
     // The engine is about to navigate to `uri` (a link, a script, a redirect,
     // a reload, a history step): an address on a reserved example name gets
     // our page instead.
-    PaneResult navigation_asked(std::string_view uri);
+    // `sends_form`: the navigation sends a form's data (a POST).
+    PaneResult navigation_asked(std::string_view uri, bool sends_form = false);
     // The page asked for a new window (target=_blank, window.open).
     PaneResult new_window(std::string_view uri, bool user_gesture);
     // The page menu's Open Link, which the pane would load around the
     // engine's rule for a click: the refusal for an address no link may
-    // open, nothing when it is to be loaded as the user's command.
+    // open (or one on a port no browser connects to), nothing when it is to
+    // be loaded as the user's command, which refuses such a port too.
     std::optional<PaneResult> link_refused(std::string_view uri);
     // While its dialog shows, the loads' texts wait: the status bar has the
     // dialog's line (see DialogLine).
@@ -135,13 +139,18 @@ public:
     void web_process_up() { process_starting_ = false; }
     // The engine's pane loads `address` again of its own accord (a start
     // the engine lost, say), quietly. `page`: what becomes of the page
-    // shown, whose dialog closes unless it is kept.
+    // shown, whose dialog closes unless it is kept. A page ended while our
+    // command waits on it and it has left a question unanswered for
+    // `unanswered_for` is the page's hang, not a lost start: ended and said
+    // as a tick would end it (which of the two comes first is a matter of
+    // milliseconds).
     enum class PageThen {
         kept,
         end,   // its web process is ended first, so that the engine makes a new one
         gone,  // its web process has ended already
     };
-    PaneResult load_again(std::string_view address, PageThen page);
+    static constexpr auto unanswered_for = std::chrono::seconds(1);
+    PaneResult load_again(std::string_view address, PageThen page, Time now);
     // A download of this pane started: true when the user asked for it.
     bool download_started();
     // A moment after a result asked for it.
@@ -169,8 +178,11 @@ public:
     PaneResult wait_for_page(Time now);  // the bar's Wait
     PaneResult download(DownloadEvent event, std::string_view what);
 
-    // Commands of the user. `can_step`: the history has a page that way (back, forward).
+    // Commands of the user. `can_step`: the history has a page that way (back,
+    // forward). Refresh of a page that was the answer to a form asks first
+    // (ask_send_form_again); resend_form() is the user's Send.
     PaneResult command(const PaneCommand& command, Time now, bool can_step = true);
+    PaneResult resend_form(Time now);
     PaneResult download_link(std::string_view uri);
     // `error`: why the desktop could not hand the link on, "" when it did.
     PaneResult handed_to_default_browser(std::string_view uri, std::string_view error);
@@ -188,6 +200,7 @@ public:
 private:
     PaneResult end_page(PageEnd why);
     PaneResult held_while_dialog(PaneResult r) const;
+    PaneResult blocked_port(std::string_view uri);  // the refusal of a load there
     PaneResult::Call carry_out(const PaneCommand& command, Time now, bool can_step);
     PaneResult apply(const PageGuard::Verdict& verdict, Time now);
     // A load of an address on a reserved example name becomes our page.
@@ -217,6 +230,9 @@ private:
     std::optional<Awaiting> awaiting_;  // a load of ours the page has not yet let go to
     void page_gone(PaneResult& r);
     bool example_page_asked_ = false;  // the next navigation to an example name is our page's
+    PaneResult run(const PaneCommand& command, Time now, bool can_step);
+    std::string form_sent_to_;        // the navigation asked about last sends a form there
+    bool form_answer_shown_ = false;  // the page shown is the answer to a form
     bool unattended_ = false;
 };
 

@@ -82,7 +82,7 @@ std::optional<std::string> entry_from_page_text(std::string_view selected) {
         else if (ch.size == 0)
             entry += "\xEF\xBF\xBD";  // U+FFFD: a list holds only UTF-8
         else if (ch.c == 0)
-            entry += "\xE2\x90\x80";  // U+2400, as the list reader reads a NUL: an entry holds none
+            entry += nul_symbol;  // as the list reader reads a NUL: an entry holds none
         else
             entry.append(selected, ch.at, ch.size);
     }
@@ -119,9 +119,31 @@ PageTextAdd take_page_text(std::string_view selected, const std::vector<std::str
     return {PageTextAdd::Outcome::add, std::move(*entry)};
 }
 
+namespace {
+// The explicit marks of writing direction (ALM, LRM, RLM, the embeddings,
+// overrides and isolates): invisible, and in a line of the program's own
+// they would turn what follows the page's text round.
+bool is_direction_mark(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// `text` (UTF-8) without them.
+std::string without_direction_marks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = std::max<std::size_t>(utf8_sequence_length(text, i), 1);
+        if (n == 1 || !is_direction_mark(code_point(text, i, n))) out.append(text, i, n);
+        i += n;
+    }
+    return out;
+}
+}  // namespace
+
 std::optional<std::string> page_text_status(const PageTextAdd& result, std::string_view heading) {
     constexpr std::size_t shown_chars = 80;  // the rest of the line must still fit
-    const std::string quoted = "\u201C" + bounded_text(result.entry, shown_chars) + "\u201D";
+    const std::string quoted =
+        "\u201C" + bounded_text(without_direction_marks(result.entry), shown_chars) + "\u201D";
     switch (result.outcome) {
         case PageTextAdd::Outcome::add:
             return "Added " + quoted + " to " + std::string(heading);

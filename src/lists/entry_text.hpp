@@ -49,7 +49,9 @@ PageTextAdd take_page_text(std::string_view selected, const std::vector<std::str
 
 // The status bar's line after "Add to `heading`": "Added “Gold Ore” to My
 // Wish List", or "“Gold Ore” is already in My Wish List"; a long entry is
-// shortened there, with "…". Nothing for the outcomes a message box tells.
+// shortened there, with "…", and shown without its marks of writing
+// direction, which would turn the rest of the line round. Nothing for the
+// outcomes a message box tells.
 std::optional<std::string> page_text_status(const PageTextAdd& result, std::string_view heading);
 
 }  // namespace orvanta

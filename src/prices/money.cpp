@@ -1,6 +1,10 @@
 #include "prices/money.hpp"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "lists/list_file.hpp"
 
@@ -27,6 +31,97 @@ std::size_t space_before(std::string_view s, std::size_t end) {
         if (end >= n && space_at(s, end - n) == n) return n;
     return 0;
 }
+
+// Characters that change how the digits beside them read: another script's
+// digit ("1٠٠", "1００") or a combining mark (a strike-through) always, and
+// invisible format characters (a zero-width space, a direction mark, a
+// soft hyphen) where they stand between digits ("1\u200B000" shows as 1000).
+// A number glued to one is not the number it shows, so it is none.
+enum class Kind { plain, digit_like, invisible };
+Kind kind_of(UChar32 c) {
+    if (c < 0x80) return is_digit(static_cast<char>(c)) ? Kind::digit_like : Kind::plain;
+    switch (u_charType(c)) {
+        case U_DECIMAL_DIGIT_NUMBER:
+        case U_OTHER_NUMBER:
+        case U_NON_SPACING_MARK:
+        case U_ENCLOSING_MARK:
+        case U_COMBINING_SPACING_MARK:
+            return Kind::digit_like;
+        case U_FORMAT_CHAR:
+            return Kind::invisible;
+        default:
+            return Kind::plain;
+    }
+}
+// The character at `i`, or before `end`, moving past it; negative for a
+// byte that starts none. Texts here are far below 2 GB.
+UChar32 next_char(std::string_view s, std::size_t& i) {
+    auto at = static_cast<std::int32_t>(i);
+    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(s.size(), INT32_MAX));
+    UChar32 c = 0;
+    U8_NEXT(s.data(), at, length, c);
+    i = static_cast<std::size_t>(at);
+    return c;
+}
+UChar32 previous_char(std::string_view s, std::size_t& end) {
+    auto at = static_cast<std::int32_t>(end);
+    UChar32 c = 0;
+    U8_PREV(s.data(), 0, at, c);
+    end = static_cast<std::size_t>(at);
+    return c;
+}
+// After a number that ends at `i`.
+bool misleads_at(std::string_view s, std::size_t i) {
+    if (i >= s.size() || s.size() > INT32_MAX) return false;
+    UChar32 c = next_char(s, i);
+    if (c < 0) return false;
+    if (kind_of(c) == Kind::digit_like) return c >= 0x80;
+    if (kind_of(c) != Kind::invisible) return false;
+    while (i < s.size() && (c = next_char(s, i)) >= 0 && kind_of(c) == Kind::invisible) {}
+    if (c < 0) return false;
+    if (kind_of(c) == Kind::digit_like) return true;
+    return (c == ',' || c == '.') && i < s.size() && is_digit(s[i]);
+}
+// Before a number that begins at `end`.
+bool misleads_before(std::string_view s, std::size_t end) {
+    if (end == 0 || end > s.size() || s.size() > INT32_MAX) return false;
+    UChar32 c = previous_char(s, end);
+    if (c < 0) return false;
+    if (kind_of(c) == Kind::digit_like) return c >= 0x80;
+    // The decimals of a number that was none ("12\u2060.00"): none either.
+    if ((c == '.' || c == ',') && end > 0) {
+        std::size_t before = end;
+        const UChar32 d = previous_char(s, before);
+        return d >= 0 && kind_of(d) != Kind::plain;
+    }
+    if (kind_of(c) != Kind::invisible) return false;
+    while (end > 0 && (c = previous_char(s, end)) >= 0 && kind_of(c) == Kind::invisible) {}
+    if (c < 0) return false;
+    if (kind_of(c) == Kind::digit_like) return true;
+    return (c == ',' || c == '.') && end > 0 && is_digit(s[end - 1]);
+}
+
+// Bytes of a minus sign ending at `end` that stands alone before a number
+// or its sign ("-5 €", "-$5", "price: −5 €"), not one joining two words
+// ("1000g-$11.99"); 0 for none.
+std::size_t minus_before(std::string_view s, std::size_t end) {
+    std::size_t n = 0;
+    if (end >= 1 && s[end - 1] == '-')
+        n = 1;
+    else if (end >= 3 && s.substr(end - 3, 3) == "\u2212")
+        n = 3;
+    if (n == 0) return 0;
+    const std::size_t at = end - n;
+    return at == 0 || !is_word(s[at - 1]) ? n : 0;
+}
+
+// Bidirectional overrides (U+202D, U+202E) draw the characters after them
+// in another order than the text holds ("\u202E00.21$" shows as "$12.00"),
+// until U+202C or the end of the line.
+bool overrides_at(std::string_view s, std::size_t i) {
+    return s.substr(i, 3) == "\u202D" || s.substr(i, 3) == "\u202E";
+}
+bool override_ends_at(std::string_view s, std::size_t i) { return s[i] == '\n' || s.substr(i, 3) == "\u202C"; }
 
 // A number as written: groups of digits and what stood between them.
 struct Number {
@@ -225,7 +320,12 @@ Found scan(std::string_view s) {
     Found found;
     std::size_t taken = 0;  // bytes before this belong to a price or amount already read
     std::size_t i = 0;
+    bool overridden = false;  // the text here is drawn in another order
     while (i < s.size()) {
+        if (overrides_at(s, i))
+            overridden = true;
+        else if (override_ends_at(s, i))
+            overridden = false;
         if (!is_digit(s[i]) || (i > 0 && is_digit(s[i - 1]))) {
             ++i;
             continue;
@@ -233,6 +333,11 @@ Found scan(std::string_view s) {
         const Number n = scan_number(s, i);
         i = std::max(n.end, i + 1);
         if (!n.valid) continue;  // its digits are no part of anything else either
+        // "1\u200B000" shows as 1000, "1,\u200B000" as 1,000: neither is 1.
+        const bool mark_after = n.end < s.size() && (s[n.end] == ',' || s[n.end] == '.');
+        if (overridden || misleads_before(s, n.begin) || misleads_at(s, n.end) ||
+            (mark_after && misleads_at(s, n.end + 1)))
+            continue;
 
         // The sign before: right before the digits, or one space before them.
         bool foreign = false;
@@ -257,6 +362,9 @@ Found scan(std::string_view s) {
         const auto try_after = [&](std::size_t gap) {
             const auto sign = sign_starting_at(s, n.end + gap);
             if (!sign) return false;
+            // "5 $11.00": the sign is the next number's.
+            if (gap > 0 && n.end + gap + sign->length < s.size() && is_digit(s[n.end + gap + sign->length]))
+                return false;
             if (before && (sign->currency != before->currency || !is_code(s, n.end + gap))) return false;
             after = sign;
             sign_end = n.end + gap + sign->length;
@@ -268,7 +376,8 @@ Found scan(std::string_view s) {
         const bool glued_after = !after && n.end < s.size() && is_letter(s[n.end]);
 
         if (before || after) {
-            if (glued_after) continue;  // "$5k", "€3x"
+            if (glued_after || glued_before) continue;  // "$5k", "€3x", "1e9 €"
+            if (minus_before(s, sign_begin)) continue;  // "-5 €", "-$5": no price to pay
             const auto whole = whole_value(n, max_minor_units / 100);
             if (!whole) continue;
             std::int64_t cents = 0;
@@ -288,7 +397,7 @@ Found scan(std::string_view s) {
             i = std::max(i, sign_end);
             continue;
         }
-        if (glued_before) continue;  // "x10k", "ID1000g"
+        if (glued_before || minus_before(s, n.begin)) continue;  // "x10k", "ID1000g", "-5k"
         if (const auto unit = gold_unit(s, n.end)) {
             if (const auto gold = gold_value(n, unit->second)) {
                 found.golds.push_back({n.begin, unit->first, *gold});
@@ -321,19 +430,25 @@ std::vector<PriceInText> find_prices(std::string_view text) { return scan(text).
 
 std::vector<GoldInText> find_gold(std::string_view text) { return scan(text).golds; }
 
-std::optional<std::int64_t> gold_beside(const std::vector<PriceInText>& prices, const std::vector<GoldInText>& golds,
-                                        std::size_t index) {
+std::optional<std::size_t> amount_beside(const std::vector<PriceInText>& prices, const std::vector<GoldInText>& golds,
+                                         std::size_t index) {
     if (index >= prices.size() || golds.empty()) return std::nullopt;
     const std::size_t at = prices[index].begin;
     const bool gold_first = golds.front().begin < prices.front().begin;
     if (gold_first) {
-        std::optional<std::int64_t> last;
-        for (const GoldInText& g : golds)
-            if (g.end <= at) last = g.gold;
+        std::optional<std::size_t> last;
+        for (std::size_t g = 0; g < golds.size(); ++g)
+            if (golds[g].end <= at) last = g;
         return last;
     }
-    for (const GoldInText& g : golds)
-        if (g.begin >= prices[index].end) return g.gold;
+    for (std::size_t g = 0; g < golds.size(); ++g)
+        if (golds[g].begin >= prices[index].end) return g;
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> gold_beside(const std::vector<PriceInText>& prices, const std::vector<GoldInText>& golds,
+                                        std::size_t index) {
+    if (const auto g = amount_beside(prices, golds, index)) return golds[*g].gold;
     return std::nullopt;
 }
 

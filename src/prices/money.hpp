@@ -60,7 +60,10 @@ struct GoldInText {
 // decimal mark with one or two digits after it, and ",", ".", a space or a
 // thin space between groups of three digits. A number without a currency is
 // none; so is a "$" glued to a word ("C$ 5", "A$5"), a number glued to
-// letters ("$5k", "$5x") and one written ambiguously ("1,23,456").
+// letters ("$5k", "$5x", "1e9 €"), one written ambiguously ("1,23,456"), a negative
+// one ("-5 €", "-$5"), and one that does not read as its digits: glued to
+// another script's digit, an invisible or combining character ("$1\u200B000",
+// "$1٠٠"), or drawn in another order by a bidirectional override.
 std::vector<PriceInText> find_prices(std::string_view text);
 
 // Every amount of gold in `text`, in text order: a whole number followed by
@@ -77,6 +80,9 @@ std::vector<GoldInText> find_gold(std::string_view text);
 // on that side.
 std::optional<std::int64_t> gold_beside(const std::vector<PriceInText>& prices, const std::vector<GoldInText>& golds,
                                         std::size_t index);
+// The same, as the index of that amount in `golds`.
+std::optional<std::size_t> amount_beside(const std::vector<PriceInText>& prices, const std::vector<GoldInText>& golds,
+                                         std::size_t index);
 
 // The one amount a text names, where all its amounts are the same one.
 std::optional<std::int64_t> only_gold(const std::vector<GoldInText>& golds);

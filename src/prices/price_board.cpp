@@ -1,5 +1,7 @@
 #include "prices/price_board.hpp"
 
+#include <glibmm/main.h>
+#include <gtkmm/cellrenderertext.h>
 #include <gtkmm/clipboard.h>
 
 #include <ctime>
@@ -45,7 +47,9 @@ PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
     set_labelled_by(wanted_label_, {&wanted_});
     set_accessible_name(wanted_, "Amount wanted");
     freshness_.set_xalign(0);
-    freshness_.set_ellipsize(Pango::ELLIPSIZE_END);
+    // Every shop's time shows: beside the buttons it takes a second line where it needs one.
+    freshness_.set_line_wrap(true);
+    freshness_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     freshness_.get_style_context()->add_class("board-freshness");
     read_again_.get_style_context()->add_class("compact");
     read_again_.set_focus_on_click(false);
@@ -70,6 +74,9 @@ PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
     line_menu_.append(watch_item_);
     line_menu_.show_all();
     line_menu_.attach_to_widget(view_);
+    for (Gtk::Widget* w :
+         std::initializer_list<Gtk::Widget*>{&wanted_label_, &wanted_, &read_again_, &watch_, &watched_prices_})
+        w->set_valign(Gtk::ALIGN_CENTER);  // as high as their text, where the line above takes two
     pack_start(top_, Gtk::PACK_SHRINK);
 
     view_.set_model(store_);
@@ -77,18 +84,63 @@ PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
         view_.append_column(board_headings[c], columns_.text[c]);
         Gtk::TreeViewColumn* column = view_.get_column(static_cast<int>(c));
         column->set_resizable(true);
-        if (c == 1) column->set_expand(true);  // the row's text takes the room left
+        if (c == 1) {
+            // The row's text takes the room the others leave, and is cut
+            // short with "…" where it has not enough: a long row never
+            // pushes the prices and "Best" out of sight.
+            int width = 0, height = 0;
+            view_.create_pango_layout(std::string(30, 'x'))->get_pixel_size(width, height);
+            column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+            column->set_fixed_width(width);
+            column->set_expand(true);
+            if (auto* text = dynamic_cast<Gtk::CellRendererText*>(column->get_first_cell()))
+                text->property_ellipsize() = Pango::ELLIPSIZE_END;
+        }
     }
     set_accessible_name(view_, "Prices");
     view_.set_enable_search(false);  // typed letters go nowhere unasked
     view_.signal_row_activated().connect([this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
         const auto it = store_->get_iter(path);
-        if (!it || !on_line_activated) return;
+        if (!it) return;
         const int index = (*it)[columns_.line];
         if (index < 0 || index >= static_cast<int>(state_.lines().size())) return;
         const BoardLine& line = state_.lines()[index];
-        if (line.row >= 0) on_line_activated(line.shop, line.first_match);
+        if (line.row < 0) return;
+        // A double click activates on its second press. The line's tab
+        // comes to the front, and the board moves onto it, once the button
+        // is let go: moved before, it would leave the release to whatever
+        // lies under the pointer until the board is placed there again, and
+        // a web page takes the keys on a release.
+        if (GdkEvent* event = gtk_get_current_event()) {
+            const bool press = event->type == GDK_BUTTON_PRESS || event->type == GDK_2BUTTON_PRESS;
+            gdk_event_free(event);
+            if (press) {
+                activated_on_press_ = {line.shop, line.first_match};
+                return;
+            }
+        }
+        line_activated(line.shop, line.first_match);
     });
+    const auto released = [this] {
+        if (!activated_on_press_) return;
+        const auto [shop, first_match] = *activated_on_press_;
+        activated_on_press_.reset();
+        // After the view's own handling of the release, which still works on the board where it is.
+        Glib::signal_idle().connect_once(
+            sigc::bind(sigc::mem_fun(*this, &PriceBoard::line_activated), shop, first_match));
+    };
+    view_.signal_button_release_event().connect(
+        [released](GdkEventButton*) {
+            released();
+            return false;
+        },
+        false);
+    view_.signal_grab_broken_event().connect(
+        [released](GdkEventGrabBroken*) {
+            released();
+            return false;
+        },
+        false);
     view_.signal_button_press_event().connect(sigc::mem_fun(*this, &PriceBoard::line_pressed), false);
     // The menu key and Shift+F10 offer the same for the line selected.
     view_.signal_popup_menu().connect([this] {
@@ -216,6 +268,10 @@ bool PriceBoard::line_pressed(GdkEventButton* event) {
     watch_item_.set_sensitive(selected_price() != nullptr);
     line_menu_.popup_at_pointer(reinterpret_cast<GdkEvent*>(event));
     return true;
+}
+
+void PriceBoard::line_activated(int shop, unsigned first_match) {
+    if (on_line_activated) on_line_activated(shop, first_match);
 }
 
 std::string PriceBoard::copy_text() const { return board_copy_text(state_.lines()); }

@@ -16,6 +16,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "browse/board_surface.hpp"
@@ -72,6 +74,7 @@ private:
     void refill();
     std::string price_shown(const BoardLine& line) const;
     void wanted_changed();
+    void line_activated(int shop, unsigned first_match);
     void watch_selected();
     bool line_pressed(GdkEventButton* event);
 
@@ -82,6 +85,7 @@ private:
     };
     BoardState state_;
     std::string text_;
+    std::optional<std::pair<int, unsigned>> activated_on_press_;  // shop and match, shown once the button is up
     Columns columns_;
     Glib::RefPtr<Gtk::ListStore> store_;
     Gtk::Box top_{Gtk::ORIENTATION_HORIZONTAL, 6};

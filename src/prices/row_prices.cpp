@@ -16,13 +16,25 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     }
 }
 
-// Bytes of the blank at `i` (space, tab, line end, no-break or thin space), 0 for none.
+// Bytes of the blank at `i` (space, tab, line end, no-break or thin space),
+// 0 for none. Control characters count as blanks too: a page's text may
+// hold them, and neither the board nor a spreadsheet shows them.
 std::size_t blank_at(std::string_view s, std::size_t i) {
-    const char c = s[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') return 1;
-    if (s.substr(i, 2) == "\u00A0") return 2;
-    if (s.substr(i, 3) == "\u2009" || s.substr(i, 3) == "\u202F") return 3;
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c <= 0x20 || c == 0x7F) return 1;
+    if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(s[i + 1]) <= 0xA0)
+        return 2;  // U+0080 to U+009F, and the no-break space
+    const std::string_view three = s.substr(i, 3);
+    if (three == "\u2009" || three == "\u202F" || three == "\u2028" || three == "\u2029") return 3;
     return 0;
+}
+
+// Bytes of an invisible character that joins nothing at `i` (a zero-width
+// space, a word joiner where the page hid text, a byte order mark), 0 for none.
+std::size_t invisible_at(std::string_view s, std::size_t i) {
+    const std::string_view three = s.substr(i, 3);
+    return three == "\u200B" || three == "\u2060" || three == "\uFEFF" ? 3 : 0;
 }
 
 std::string collapsed(std::string_view s) {
@@ -30,6 +42,10 @@ std::string collapsed(std::string_view s) {
     out.reserve(s.size());
     bool blank = false;
     for (std::size_t i = 0; i < s.size();) {
+        if (const std::size_t n = invisible_at(s, i)) {
+            i += n;
+            continue;
+        }
         if (const std::size_t n = blank_at(s, i)) {
             blank = true;
             i += n;
@@ -80,33 +96,147 @@ std::string tidied(std::string_view piece) {
     return has_word ? rest : std::string();
 }
 
-// What is left of a line once its prices are taken out: "10,000 gold for
-// $113.34" is "10,000 gold for", "1000g — $11.99, 5000g — $55.00" is
-// "1000g · 5000g".
-std::string without_prices(std::string_view line, const std::vector<PriceInText>& prices) {
+// Words that only join an amount and its price: "10,000 gold for $113.34",
+// "from $11.99", "$12 per 1,000 g".
+bool joining_word(std::string_view word) {
+    static constexpr std::string_view words[] = {"for", "at", "per", "only", "just", "from", "each"};
+    for (const std::string_view w : words) {
+        if (w.size() != word.size()) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < w.size() && same; ++k) same = (word[k] | 0x20) == w[k];
+        if (same) return true;
+    }
+    return false;
+}
+
+// `piece` without the joining words at the ends that touch a price or its amount.
+std::string without_joining_words(std::string piece, bool at_start, bool at_end) {
+    for (bool again = true; again;) {
+        again = false;
+        if (at_end) {
+            const std::size_t space = piece.rfind(' ');
+            const std::size_t from = space == std::string::npos ? 0 : space + 1;
+            if (joining_word(std::string_view(piece).substr(from))) {
+                piece = tidied(piece.substr(0, from));
+                again = true;
+            }
+        }
+        if (at_start) {
+            const std::size_t space = piece.find(' ');
+            if (joining_word(std::string_view(piece).substr(0, space))) {
+                piece = space == std::string::npos ? std::string() : tidied(piece.substr(space));
+                again = true;
+            }
+        }
+    }
+    return piece;
+}
+
+// A byte range of a text that the row's text leaves out.
+struct Cut {
+    std::size_t begin, end;
+    bool operator<(const Cut& other) const { return begin < other.begin; }
+};
+
+// What is left of a line or cell once its prices and the amounts they buy
+// are taken out: "Amberwatch Horde: 10,000 gold for $113.34" is "Amberwatch
+// Horde", "Amberwatch: 1000g — $11.99, 5000g — $55.00" is "Amberwatch"; what
+// else stands between them stays, a dot between ("1,000 g: was $12.99, now
+// $11.99" is "was · now").
+std::string without_cuts(std::string_view line, std::vector<Cut> cuts) {
+    std::sort(cuts.begin(), cuts.end());
     std::vector<std::string> pieces;
     std::size_t from = 0;
-    for (const PriceInText& p : prices) {
-        pieces.push_back(tidied(line.substr(from, p.begin - from)));
-        from = p.end;
+    // Joining words go at the end that touches a price or amount after
+    // them, and at the start too between two.
+    const auto add = [&](std::size_t to, bool before_cut) {
+        if (to > from)
+            pieces.push_back(
+                without_joining_words(tidied(line.substr(from, to - from)), from > 0 && before_cut, before_cut));
+    };
+    for (const Cut& c : cuts) {
+        if (c.begin < from) {  // inside the one before
+            from = std::max(from, c.end);
+            continue;
+        }
+        add(c.begin, true);
+        from = c.end;
     }
-    pieces.push_back(tidied(line.substr(from)));
+    add(line.size(), false);
     return joined(pieces);
 }
 
 // A text's prices and amounts, read once.
 struct TextTokens {
     explicit TextTokens(std::string_view text) : prices(find_prices(text)), golds(find_gold(text)) {}
-    // The gold price number `index` buys by this text alone.
-    std::optional<std::int64_t> gold_for(std::size_t index) const {
-        if (auto gold = gold_beside(prices, golds, index)) return gold;
-        return only_gold(golds);
+    // The gold price number `index` buys by this text alone, and which of
+    // the text's amounts say so.
+    std::optional<std::int64_t> gold_for(std::size_t index, std::vector<std::size_t>& amounts) const {
+        if (const auto g = amount_beside(prices, golds, index)) {
+            amounts.push_back(*g);
+            return golds[*g].gold;
+        }
+        const auto only = only_gold(golds);
+        if (only)
+            for (std::size_t g = 0; g < golds.size(); ++g) amounts.push_back(g);
+        return only;
     }
     std::vector<PriceInText> prices;
     std::vector<GoldInText> golds;
 };
 
 RowPrice row_price(const PriceInText& p, std::optional<std::int64_t> gold) { return {p.written, p.money, gold}; }
+
+// One row read from its parts (a table row's cells, another row's lines),
+// each with the heading over it: every price of each part with the gold it
+// buys, and the text of the parts without the prices and their amounts.
+RowReading read_parts(const std::vector<std::string_view>& parts, const std::vector<std::string_view>& headings) {
+    RowReading reading;
+    std::string all;
+    std::vector<std::size_t> offsets;  // of each part in `all`
+    for (const std::string_view part : parts) {
+        if (!offsets.empty()) all += '\n';
+        offsets.push_back(all.size());
+        all += part;
+    }
+    const TextTokens whole(all);
+    std::vector<std::vector<Cut>> cuts(parts.size());
+    // An amount of the whole row, cut from the part it stands in.
+    const auto cut_whole = [&](std::size_t g) {
+        const GoldInText& gold = whole.golds[g];
+        const std::size_t p = static_cast<std::size_t>(std::upper_bound(offsets.begin(), offsets.end(), gold.begin) -
+                                                       offsets.begin() - 1);
+        cuts[p].push_back({gold.begin - offsets[p], gold.end - offsets[p]});
+    };
+    std::size_t index = 0;  // of the price in the whole row
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const TextTokens own(parts[p]);
+        const bool fits = whole.prices.size() >= index + own.prices.size();
+        std::optional<std::int64_t> heading_gold;
+        if (!own.prices.empty() && !headings[p].empty()) heading_gold = only_gold(find_gold(headings[p]));
+        for (std::size_t k = 0; k < own.prices.size(); ++k, ++index) {
+            std::vector<std::size_t> amounts;
+            std::optional<std::int64_t> gold = own.gold_for(k, amounts);
+            for (const std::size_t g : amounts) cuts[p].push_back({own.golds[g].begin, own.golds[g].end});
+            if (!gold) gold = heading_gold;
+            if (!gold && fits) {
+                amounts.clear();
+                gold = whole.gold_for(index, amounts);
+                for (const std::size_t g : amounts) cut_whole(g);
+            }
+            cuts[p].push_back({own.prices[k].begin, own.prices[k].end});
+            reading.prices.push_back(row_price(own.prices[k], gold));
+        }
+    }
+    std::vector<std::string> texts;
+    for (std::size_t p = 0; p < parts.size(); ++p) texts.push_back(without_cuts(parts[p], cuts[p]));
+    std::string text = joined(texts);
+    // A spreadsheet takes a cell that begins so as a formula.
+    while (!text.empty() && (text[0] == '+' || text[0] == '@' || text[0] == '=' || text[0] == '-'))
+        text = tidied(text.substr(1));
+    reading.text = shortened(text);
+    return reading;
+}
 
 }  // namespace
 
@@ -127,45 +257,17 @@ std::string shortened(std::string_view text, std::size_t characters) {
 }
 
 RowReading read_row(const PageRow& row) {
-    RowReading reading;
-    std::vector<std::string> parts;
+    std::vector<std::string_view> parts, headings;
     if (row.kind == PageRow::Kind::table_row && !row.cells.empty()) {
-        std::string all;
         for (const PageCell& cell : row.cells) {
-            if (!all.empty()) all += '\n';
-            all += cell.text;
-        }
-        const TextTokens whole(all);
-        std::size_t index = 0;  // of the price in the whole row
-        for (const PageCell& cell : row.cells) {
-            const TextTokens own(cell.text);
-            const bool fits = whole.prices.size() >= index + own.prices.size();
-            std::optional<std::int64_t> heading_gold;
-            if (!own.prices.empty()) heading_gold = only_gold(find_gold(cell.heading));
-            for (std::size_t k = 0; k < own.prices.size(); ++k, ++index) {
-                std::optional<std::int64_t> gold = own.gold_for(k);
-                if (!gold) gold = heading_gold;
-                if (!gold && fits) gold = whole.gold_for(index);
-                reading.prices.push_back(row_price(own.prices[k], gold));
-            }
-            parts.push_back(without_prices(cell.text, own.prices));
+            parts.push_back(cell.text);
+            headings.push_back(cell.heading);
         }
     } else {
-        const TextTokens whole(row.text);
-        std::size_t index = 0;
-        for (const std::string_view line : lines_of(row.text)) {
-            const TextTokens own(line);
-            const bool fits = whole.prices.size() >= index + own.prices.size();
-            for (std::size_t k = 0; k < own.prices.size(); ++k, ++index) {
-                std::optional<std::int64_t> gold = own.gold_for(k);
-                if (!gold && fits) gold = whole.gold_for(index);
-                reading.prices.push_back(row_price(own.prices[k], gold));
-            }
-            parts.push_back(without_prices(line, own.prices));
-        }
+        parts = lines_of(row.text);
+        headings.assign(parts.size(), std::string_view());
     }
-    reading.text = shortened(joined(parts));
-    return reading;
+    return read_parts(parts, headings);
 }
 
 }  // namespace orvanta

@@ -132,11 +132,9 @@ WatchWindow::WatchWindow(PriceWatch& watch, std::function<void(int, const std::s
     fill();
 }
 
-// Open until the program ends, it has been seen.
-WatchWindow::~WatchWindow() {
-    if (get_visible()) hide();
-    changed_.disconnect();
-}
+// Taken down with the program: what it showed is not marked seen here. A
+// program ended from outside writes nothing; a close hides the window first.
+WatchWindow::~WatchWindow() { changed_.disconnect(); }
 
 std::uint64_t WatchWindow::selected() const {
     const auto it = const_cast<Gtk::TreeView&>(list_).get_selection()->get_selected();

@@ -263,8 +263,10 @@ struct WebKitPane::Signals {
         auto& self = pane(data);
         if (webkit_navigation_action_is_user_gesture(action)) self.rules_.user_gesture();
         WebKitURIRequest* req = webkit_navigation_action_get_request(action);
+        const char* method = req ? webkit_uri_request_get_http_method(req) : nullptr;
         const PaneResult r =
-            self.rules_.navigation_asked(text_or_empty(req ? webkit_uri_request_get_uri(req) : nullptr));
+            self.rules_.navigation_asked(text_or_empty(req ? webkit_uri_request_get_uri(req) : nullptr),
+                                         method && g_ascii_strcasecmp(method, "POST") == 0);
         if (!r.refuse_navigation) return FALSE;
         webkit_policy_decision_ignore(decision);
         self.carry_out(r);
@@ -346,11 +348,11 @@ struct WebKitPane::Signals {
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto& self = pane(data);
         // Whoever ended it, the next process has to come up before the watch counts again.
-        const auto again = self.start_watch_.web_process_ended();
+        const auto again = self.start_watch_.web_process_ended(now());
         if (self.ending_web_process_) return;  // our own doing: the rules said so already
         // A load that never started still shows the page before it (at start, none):
         // it is loaded again in a new process instead of a page saying what happened.
-        if (again) return self.carry_out(self.rules_.load_again(*again, PaneRules::PageThen::gone), Watch::own_load);
+        if (again) return self.carry_out(self.rules_.load_again(*again, PaneRules::PageThen::gone, now()), Watch::own_load);
         self.carry_out(self.rules_.web_process_ended());
     }
 };
@@ -446,6 +448,7 @@ void WebKitPane::stop() { run_command({PaneCommand::Kind::stop, {}}); }
 void WebKitPane::refresh() { run_command({PaneCommand::Kind::refresh, {}}); }
 
 void WebKitPane::run_command(const PaneCommand& command, bool can_step) {
+    if (command.kind != PaneCommand::Kind::stop) let_page_go();
     carry_out(rules_.command(command, now(), can_step));
     watch();
 }
@@ -456,6 +459,42 @@ void WebKitPane::tick() {
 }
 
 // Ticks at the pace the pane's place asks for: on screen or behind its tab.
+// A command leaves the page shown: its own pagehide and unload handlers,
+// which run as the next page commits, would hold that page up for as long as
+// they loop, and after ending them the next page's request would go out a
+// second time. A listener of ours, first at the target and in a script world
+// the page cannot see, keeps them from running.
+void WebKitPane::let_page_go() {
+    static constexpr const char* script =
+        "for (const type of ['pagehide', 'unload']) addEventListener(type, e => e.stopImmediatePropagation(), true)";
+    webkit_web_view_evaluate_javascript(view_, script, -1, "orvanta-leave", nullptr, nullptr, nullptr, nullptr);
+}
+
+// Asked without holding the window: the pane's events go on meanwhile.
+void WebKitPane::ask_send_form_again() {
+    if (!resend_question_) {
+        resend_question_ = std::make_unique<Gtk::MessageDialog>("Send the form again?", false, Gtk::MESSAGE_QUESTION,
+                                                                Gtk::BUTTONS_NONE, true);
+        resend_question_->set_title("Orvanta - (WOW)");
+        resend_question_->set_secondary_text(
+            "This page is the answer to a form. Loading it again sends the form again, and what it did there, such "
+            "as an order, may be done twice.");
+        resend_question_->add_button("Cancel", Gtk::RESPONSE_CANCEL);
+        resend_question_->add_button("Send", Gtk::RESPONSE_ACCEPT);
+        resend_question_->set_default_response(Gtk::RESPONSE_CANCEL);
+        resend_question_->signal_response().connect([this](int response) {
+            resend_question_->hide();
+            if (response == Gtk::RESPONSE_ACCEPT) {
+                carry_out(rules_.resend_form(now()));
+                watch();
+            }
+        });
+    }
+    if (auto* top = dynamic_cast<Gtk::Window*>(frame_->get_toplevel()); top && top->get_is_toplevel())
+        resend_question_->set_transient_for(*top);
+    resend_question_->present();
+}
+
 void WebKitPane::watch() {
     const auto every = std::chrono::duration_cast<std::chrono::milliseconds>(
                            frame_->get_mapped() ? PaneRules::tick_every : PaneRules::background_tick_every)
@@ -514,6 +553,30 @@ void WebKitPane::ping_web_process(std::function<void(bool up)> answered) {
         new std::function<void(bool)>(std::move(answered)));
 }
 
+// The start watch's question, asked right after a load: the web process
+// takes it after the load, so its answer comes after the load's first sign,
+// or says that the load was lost. A process that does not answer is busy
+// with the page shown, which holds the load up: no lost start. As the
+// process is ended, the engine answers what it was asked, with no error:
+// the watch counts only the question asked after the last load.
+void WebKitPane::ask_after_load() {
+    struct Question {
+        WebKitPane* pane;
+        unsigned number;
+    };
+    webkit_web_view_can_execute_editing_command(
+        view_, WEBKIT_EDITING_COMMAND_COPY, pings_,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Question> q(static_cast<Question*>(data));
+            GError* error = nullptr;
+            webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            const bool ran = error == nullptr;  // else cut off, perhaps with the pane
+            g_clear_error(&error);
+            if (ran && q->pane->start_watch_.answered(q->number)) q->pane->web_process_up();
+        },
+        new Question{this, start_watch_.question_after_load()});
+}
+
 void WebKitPane::carry_out(const PaneResult& r, Watch watch) {
     if (watch == Watch::afresh) follow_load(r);
     if (r.close_dialog) dialog_.close(*r.close_dialog);
@@ -535,6 +598,7 @@ void WebKitPane::carry_out(const PaneResult& r, Watch watch) {
             break;
         case Call::load:
             webkit_web_view_load_uri(view_, r.call.address.c_str());
+            ask_after_load();
             break;
         case Call::back:
             webkit_web_view_go_back(view_);
@@ -565,6 +629,7 @@ void WebKitPane::carry_out(const PaneResult& r, Watch watch) {
         else
             static_cast<Gtk::Container&>(*frame_).remove(hang_bar_);
     }
+    if (r.ask_send_form_again) ask_send_form_again();
     if (r.settle_soon && settle_source_ == 0) {
         // The engine starts a download within a few milliseconds of ending its load.
         settle_source_ = g_timeout_add(
@@ -626,7 +691,8 @@ void WebKitPane::schedule_start_watch() {
             if (const auto again = pane->start_watch_.due(now()))
                 pane->carry_out(
                     pane->rules_.load_again(
-                        again->address, again->end_web_process ? PaneRules::PageThen::end : PaneRules::PageThen::kept),
+                        again->address, again->end_web_process ? PaneRules::PageThen::end : PaneRules::PageThen::kept,
+                        now()),
                     Watch::own_load);
             else
                 pane->schedule_start_watch();  // a later load's wait

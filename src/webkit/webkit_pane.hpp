@@ -7,6 +7,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
+#include <gtkmm/messagedialog.h>
 
 #include <array>
 #include <functional>
@@ -71,6 +72,7 @@ public:
     void find_next() override;
     void find_previous() override;
     void find_finish() override;
+    void show_match_within_top(double fraction) override;
     // Reading a page's rows: webkit_rows.cpp.
     void read_rows(std::string_view text, std::function<void(RowsRead rows)> done) override;
     double zoom_level() const override;
@@ -89,6 +91,10 @@ public:
     bool hang_bar_shown() const { return hang_bar_.get_parent() != nullptr; }
     Gtk::Button& stop_page_button() { return stop_page_; }
     Gtk::Button& wait_button() { return wait_; }
+    // The question Refresh of a form's answer asks, while it is open.
+    Gtk::MessageDialog* send_form_question() {
+        return resend_question_ && resend_question_->get_visible() ? resend_question_.get() : nullptr;
+    }
 
 private:
     struct Signals;
@@ -100,6 +106,8 @@ private:
     // The view's web process answered or acted: it has come up (see PaneRules::web_process_up).
     void web_process_up();
     void run_command(const PaneCommand& command, bool can_step = true);
+    void let_page_go();
+    void ask_send_form_again();
     void show_stand_in_page(const char* html);
     void show_script_dialog(WebKitScriptDialog* dialog, DialogKind kind);
     void answer_script_dialog(bool confirmed, const std::string& text);
@@ -108,6 +116,7 @@ private:
     void watch();  // ticks run at the pace of the pane's place
     void tick();
     void ask_web_process(unsigned ping);
+    void ask_after_load();
 
     PaneDesktop desktop_;
     WebKitWebView* view_ = nullptr;
@@ -121,6 +130,7 @@ private:
     LostStartWatch start_watch_;
     LoadStatus::State reported_state_;  // what on_load_state last said
     std::unique_ptr<PaneDownloads> downloads_;
+    std::unique_ptr<Gtk::MessageDialog> resend_question_;  // "Send the form again?", made when first asked
     PageMenuActions menu_actions_;
     PageRowReads row_reads_;                       // cut off with the pane
     WebKitScriptDialog* script_dialog_ = nullptr;  // the page's dialog being shown

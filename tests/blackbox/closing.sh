@@ -7,7 +7,8 @@
 # open still ends the program and writes nothing. A logout asks the same
 # through the desktop's session manager (a stand-in on this script's own
 # session bus), which the program tells while its lists hold changes; the
-# session's end itself ends it without asking.
+# session's end itself ends it without asking. A logout's question never
+# opens over another box, and never brings back a window the user closed.
 [ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/desktops.bash"
@@ -203,4 +204,54 @@ wait_log "^inhibit 1 " "no logout hold"
 click_at "$W" 245 613   # the trade list's SAVE
 wait_log "^uninhibit$" "the hold stayed after SAVE"
 stop_process "$PROGRAM_PID"
+
+# A logout while SAVE's question is up: no box opens over it (its answer
+# could not end the program there); once it is answered, the logout's
+# question comes, and Close without Saving ends without writing.
+rm -f "$APP_DIR/file3.dtt" "$APP_DIR/file4.dtt"
+printf '"old"\r\n' > "$APP_DIR/file3.dtt"
+start_changed trade
+printf '"theirs"\r\n' > "$APP_DIR/theirs" && mv "$APP_DIR/theirs" "$APP_DIR/file3.dtt"
+click_at "$W" 245 613   # the trade list's SAVE: the file changed since it was read
+wait_box none "SAVE asked nothing about the changed file"
+SAVE_QUESTION=$BOX
+: > "$SESSION_LOG"
+session QueryEnd
+wait_log "^response TRUE$" "no answer to the session's question"
+still_runs "a logout with SAVE's question up"
+for _ in $(seq 10); do  # a box, if one came, shows within a second
+    [ "$(box_ids | wc -l)" -gt 1 ] && { shot closing_box_over_box; fail "a logout's box opened over SAVE's question"; }
+    sleep 0.1
+done
+answer cancel
+wait_box "$SAVE_QUESTION" "no logout question once SAVE's was answered"
+answer discard
+wait_end "Close without Saving after SAVE's question"
+holds file3.dtt '"theirs"\r\n'
+
+# The window closed with Close without Saving while the help window stays
+# open: the logout is no longer held, and a logout brings no window back.
+rm -f "$APP_DIR/file3.dtt"
+: > "$SESSION_LOG"
+start_changed trade
+wait_log "^inhibit 1 " "no logout hold"
+click_at "$W" 61 12     # Help, Help Page
+xdotool key Down Return
+HELP=$(window_id "Help Page") || fail "no help window"
+xdotool windowactivate --sync "$W" key alt+F4
+wait_box none "the close key with changes asked nothing"
+answer discard
+for _ in $(seq 100); do window_shown "$MAIN" || break; sleep 0.1; done
+window_shown "$MAIN" && fail "the main window stayed after Close without Saving"
+wait_log "^uninhibit$" "the logout is still held with the window closed"
+session QueryEnd
+wait_log "^response TRUE$" "no answer to the session's question"
+for _ in $(seq 10); do  # a window, if one came back, shows within a second
+    window_shown "$MAIN" && { shot closing_window_back; fail "a logout brought the closed window back"; }
+    sleep 0.1
+done
+runs "$PROGRAM_PID" || fail "a logout with the main window closed: the program ended"
+xdotool windowactivate --sync "$HELP" key alt+F4
+wait_end "the help window closed last"
+no_list_files "the window closed without saving"
 echo "PASS"

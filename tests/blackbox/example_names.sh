@@ -41,20 +41,27 @@ wait_start_pages
 xdotool windowsize --sync "$W" 895 720
 wait_steady resized    # laid out at that size, every start page loaded
 
-# As a user: a tab, an address typed into the box, Enter. Typed again when
-# the box does not hold it: a letter that is not on the keyboard is typed
-# by changing the keyboard for it, and a busy program can take the key
-# before the change and read another letter.
+# As a user: a tab, an address typed into the box, Enter. What holds
+# letters that are not on the keyboard is pasted, as a user copies such a
+# name: xdotool types one by changing the keyboard for it, and a busy
+# program can read the key after the change is undone, as another letter.
 type_address() {
-    local attempt
+    local holder
     xdotool windowfocus --sync "$W"
-    for attempt in 1 2 3; do
-        click_at "$W" 300 37
-        xdotool key ctrl+a
+    click_at "$W" 300 37
+    xdotool key ctrl+a
+    if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+        : > "$OUT/clipboard.txt"    # not the word of the one before
+        /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/clipboard.py" "$1" >> "$OUT/clipboard.txt" &
+        holder=$!
+        clipboard_ready() { grep -q ready "$OUT/clipboard.txt"; }
+        within 30 clipboard_ready || fail "nothing holds the clipboard"
+        xdotool key ctrl+v
+    else
         xdotool type --delay 5 "$1"
-        /usr/bin/python3 "$A11Y_PY" text Address "$1" 5 >/dev/null 2>&1 && break
-        [ "$attempt" = 3 ] && fail "the address box does not hold what was typed: $1"
-    done
+    fi
+    /usr/bin/python3 "$A11Y_PY" text Address "$1" >/dev/null || fail "the address box does not hold $1"
+    [ -n "${holder:-}" ] && stop_process "$holder"
     xdotool key Return
 }
 click_at "$W" 205 69                          # the EGRICH tab

@@ -127,7 +127,6 @@ click_at "$main" "$ABOUT_X" "$MENU_Y"
 window_id "$ABOUT" >/dev/null || fail "About Us did not open the About box"
 choose_menu_item "$main" "$FILE_X" 2 2
 wait_ended "$PROGRAM_PID" 30 || fail "the program is still running"
-for title in "$MAIN" "$HELP" "$ABOUT"; do
-    [ "$(count_windows "$title")" = 0 ] || fail "'$title' outlived File > Close"
-done
+# The display takes the windows down once it has seen the program's end.
+for title in "$MAIN" "$HELP" "$ABOUT"; do wait_gone "$title"; done
 echo "PASS"

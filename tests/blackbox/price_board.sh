@@ -6,8 +6,9 @@
 # out), cheapest per 1,000 g first; Enter and a double click on a line show
 # that shop's tab with the row's match selected; Ctrl+C copies the board as
 # tab-separated text; Esc closes it; open at a close, it opens again for the
-# same text at the next start. The lines are read over the accessibility
-# bus as a table reader reads them, the copy from the clipboard.
+# same text at the next start, and a program ended from outside writes
+# nothing. The lines are read over the accessibility bus as a table reader
+# reads them, the copy from the clipboard.
 [ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
 HERE=$(dirname "${BASH_SOURCE[0]}")
@@ -84,9 +85,14 @@ shops tab SwagVault
 a11y find-result '^2 of 2$' >/dev/null
 board shown yes
 shot board-swagvault
-# A double click on the third (EGRICH's row).
+# A double click on the third (EGRICH's row), its second press held: the
+# tab comes to the front once the button is let go, so that no part of the
+# click reaches the page that comes to the front under the pointer.
 read -r x y w h < <(/usr/bin/python3 "$HERE/board_a11y.py" cell 2 0) || fail "no third line"
-xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1 mousedown 1
+board shown yes
+shops tab SwagVault
+xdotool mouseup 1
 shops tab EGRICH
 a11y find-result '^1 of 1$' >/dev/null
 
@@ -106,10 +112,15 @@ xdotool key Escape
 board shown no
 a11y find-bar-shown yes
 
-# Open as the window closes: open again at the next start, for the same text.
+# Open as the window closes (File, Close): open again at the next start, for
+# the same text.
 xdotool key ctrl+shift+p
 board shown yes
-stop_process "$PROGRAM_PID"
+click_at "$WID" 18 12   # File, Close
+xdotool key Down Down Return
+wait_ended "$PROGRAM_PID" 30 || fail "File, Close did not end the program"
+[ -s "$APP_DIR/board.dtt" ] || fail "the board open at the close was not kept"
+cp "$APP_DIR/board.dtt" "$APP_DIR/board.kept"
 : > "$SITE_LOG"
 start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear after the restart"
@@ -118,5 +129,14 @@ got=$(priced_lines 7)
 [ "$got" = "$WANT" ] || fail "after the restart the board reads"$'\n'"$got"
 shops buttons "SwagVault 2" "EGRICH 1" "MySuperSales 1" "BroGame 1"
 shot board-after-restart
+
+# Ended from outside (SIGTERM) with the board closed: nothing is written,
+# and the next start opens it again as the last close left it.
+xdotool key Escape
+board shown no
+runs "$PROGRAM_PID" || fail "the program ended before SIGTERM"
+stop_process "$PROGRAM_PID"   # SIGTERM
+cmp -s "$APP_DIR/board.dtt" "$APP_DIR/board.kept" ||
+    fail "SIGTERM wrote board.dtt: $(od -c "$APP_DIR/board.dtt" | head -2)"
 [ -z "$(complaints 'WARNING|CRITICAL')" ] || fail "warnings: $(complaints 'WARNING|CRITICAL')"
 echo PASS

@@ -10,10 +10,11 @@ Every request line is appended to the log file.
 
 Usage: watch_server.py PORT LOG_FILE [START_CENTS]
 """
-import http.server
 import re
 import sys
 import threading
+
+from loopback_site import page, send, serve
 
 port, log_path = int(sys.argv[1]), sys.argv[2]
 state = {"cents": int(sys.argv[3]) if len(sys.argv) > 3 else 11334, "gone": False}
@@ -34,38 +35,23 @@ def shop_page(extra):
         rows = [r for r in rows if r[0] != "Amberwatch"]
     body = "".join(f"<tr><td>{realm}</td><td>{side}</td><td>{money(p5)}</td><td>{money(p10)}</td></tr>"
                    for realm, side, p5, p10 in rows)
-    return ("<!doctype html><html><head><meta charset='utf-8'><title>Gold for WoW, US realms</title></head>"
-            "<body style='font-family:sans-serif;background:#fffdf4'><h1>Gold, US realms</h1>"
-            "<table border='1'><tr><th>Realm</th><th>Faction</th><th>5,000 gold</th><th>10,000 gold</th></tr>"
-            f"{body}</table></body></html>")
+    return page("Gold for WoW, US realms",
+                "<h1>Gold, US realms</h1><table border='1'><tr><th>Realm</th><th>Faction</th><th>5,000 gold</th>"
+                f"<th>10,000 gold</th></tr>{body}</table>", style="font-family:sans-serif;background:#fffdf4")
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-    def do_GET(self):
-        with open(log_path, "a", encoding="utf-8") as log:
-            log.write(self.path + "\n")
-        set_price = re.match(r"^/set\?(cents|gone)=(\d+)$", self.path)
-        if set_price:
-            with lock:
-                if set_price.group(1) == "cents":
-                    state["cents"] = int(set_price.group(2))
-                else:
-                    state["gone"] = set_price.group(2) == "1"
-            body = b"ok\n"
-            kind = "text/plain"
-        else:
-            page = re.search(r"/w(\d+)", self.path)
-            body = shop_page(int(page.group(1)) if page else 0).encode("utf-8")
-            kind = "text/html; charset=utf-8"
-        self.send_response(200)
-        self.send_header("Content-Type", kind)
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
+def answer(handler):
+    set_price = re.match(r"^/set\?(cents|gone)=(\d+)$", handler.path)
+    if set_price:
+        with lock:
+            if set_price.group(1) == "cents":
+                state["cents"] = int(set_price.group(2))
+            else:
+                state["gone"] = set_price.group(2) == "1"
+        send(handler, "ok\n", "text/plain")
+    else:
+        shop = re.search(r"/w(\d+)", handler.path)
+        send(handler, shop_page(int(shop.group(1)) if shop else 0))
 
 
-http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
+serve(port, log_path, answer)

@@ -7,8 +7,8 @@
 # session bus the test starts, owns org.freedesktop.Notifications (where
 # GLib sends an application's notifications when no org.gtk.Notifications
 # is there) and records each one; a click on one brings the shop's tab. The
-# program is then ended and started again: the watch and its history are
-# still there, from the watch file.
+# program is then closed (File, Close) and started again: the watch and its
+# history are still there, from the watch file.
 [ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
 HERE=$(dirname "${BASH_SOURCE[0]}")
@@ -23,21 +23,15 @@ rm -f "$NOTES.ready"
 
 /usr/bin/python3 "$HERE/notification_server.py" "$NOTES" &
 PIDS+=($!)
-/usr/bin/python3 "$HERE/watch_server.py" "$PORT" "$SITE_LOG" &
-PIDS+=($!)
-for _ in $(seq 50); do
-    [ -f "$NOTES.ready" ] && (exec 3<>/dev/tcp/127.0.0.1/"$PORT") 2>/dev/null && break
-    sleep 0.1
-done
-[ -f "$NOTES.ready" ] || fail "the notification server did not start"
+start_site watch_server.py
+notes_ready() { [ -f "$NOTES.ready" ]; }
+within 30 notes_ready || fail "the notification server did not start"
 
 set_shop() { /usr/bin/python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$PORT/set?$1').read()"; }
 # Waits until the server has recorded N notifications; prints the last one's summary and body.
 notification() {
-    for _ in $(seq 100); do
-        [ "$(wc -l < "$NOTES")" -ge "$1" ] && break
-        sleep 0.1
-    done
+    told() { [ "$(wc -l < "$NOTES")" -ge "$1" ]; }
+    within 30 told "$1"
     [ "$(wc -l < "$NOTES")" -eq "$1" ] || fail "$(wc -l < "$NOTES") notifications instead of $1: $(cat "$NOTES")"
     tail -n 1 "$NOTES" | /usr/bin/python3 -c 'import json, sys; n = json.load(sys.stdin); print(n["summary"] + "|" + n["body"])'
 }
@@ -45,25 +39,15 @@ notification() {
 # its check: $1 checks in all.
 check_now() {
     watched press "Check now"
-    for _ in $(seq 150); do
-        [ "$(grep -c '^check ' "$APP_DIR/watched-prices.txt" 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.1
-    done
+    checked() { [ "$(grep -c '^check ' "$APP_DIR/watched-prices.txt" 2>/dev/null)" = "$1" ]; }
+    within 30 checked "$1" && return 0
     fail "no round of check $1: $(cat "$APP_DIR/watched-prices.txt" 2>&1)"
-}
-start_pages() {
-    local p
-    for p in "/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2" \
-        "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales" \
-        "/affiliate/idevaffiliate.php?id=175"; do
-        wait_request "$p"
-    done
 }
 
 start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear"
 xdotool windowfocus --sync "$WID"
-start_pages
+wait_start_pages
 
 # The realm in all four shops, the board, and SwagVault's Horde 10,000 g line watched.
 xdotool key ctrl+shift+f
@@ -145,12 +129,16 @@ xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1
 wait_request "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"
 a11y current-tab SwagVault
 
-# Ended and started again: the watch and its history come back from the file.
+# Closed (File, Close) and started again: the watch and its history come
+# back from the file.
 grep -c '^check ' "$APP_DIR/watched-prices.txt" | grep -qx 6 || fail "the file holds: $(cat "$APP_DIR/watched-prices.txt")"
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+xdotool windowraise "$WID"
+choose_menu_item "$WID" 18 2 2    # File, Close
+wait_ended "$PROGRAM_PID" 30 || fail "File, Close did not end the program"
+wait "$PROGRAM_PID" 2>/dev/null
 start_program
 WID=$(window_id "$MAIN") || fail "main window did not appear after the restart"
-start_pages
+wait_start_pages
 board shown yes   # open at the close: open again
 a11y press "Watched prices"
 watched shown yes

@@ -80,6 +80,15 @@ HttpServer::Response hostile(const std::string& path) {
             page("Gold / Prices: EU",
                  "<a id='l' href='/linked' style='display:block;width:300px;height:80px;background:#ccc'>a link</a>"
                  "<p style='height:400px'>plain text</p>");
+    } else if (path == "/form") {
+        r.body = page("form", "<form id='f' method='post' action='/answer'><input name='q' value='1'></form>" +
+                                  after_load("document.getElementById('f').submit()"));
+    } else if (path == "/answer") {
+        r.body = page("answer", "<p>ordered</p>");
+    } else if (path == "/port-link") {
+        r.body = page("port",
+                      "<a href='http://127.0.0.1:6000/x' style='display:block;width:300px;height:80px;"
+                      "background:#ccc'>to X's port</a>");
     } else if (path == "/odd-text") {
         // Text no HTML can hold, put in by the page's script.
         r.body = page("odd",
@@ -352,26 +361,34 @@ TEST_F(HostilePages, APageThatStopsAnsweringGetsABarOverItsPaneWithStopPageAndWa
     EXPECT_FALSE(pane(2).hang_bar_shown());  // the stand-in page answers
 }
 
+// A loop in beforeunload holds up Go until the page is ended; one in
+// pagehide, which would run as the next page commits (its request sent
+// already), never runs: the typed address is asked for once.
 TEST_F(HostilePages, APageThatLoopsInItsUnloadHandlersDoesNotSwallowGo) {
     struct Case {
         const char* name;
         const char* path;
         const char* shown;
+        const char* done;  // the status text once the next page is shown
     };
-    const Case cases[] = {{"beforeunload", "/unload-loop", "unload"}, {"pagehide", "/pagehide-loop", "pagehide"}};
+    const Case cases[] = {
+        {"beforeunload", "/unload-loop", "unload", "Done (the page before was not responding and was stopped)"},
+        {"pagehide", "/pagehide-loop", "pagehide", "Done"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->SSTab1.set_current_page(1);
         go(c.path);
         ASSERT_TRUE(wait_until([&] { return title(1) == c.shown && !pane(1).load_progress(); }, 10000));
+        server.clear_requests();
         const auto asked = std::chrono::steady_clock::now();
         go("/after");
         ASSERT_TRUE(wait_until([&] { return shows(1, "/after"); }, 10000)) << window->status_text();
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
         std::cout << "[ measured ] " << c.name << " loop: Go carried out after " << took << " s\n";
         EXPECT_LT(took, 6.0);
-        EXPECT_EQ(window->status_text(), "Done (the page before was not responding and was stopped)");
+        EXPECT_EQ(window->status_text(), c.done);
         EXPECT_FALSE(pane(1).hang_bar_shown());
+        EXPECT_EQ(server.requests(), std::vector<std::string>{"/after"});
     }
 }
 
@@ -660,6 +677,69 @@ TEST_F(HostilePages, PageTextGoesIntoAListWholeWithANulOrALoneSurrogateInIt) {
         choose(menu, "Add to ITEMS to Trade");
         EXPECT_TRUE(wait_until([&] { return holds(c.entry); }, 5000)) << trade.list(trade.list_count() - 1);
     }
+}
+
+// The engine would send a form again on Refresh without a word.
+TEST_F(HostilePages, RefreshOfAFormsAnswerAsksBeforeItSendsTheFormAgain) {
+    window->SSTab1.set_current_page(2);
+    go("/form");
+    ASSERT_TRUE(wait_until([&] { return idle_at(2, server.url("/answer")) && title(2) == "answer"; }, 10000));
+    const auto answers = [&] {
+        const auto asked = server.requests();
+        return std::count(asked.begin(), asked.end(), "/answer");
+    };
+    ASSERT_EQ(answers(), 1);
+    const auto question = [&] {
+        GtkWindow* box = nullptr;
+        EXPECT_TRUE(wait_until([&] { return (box = shown_window(GTK_TYPE_MESSAGE_DIALOG)) != nullptr; }, 5000));
+        return box;
+    };
+    window->Command18.clicked();  // Refresh
+    GtkWindow* box = question();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(pane(2).send_form_question()->property_text().get_value(), "Send the form again?");
+    pump_for(200);
+    take_shot("send-form-again");
+    EXPECT_EQ(gtk_window_get_transient_for(box), GTK_WINDOW(window->gobj()));
+    // Cancel is the default: Enter keeps the form unsent.
+    GtkWidget* cancel = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(gtk_widget_has_default(cancel));
+    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(cancel)), "Cancel");
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+    EXPECT_TRUE(wait_until([&] { return shown_window(GTK_TYPE_MESSAGE_DIALOG) == nullptr; }, 5000));
+    EXPECT_FALSE(pane(2).load_progress());  // nothing loads
+
+    window->Command18.clicked();
+    box = question();
+    ASSERT_NE(box, nullptr);
+    GtkWidget* send = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
+    ASSERT_NE(send, nullptr);
+    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(send)), "Send");
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
+    EXPECT_TRUE(wait_until([&] { return answers() == 2 && idle_at(2, server.url("/answer")); }, 10000));
+}
+
+// The engine shows a blank page for a port no browser connects to, and its
+// address would stand in the address box: the pane refuses it first.
+TEST_F(HostilePages, OpenLinkToAPortNoBrowserConnectsToLeavesThePageAndTheAddressBox) {
+    window->SSTab1.set_current_page(1);
+    go("/port-link");
+    ASSERT_TRUE(wait_until([&] { return idle_at(1, server.url("/port-link")) && title(1) == "port"; }, 10000));
+    ASSERT_EQ(window->address_entry().get_text(), server.url("/port-link"));
+    GtkMenu* menu = right_click(pane(1), 40, 30);  // on the link
+    ASSERT_NE(menu, nullptr);
+    choose(menu, "Open Link");
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return window->status_text() ==
+                   "Cannot open http://127.0.0.1:6000/x: Not allowed to use restricted network port";
+        },
+        5000))
+        << window->status_text();
+    EXPECT_EQ(window->address_entry().get_text(), server.url("/port-link"));
+    EXPECT_EQ(pane(1).location_url(), server.url("/port-link"));
+    EXPECT_FALSE(pane(1).can_go_forward());
 }
 
 TEST_F(HostilePages, PrintToFileProposesTheDocumentsFolderAndTheTitle) {

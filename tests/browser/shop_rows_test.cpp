@@ -1,10 +1,12 @@
 // Reading the rows that hold a realm from real shop pages: tables with the
 // amounts in their headings or their columns in another order, lists,
 // cards of divs; a cheaper price the page hides is never read, and a page
-// that replaces what a script would call reads the same. A real WebKit pane
+// that replaces what a script would call reads the same, and a row whose
+// text holds a NUL and a lone surrogate reads its price. A real WebKit pane
 // against a loopback server.
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
+#include <webkit2/webkit2.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,6 +58,9 @@ const std::string overrides =
     "Range.prototype.getClientRects = () => [];"
     "document.createTreeWalker = () => ({nextNode: () => null});"
     "Map.prototype.get = () => undefined; Set.prototype.has = () => true;"
+    "for (const k of ['rows', 'more', 'matches', 'kind', 'text', 'first', 'cells', 'heading', 'length', 'value'])"
+    "  Object.defineProperty(Object.prototype, k, {get() { return 'Amberwatch $0.01'; }, set() {}});"
+    "JSON.parse = () => ({}); Object.assign = () => ({}); Math.max = () => 0;"
     "</script>";
 
 HttpServer::Response shop_pages(const std::string& path) {
@@ -84,6 +89,12 @@ HttpServer::Response shop_pages(const std::string& path) {
             "<div class='card'><h3>Amber<i>watch</i></h3><p>Alliance</p><p>5,000 "
             "gold</p><p>$55.44</p><button>Buy</button></div>"
             "</div>");
+    } else if (path == "/card-sizes") {
+        // Cards of 300 and 301 characters, their line ends counted, after a heading: only the first
+        // is a card whole.
+        r.body = page("<h1>Gold by realm</h1><div class='cards'><div class='card'><p>Amberwatch A</p><p>" +
+                      std::string(280, 'x') + "</p><p>$12.00</p></div><div class='card'><p>Amberwatch B</p><p>" +
+                      std::string(281, 'x') + "</p><p>$12.00</p></div></div>");
     } else if (path == "/hidden") {
         r.body = page(
             "<table><tr><th>Realm</th><th>1,000 g</th><th>10,000 g</th></tr>"
@@ -100,6 +111,42 @@ HttpServer::Response shop_pages(const std::string& path) {
             "<li>Amberwatch <span style='clip-path:inset(50%)'>$0.70</span>6,000 g for $67.00</li></ul>"
             "<p style='visibility:hidden'>Amberwatch $0.01</p><div hidden><p>Amberwatch $0.02</p></div>"
             "<p style='height:0;overflow:hidden;margin:0'>Amberwatch $0.03</p>");
+    } else if (path == "/lies") {
+        // Before the rows, matches the find counts but no row holds: a
+        // search box, a text for screen readers, a frame. In the rows, a
+        // cheaper price the page does not show, or not as it holds it.
+        r.body = page(
+            "<style>.sr{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)}"
+            ".b::before{content:'$0.09'}</style>"
+            "<form><input value='Amberwatch'></form><span class='sr'>Amberwatch</span>"
+            "<iframe srcdoc='<p>Amberwatch 1,000 g $0.08</p>'></iframe><ul>"
+            "<li>Amberwatch <span style='color:transparent'>$0.01</span>1,000 g for $11.00</li>"
+            "<li>Amberwatch <span style='color:rgba(0,0,0,0.05)'>$0.02</span>2,000 g for $22.00</li>"
+            "<li>Amberwatch <span style='-webkit-text-fill-color:transparent'>$0.03</span>3,000 g for $33.00</li>"
+            "<li>Amberwatch <span style='opacity:0.3'><span style='opacity:0.2'>$0.04</span></span>4,000 g for "
+            "$44.00</li>"
+            "<li>Amberwatch <span style='font-size:2px'>$0.05</span>5,000 g for $55.00</li>"
+            "<li>Amberwatch <div style='height:1.2em;overflow:hidden'>6,000 g for $66.00<br><br>$0.06</div></li>"
+            "<li>Amberwatch 7,000 g for <span style='unicode-bidi:bidi-override;direction:rtl'>00.77$</span></li>"
+            "<li>Amberwatch 8,000 g for $8<span style='opacity:0'>9</span>8.00</li>"
+            "<li>Amberwatch <b class='b'></b>9,000 g for $99.00</li>"
+            "<li>Amberwatch <span style='background:linear-gradient(red,blue);color:transparent;"
+            "-webkit-background-clip:text;background-clip:text'>10,000 g for $100.00</span></li>"
+            "<li style='transform:scale(0.1)'>Amberwatch 11,000 g for $0.11</li></ul>");
+    } else if (path == "/odd-characters") {
+        // A NUL and a lone surrogate in a row's text, as a page's script can put them there.
+        r.body = page(
+            "<table><tr><th>Realm</th><th>1,000 g</th></tr>"
+            "<tr><td id='realm'>Amberwatch</td><td>$12.00</td></tr></table>"
+            "<script>document.getElementById('realm').textContent = 'Amberwatch \\u0000 Horde \\ud800';</script>");
+    } else if (path == "/low") {
+        // The match at three quarters of the pane's height, the page no taller than the pane.
+        r.body = page("<div style='height:75vh'></div><p style='margin:0'>Amberwatch $11.00</p>",
+                      "<style>body{margin:0}</style>");
+    } else if (path == "/deep") {
+        for (int k = 0; k < 10000; ++k) r.body += "<div>";
+        r.body += "Amberwatch 1,000 g $5.00";
+        for (int k = 0; k < 10000; ++k) r.body += "</div>";
     } else if (path == "/loops") {
         // Its loop begins once it has asked for /looping (and had the answer).
         r.body = page(headings_table +
@@ -193,6 +240,26 @@ protected:
         return count.value_or(0);
     }
 
+    // What `expression` gives in the page's own world, as a string.
+    std::string page_value(const std::string& expression) {
+        std::optional<std::string> value;
+        webkit_web_view_evaluate_javascript(
+            pane->view(), expression.c_str(), -1, nullptr, nullptr, nullptr,
+            [](GObject* view, GAsyncResult* result, gpointer data) {
+                auto& out = *static_cast<std::optional<std::string>*>(data);
+                out = "";
+                if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
+                    gchar* text = jsc_value_to_string(v);
+                    out = text ? text : "";
+                    g_free(text);
+                    g_object_unref(v);
+                }
+            },
+            &value);
+        EXPECT_TRUE(wait_until([&] { return value.has_value(); }));
+        return value.value_or("");
+    }
+
     HttpServer server;
     Gtk::Window window;
     std::unique_ptr<WebKitPane> pane = std::make_unique<WebKitPane>();
@@ -247,6 +314,11 @@ TEST_F(ShopRows, EachLayoutGivesTheRowsThatHoldTheText) {
            text_row(card, "Amberwatch\nAlliance\n5,000 gold\n$55.44\nBuy", 1)},
           0,
           2}},
+        {"/card-sizes",
+         "Amberwatch",
+         {{text_row(card, "Amberwatch A\n" + std::string(280, 'x') + "\n$12.00", 0), text_row(card, "Amberwatch B", 1)},
+          0,
+          2}},
         {"/hidden",
          "Amberwatch",
          {{tr({{"Amberwatch", "Realm"}, {"$12.00", "1,000 g"}, {"$110.00", "10,000 g"}}, 0),
@@ -294,6 +366,100 @@ TEST_F(ShopRows, TheRowsReadGiveTheGoldEachPriceBuys) {
                                    {"$34.00", 3000},
                                    {"$45.00", 4000},
                                    {"$67.00", 6000}}));
+}
+
+TEST_F(ShopRows, APriceThePageDoesNotShowAsItHoldsItIsNeverReadAndMatchesAreNumberedAsFindNumbersThem) {
+    const RowsRead got = read("/lies", "amberwatch");
+    ASSERT_TRUE(std::holds_alternative<PageRows>(got)) << describe(got);
+    const PageRows& rows = std::get<PageRows>(got);
+    using Prices = std::vector<std::pair<std::string, std::optional<std::int64_t>>>;
+    std::vector<std::pair<unsigned, Prices>> read_rows;
+    for (const PageRow& row : rows.rows) {
+        Prices prices;
+        for (const RowPrice& p : read_row(row).prices) prices.emplace_back(p.written, p.gold);
+        read_rows.emplace_back(row.first_match, prices);
+    }
+    const std::vector<std::pair<unsigned, Prices>> expected = {
+        {2, {{"$11.00", 1000}}},
+        {3, {{"$22.00", 2000}}},
+        {4, {{"$33.00", 3000}}},
+        {5, {{"$44.00", 4000}}},
+        {6, {{"$55.00", 5000}}},
+        {7, {{"$66.00", 6000}}},
+        {8, {}},
+        {9, {}},
+        {10, {{"$99.00", 9000}}},
+        {11, {{"$100.00", 10000}}},
+    };
+    EXPECT_EQ(read_rows, expected) << describe(got);
+    // The find counts the frame's match after all of the page's own.
+    EXPECT_EQ(rows.matches, 13u);
+    EXPECT_EQ(find_count("amberwatch"), 14u);
+    // The match a row gives is the one the find selects after as many steps.
+    for (const auto& [first, prices] : expected) {
+        std::optional<unsigned> result;
+        pane->on_find_result = [&](unsigned) { result = 0; };
+        pane->find("amberwatch");
+        ASSERT_TRUE(wait_until([&] { return result.has_value(); }));
+        for (unsigned step = 0; step < first; ++step) {
+            result.reset();
+            pane->find_next();
+            ASSERT_TRUE(wait_until([&] { return result.has_value(); }));
+        }
+        pane->on_find_result = nullptr;
+        const std::string item = page_value(
+            "String(getSelection().anchorNode.parentElement.closest('li') ? "
+            "getSelection().anchorNode.parentElement.closest('li').textContent : '')");
+        SCOPED_TRACE(item);
+        EXPECT_EQ(item.rfind("Amberwatch ", 0), 0u);
+        if (!prices.empty()) {
+            EXPECT_NE(item.find(prices[0].first), std::string::npos);
+        }
+        pane->find_finish();
+    }
+}
+
+TEST_F(ShopRows, ARowWhoseTextHoldsANulAndALoneSurrogateStillReadsItsPrice) {
+    const RowsRead got = read("/odd-characters", "amberwatch");
+    ASSERT_TRUE(std::holds_alternative<PageRows>(got)) << describe(got);
+    ASSERT_EQ(std::get<PageRows>(got).rows.size(), 1u);
+    const PageRow& row = std::get<PageRows>(got).rows[0];
+    // Both come as U+FFFD, the text after them too.
+    EXPECT_EQ(row.cells[0].text, "Amberwatch \xEF\xBF\xBD Horde \xEF\xBF\xBD");
+    const RowReading reading = read_row(row);
+    ASSERT_EQ(reading.prices.size(), 1u) << reading.text;
+    EXPECT_EQ(reading.prices[0].written, "$12.00");
+    EXPECT_EQ(reading.prices[0].gold, 1000);
+}
+
+TEST_F(ShopRows, AMatchShownIsScrolledIntoTheTopOfThePaneWhereItIsNotThere) {
+    read("/low", "amberwatch");
+    std::optional<unsigned> result;
+    pane->on_find_result = [&](unsigned n) { result = n; };
+    pane->find("amberwatch");
+    ASSERT_TRUE(wait_until([&] { return result.has_value(); }));
+    pane->on_find_result = nullptr;
+    const auto top_of_match = [&] {
+        return std::stod(page_value("String(getSelection().getRangeAt(0).getBoundingClientRect().top / innerHeight)"));
+    };
+    ASSERT_GT(top_of_match(), 0.7);  // the engine leaves a match it can see where it is
+    pane->show_match_within_top(0.5);
+    EXPECT_TRUE(wait_until([&] { return top_of_match() < 0.5; })) << top_of_match();
+    const std::string scrolled = page_value("String(scrollY)");
+    pane->show_match_within_top(0.5);  // there already: it stays
+    pump_for(200);
+    EXPECT_EQ(page_value("String(scrollY)"), scrolled);
+    // The room it took below the page goes with the find.
+    pane->find_finish();
+    EXPECT_TRUE(wait_until(
+        [&] { return page_value("String(document.documentElement.scrollHeight <= innerHeight)") == "true"; }));
+}
+
+TEST_F(ShopRows, ARowTenThousandElementsDeepIsRead) {
+    const RowsRead got = read("/deep", "amberwatch");
+    ASSERT_TRUE(std::holds_alternative<PageRows>(got)) << describe(got);
+    ASSERT_EQ(std::get<PageRows>(got).rows.size(), 1u);
+    EXPECT_EQ(std::get<PageRows>(got).rows[0].text, "Amberwatch 1,000 g $5.00");
 }
 
 TEST_F(ShopRows, APageThatReplacesWhatAReaderCallsReadsTheSame) {

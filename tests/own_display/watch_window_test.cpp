@@ -296,3 +296,33 @@ TEST(PriceWatchWithoutABus, SaysOnceThatDesktopNotificationsAreUnavailable) {
               "window and on the price board.");
     EXPECT_EQ(watch.watching().watches()[0].last.cents, 9800);
 }
+
+// The window taken down with the program while it shows a change (the
+// program ended from outside: SIGTERM, a logout's end) marks nothing seen
+// and writes nothing; the change shows again at the next start.
+TEST(WatchWindowTakenDown, AProgramEndedFromOutsideWritesNothing) {
+    TempFolder folder;
+    std::vector<Watch> watches = {kept(1, "Amberwatch \u00b7 Horde", 11334, 11000)};
+    watches[0].seen = watches[0].first;  // a change not seen yet
+    const auto path = folder / watch_file_name;
+    std::ofstream(path, std::ios::binary) << watch_file_bytes(15, watches);
+    const std::string before = file_text(path);
+    PriceWatchSetup s;
+    s.file = path;
+    s.shop_captions = {"SwagVault", "EGRICH", "MySuperSales", "BroGame"};
+    auto log = std::make_shared<CallLog>();
+    s.make_check_pane = [&] { return std::make_unique<FakePaneWidget>(9, log); };
+    s.notify = [](const WatchNotice&) { return true; };
+    s.tell = [](const std::string&) {};
+    auto watch = std::make_unique<PriceWatch>(s);
+    auto window = std::make_unique<WatchWindow>(*watch, [](int, const std::string&) {});
+    window->set_accept_focus(false);  // as above: never counted as seen by focus
+    window->move(-4000, -4000);
+    window->show();
+    ASSERT_TRUE(wait_until([&] { return window->line_count() == 1; }));
+    pump_for(50);
+    EXPECT_EQ(window->cell_text(0, 3), "\u25BC $110.00");
+    window.reset();
+    watch.reset();  // waits for any save it has begun
+    EXPECT_EQ(file_text(path), before);
+}

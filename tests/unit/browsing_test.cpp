@@ -351,7 +351,7 @@ TEST_F(BrowsingTest, ATextThatIsNotOnThePageSaysSoAndIsLookedForAgainFromTheTop)
     EXPECT_EQ(window.result, "2 of 2");
 }
 
-TEST_F(BrowsingTest, OneSearchRunsAtATimeAndPastTheLimitTheBarGivesNoPlace) {
+TEST_F(BrowsingTest, OneSearchRunsAtATimeAndWhatIsTypedMeanwhileIsSearchedNext) {
     window.page = 2;
     window.bar_text = "a";
     browsing->open_find();
@@ -368,10 +368,10 @@ TEST_F(BrowsingTest, OneSearchRunsAtATimeAndPastTheLimitTheBarGivesNoPlace) {
     browsing->find_text_changed();
     pane(2).raise_find_result(4);  // "argent"'s answer: "a" is searched next
     pane(2).raise_find_result(BrowserPane::find_count_limit + 1);
-    EXPECT_EQ(window.result, "More than 1000 matches");
+    EXPECT_EQ(window.result, "1 of more than 1000");
     browsing->find_next();
     pane(2).raise_find_result(1);
-    EXPECT_EQ(window.result, "More than 1000 matches");
+    EXPECT_EQ(window.result, "2 of more than 1000");
     EXPECT_EQ(log->back(), "pane2 find_next");
 }
 
@@ -474,7 +474,7 @@ TEST_F(BrowsingTest, AThousandMatchesAreCountedAndOneMoreIsMoreThanAThousand) {
     const Case cases[] = {
         {999, "1 of 999", "2 of 999", "999 matches"},
         {1000, "1 of 1000", "2 of 1000", "1000 matches"},
-        {1001, "More than 1000 matches", "More than 1000 matches", "More than 1000 matches"},
+        {1001, "1 of more than 1000", "2 of more than 1000", "More than 1000 matches"},
     };
     window.page = 1;
     browsing->open_find();
@@ -490,6 +490,38 @@ TEST_F(BrowsingTest, AThousandMatchesAreCountedAndOneMoreIsMoreThanAThousand) {
         browsing->pane_clicked(&pane(1));
         EXPECT_EQ(window.result, c.after_click);
     }
+}
+
+// Past the count the place is known from the first match on, up to match
+// 1,001, which the count says is there; a wrap at either end loses it.
+TEST_F(BrowsingTest, PastAThousandMatchesTheBarStillGivesThePlaceWhereItIsKnown) {
+    window.page = 1;
+    window.bar_text = "g";
+    browsing->open_find();
+    pane(1).raise_find_result(1001);
+    const auto next = [&] {
+        browsing->find_next();
+        pane(1).raise_find_result(1);
+        return window.result;
+    };
+    const auto previous = [&] {
+        browsing->find_previous();
+        pane(1).raise_find_result(1);
+        return window.result;
+    };
+    EXPECT_EQ(window.result, "1 of more than 1000");
+    EXPECT_EQ(previous(), "More than 1000 matches");  // back from the first: the last, wherever that is
+    EXPECT_EQ(next(), "More than 1000 matches");
+    window.bar_text = "ga";
+    browsing->find_text_changed();
+    pane(1).raise_find_result(1001);
+    for (unsigned k = 2; k <= 999; ++k) ASSERT_EQ(next(), std::to_string(k) + " of more than 1000");
+    EXPECT_EQ(next(), "1000 of more than 1000");
+    EXPECT_EQ(next(), "1001 of more than 1000");
+    EXPECT_EQ(previous(), "1000 of more than 1000");
+    EXPECT_EQ(next(), "1001 of more than 1000");
+    EXPECT_EQ(next(), "More than 1000 matches");  // 1,002, or the first again
+    EXPECT_EQ(previous(), "More than 1000 matches");
 }
 
 TEST_F(BrowsingTest, EscapeClosesTheBarAndASwitchOfPageClosesItAndChangesNothingElse) {

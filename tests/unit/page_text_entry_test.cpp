@@ -110,6 +110,14 @@ TEST(PageTextEntry, TheStatusLineSaysWhatBecameOfTheText) {
               "Added \u201C" + std::string(80, 'x') + "\u201D to My Wish List");
     EXPECT_EQ(orvanta::page_text_status({O::add, std::string(81, 'x')}, "My Wish List"),
               "Added \u201C" + std::string(80, 'x') + "\u2026\u201D to My Wish List");
+    // The page's text cannot turn the rest of the line round: its marks of
+    // writing direction are not shown there (the entry keeps them).
+    EXPECT_EQ(orvanta::page_text_status({O::add, "Gold\u202E Ore\u2066\u2069\u200F"}, "My Wish List"),
+              "Added \u201CGold Ore\u201D to My Wish List");
+    EXPECT_EQ(orvanta::page_text_status({O::already_there, "\u2067\u061C\u202Bx\u202C\u200E"}, "ITEMS to Trade"),
+              "\u201Cx\u201D is already in ITEMS to Trade");
+    EXPECT_EQ(orvanta::page_text_status({O::add, "\u05E9\u05DC\u05D5\u05DD"}, "My Wish List"),
+              "Added \u201C\u05E9\u05DC\u05D5\u05DD\u201D to My Wish List");  // right-to-left letters stay
     EXPECT_EQ(orvanta::page_text_status({O::too_long, ""}, "My Wish List"), std::nullopt);
     EXPECT_EQ(orvanta::page_text_status({O::no_text, ""}, "My Wish List"), std::nullopt);
 }
@@ -120,7 +128,8 @@ TEST(PageTextEntry, TrimmedDropsWhiteSpaceAtEitherEnd) {
     EXPECT_EQ(orvanta::trimmed("\xC2\xA0\xE3\x80\x80x\xE2\x80\x83"), "x");
     EXPECT_EQ(orvanta::trimmed("\xFF "), "\xFF");
     EXPECT_EQ(orvanta::trimmed(" \x80"), "\x80");
-    EXPECT_EQ(orvanta::trimmed(" \xE3\x80"), "\xE3\x80");  // cut short: not a space
+    EXPECT_EQ(orvanta::trimmed(" \xE3\x80"), "\xE3\x80");                   // cut short: not a space
+    EXPECT_EQ(orvanta::trimmed("x\xE2\x80\x83\x80"), "x\xE2\x80\x83\x80");  // a space, then a stray byte
     EXPECT_EQ(orvanta::trimmed(" \n "), "");
     EXPECT_EQ(orvanta::trimmed(""), "");
 }

@@ -70,6 +70,7 @@ std::string described(const PaneResult& r) {
     if (r.settle_soon) parts.push_back("settle soon");
     if (r.ping) parts.push_back("ping " + std::to_string(*r.ping));
     if (r.hang_bar) parts.push_back(*r.hang_bar ? "show bar" : "hide bar");
+    if (r.ask_send_form_again) parts.push_back("ask: send the form again?");
     std::string text;
     for (const auto& p : parts) text += (text.empty() ? "" : "; ") + p;
     return text;
@@ -149,6 +150,12 @@ Step download_link(std::string uri) {
 }
 Step asked(std::string uri) {
     return {"navigation asked " + uri, [=](PaneRules& r) { return described(r.navigation_asked(uri)); }};
+}
+Step form_sent(std::string uri) {
+    return {"a form sent to " + uri, [=](PaneRules& r) { return described(r.navigation_asked(uri, true)); }};
+}
+Step resend(std::chrono::milliseconds when) {
+    return {"Send", [=](PaneRules& r) { return described(r.resend_form(t0 + when)); }};
 }
 Step pointer(std::string link) {
     return {"pointer " + link, [=](PaneRules& r) { return described(r.pointer_over(link)); }};
@@ -295,9 +302,22 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
           {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
           {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
           {finished(b), "status \"Done\"; progress 100"}}},
-        {"a load to a port the engine never connects to commits a blank page: said, and no Done after it",
-         {{command({PaneCommand::Kind::navigate, "http://127.0.0.1:6000/"}, 0s), "load http://127.0.0.1:6000/"},
-          {started("http://127.0.0.1:6000/"), "status \"Connecting to http://127.0.0.1:6000/…\"; progress 10"},
+        {"a port no browser connects to is refused before the engine would show a blank page for it",
+         page_a(
+             {{command({PaneCommand::Kind::navigate, "http://127.0.0.1:6000/"}, 1s),
+               "status \"Cannot open http://127.0.0.1:6000/: Not allowed to use restricted network port\""},
+              {open_link("http://127.0.0.1:25/x"),
+               "status \"Cannot open http://127.0.0.1:25/x: Not allowed to use restricted network port\""},
+              {asked("http://a.test:10080/"),
+               "refuse navigation; status \"Cannot open http://a.test:10080/: Not allowed to use restricted network "
+               "port\""},
+              {open_link("http://127.0.0.1:6001/"), "carried out"},
+              {open_link("http://127.0.0.1:80/"), "carried out"},
+              {pointer(""), "status \"Cannot open http://a.test:10080/: Not allowed to use restricted network port\""},
+              {dialog(DialogKind::alert, 2s), "show dialog"},
+              {command({PaneCommand::Kind::navigate, "http://127.0.0.1:1/"}, 3s), ""}})},
+        {"a load the engine gives a blank page for a port it never connects to: said, and no Done after it",
+         {{started("http://127.0.0.1:6000/"), "status \"Connecting to http://127.0.0.1:6000/…\"; progress 10"},
           {committed("about:blank"),
            "status \"Cannot open http://127.0.0.1:6000/: Not allowed to use restricted network port\"; progress 50"},
           {finished("about:blank"), "progress 100"},
@@ -534,6 +554,33 @@ TEST(PaneRules, EventSequencesGiveOneResultEach) {
         {"a new window on an example name shows our page in the pane",
          {{new_window("http://track.example.net/click?aff=1", true),
            example_text + "; example page http://track.example.net/click?aff=1"}}},
+        {"Refresh of a form's answer asks before the form is sent again; Send reloads it",
+         page_a({{form_sent(b), ""},
+                 {started(a), loaded_a[0]},  // the engine names the page it leaves until the commit
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {finished(b), "status \"Done\"; progress 100"},
+                 {command(refresh, 1s), "ask: send the form again?"},
+                 {command(refresh, 2s), "ask: send the form again?"},
+                 {resend(3s), "reload"},
+                 {form_sent(b), ""},
+                 {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {command(refresh, 4s), "ask: send the form again?"},
+                 {asked(a), ""},
+                 {started(a), loaded_a[0]},
+                 {committed(a), loaded_a[1]},
+                 {command(refresh, 5s), "reload"}})},
+        {"a form answered with a redirect, or sent from a frame, leaves a page Refresh loads at once",
+         page_a({{form_sent(b), ""},
+                 {started(a), loaded_a[0]},
+                 {load(LoadEvent::redirected, b, 0.3), "status \"Redirecting to http://b.test/…\"; progress 30"},
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {command(refresh, 1s), "reload"},
+                 {form_sent("http://frame.test/"), ""},
+                 {asked("http://frame.test/x"), ""},
+                 {started(b), "status \"Connecting to http://b.test/…\"; progress 10"},
+                 {committed(b), "status \"Opening http://b.test/…\"; progress 50"},
+                 {command(refresh, 2s), "reload"}})},
         {"Back with nothing behind asks the engine anyway and changes no text",
          page_a({{command(back, 1s, false), "back"}, {download_starts(), "refuse"}})},
     };
@@ -562,14 +609,16 @@ TEST(PaneRules, AStandInPageCountsWhileItIsShownAndTheAddressIsThePageItStandsFo
 }
 
 namespace {
-Step load_again(std::string uri, PaneRules::PageThen page) {
-    return {"load again " + uri, [=](PaneRules& r) { return described(r.load_again(uri, page)); }};
+Step load_again(std::string uri, PaneRules::PageThen page, std::chrono::milliseconds when = {}) {
+    return {"load again " + uri, [=](PaneRules& r) { return described(r.load_again(uri, page, t0 + when)); }};
 }
 }  // namespace
 
 // The engine's pane loads a page again of its own accord (a start the engine
 // lost): quietly, ending the page shown only when told, and then as its own
-// end, with no stand-in page and no text.
+// end, with no stand-in page and no text; unless the page it ends holds up
+// a command of ours and has answered nothing for a second: that is its hang,
+// told as the hang's end is told.
 TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
     using Then = PaneRules::PageThen;
     const Case cases[] = {
@@ -588,6 +637,31 @@ TEST(PaneRules, ALoadAgainIsQuietAndEndsThePageShownOnlyWhenTold) {
           {load_again(b, Then::end), "end web process; load http://b.test/; hide bar"},
           {pong(1), ""},
           {tick(3500ms), "ping 2"}}},
+        {"end while our command waits on a page that has left a question unanswered for a second: its hang",
+         {{committed(a), "status \"Opening http://a.test/…\"; progress 50"},
+          {tick(0ms), "ping 1"},
+          {command(go_b, 100ms), "load http://b.test/"},
+          {load_again(b, Then::end, 1000ms), "end web process; " + ended_text + "; load http://b.test/"},
+          {finished(b), "status \"Done (the page before was not responding and was stopped)\"; progress 100"}}},
+        {"the same a moment sooner: a lost start, quietly",
+         {{committed(a), "status \"Opening http://a.test/…\"; progress 50"},
+          {tick(0ms), "ping 1"},
+          {command(go_b, 100ms), "load http://b.test/"},
+          {load_again(b, Then::end, 999ms), "end web process; load http://b.test/"}}},
+        {"end: the next process is waited for while it starts; once up, a question it leaves unanswered is a hang",
+         {{committed(a), "status \"Opening http://a.test/…\"; progress 50"},
+          {tick(0ms), "ping 1"},
+          {pong(1), ""},
+          {load_again(b, Then::end, 400ms), "end web process; load http://b.test/"},
+          {tick(500ms), "ping 2"},
+          {tick(1500ms), ""},
+          {tick(2500ms), ""},
+          {tick(3500ms), ""},
+          {tick(4000ms), ""},
+          {asked(b), ""},
+          {tick(4500ms), ""},
+          {tick(6999ms), ""},
+          {tick(7000ms), "show bar"}}},
         {"gone: the dialog closes, and nothing more is ended",
          {{dialog(DialogKind::alert, 1s), "show dialog"},
           {load_again(b, Then::gone), "close dialog as Cancel; load http://b.test/"}}},

@@ -753,3 +753,57 @@ TEST_F(MainWindow, ThePriceBoardLiesAboveTheFindBarMovesNoPaneAndItsTextsComplet
     }
     EXPECT_EQ(completions(), (std::vector<std::string>{"kazzak", "amberwatch"}));
 }
+
+// The board lies over a pane: on the Trade/Wish page it steps aside, so that
+// the lists' boxes and buttons stay in reach, and comes back, lines and keys
+// and all, on the next tab with a pane. It cannot be opened there, but
+// "Compare prices" there closes it.
+TEST_F(MainWindow, ThePriceBoardStepsAsideOnTheTradeWishPage) {
+    select_page(1);
+    pump_for(50);
+    FindBar& bar = window->find_bar();
+    PriceBoard& board = window->price_board();
+    send_key(window->Command5, GDK_KEY_P, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+    bar.text().set_text("amberwatch");
+    for (int k = 1; k < pane_count; ++k)
+        while (pane(k).answer_rows(PageRows{})) {}
+    pump_for(100);
+    ASSERT_TRUE(board.get_mapped());
+    ASSERT_TRUE(board.lines_view().is_focus());
+
+    select_page(5);
+    pump_for(100);
+    EXPECT_TRUE(bar.get_mapped());
+    EXPECT_FALSE(board.get_mapped());
+    EXPECT_TRUE(board.get_visible());  // still open
+    EXPECT_TRUE(bar.text().is_focus());
+    EXPECT_TRUE(bar.compare_prices().get_active());
+    EXPECT_TRUE(bar.compare_prices().get_sensitive());
+
+    select_page(2);
+    pump_for(100);
+    EXPECT_TRUE(board.get_mapped());
+    EXPECT_EQ(board.get_parent(), bar.get_parent());
+
+    board.lines_view().grab_focus();  // the keys stayed in the bar
+    send_key(board.lines_view(), GDK_KEY_Escape);
+    select_page(5);
+    pump_for(100);
+    EXPECT_FALSE(bar.compare_prices().get_sensitive());
+    send_key(bar.text(), GDK_KEY_P, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+    pump_for(100);
+    EXPECT_FALSE(board.get_visible());
+
+    // Opened over a pane and closed from the Trade/Wish page.
+    select_page(1);
+    send_key(bar.text(), GDK_KEY_P, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+    pump_for(50);
+    ASSERT_TRUE(board.get_visible());
+    select_page(5);
+    pump_for(50);
+    bar.compare_prices().clicked();
+    pump_for(50);
+    EXPECT_FALSE(board.get_visible());
+    EXPECT_FALSE(bar.compare_prices().get_active());
+    EXPECT_FALSE(bar.compare_prices().get_sensitive());
+}

@@ -35,9 +35,6 @@ PriceWatch::PriceWatch(PriceWatchSetup setup)
 }
 
 PriceWatch::~PriceWatch() {
-    // Ended with a round under way (the program ended from outside, with its
-    // window up): what the round found is kept, as when the window closes.
-    if (!paused_ && watching_.stop_round(now()).save) save();
     timer_.disconnect();
     no_answer_.disconnect();
     asking_.disconnect();

@@ -42,8 +42,6 @@ struct PriceWatchSetup {
 class PriceWatch {
 public:
     explicit PriceWatch(PriceWatchSetup setup);
-    // Keeps what a round under way has found; the watch file is written
-    // before the program goes on (see WatchKeeper).
     ~PriceWatch();
     PriceWatch(const PriceWatch&) = delete;
     PriceWatch& operator=(const PriceWatch&) = delete;

@@ -214,30 +214,6 @@ TEST_F(WatchWindowTest, CheckNowChecksEveryPageOneAtATimeAndTheChangeShowsUntilS
     EXPECT_TRUE(wait_until([&] { return file_says("seen 10450 $104.50\n"); }));
 }
 
-// The program ended from outside in the middle of a round (its window up):
-// what the round found is in the file, once.
-TEST_F(WatchWindowTest, ARoundCutOffByTheProgramsEndKeepsWhatItFound) {
-    window->hide();  // seen, and nothing for it to keep as it goes
-    ASSERT_TRUE(wait_until([&] { return file_says("seen 11000 $110.00\n"); }));
-    const std::string before = file_text(path);
-    watch->check_now();
-    ASSERT_EQ(panes_made, 2);
-    ASSERT_TRUE(answer_shop1(*made[1], "$104.50"));
-    ASSERT_TRUE(wait_until([&] { return panes_made == 3; }));
-    EXPECT_EQ(file_text(path), before) << "written after the round";
-    window.reset();
-    watch.reset();
-    const std::string after = file_text(path);
-    EXPECT_NE(after.find("last 10450 $104.50\n"), std::string::npos) << after;
-    EXPECT_NE(after.find(" price 10450 $104.50\n"), std::string::npos) << after;
-    const auto checks = [](const std::string& text) {
-        std::size_t n = 0;
-        for (auto at = text.find("\ncheck "); at != std::string::npos; at = text.find("\ncheck ", at + 1)) ++n;
-        return n;
-    };
-    EXPECT_EQ(checks(after), checks(before) + 1) << "the second page was never read";
-}
-
 // A process that does not answer before the next page (the last page's
 // unload handlers loop in it) is not the next page's: that one gets a new one.
 TEST_F(WatchWindowTest, ARoundsProcessThatDoesNotAnswerGivesTheNextPageANewOne) {
@@ -311,7 +287,7 @@ TEST(WatchWindowTakenDown, AProgramEndedFromOutsideWritesNothing) {
     s.file = path;
     s.shop_captions = {"SwagVault", "EGRICH", "MySuperSales", "BroGame"};
     auto log = std::make_shared<CallLog>();
-    s.make_check_pane = [&] { return std::make_unique<FakePaneWidget>(9, log); };
+    s.make_check_pane = [&](PaneWidget*) { return std::make_unique<FakePaneWidget>(9, log); };
     s.notify = [](const WatchNotice&) { return true; };
     s.tell = [](const std::string&) {};
     auto watch = std::make_unique<PriceWatch>(s);

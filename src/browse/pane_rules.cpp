@@ -167,7 +167,8 @@ PaneResult PaneRules::load_failed(std::string_view uri, const LoadFailure& failu
 bool PaneRules::download_started() {
     interrupted_.reset();
     download_in_load_ = true;
-    return gate_.download_started();
+    // A check's own load arms the gate as the user's Go would; nobody is there to ask.
+    return gate_.download_started() && !unattended_;
 }
 
 PaneResult PaneRules::settle() {

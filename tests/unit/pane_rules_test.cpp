@@ -771,6 +771,11 @@ TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
         {"a download the page starts itself is refused",
          [](PaneRules& r) { return r.download(DownloadEvent::refused, "prices.html"); },
          "status \"Cannot open http://a.test/p: the page is a file to download\""},
+        {"the check's own load is no user's asking: its download is refused too",
+         [](PaneRules& r) {
+             return r.download_started() ? PaneResult{} : r.download(DownloadEvent::refused, "prices.html");
+         },
+         "status \"Cannot open http://a.test/p: the page is a file to download\""},
         {"a print dialog is never shown", [](PaneRules& r) { return r.print_asked().value_or(PaneResult{}); },
          "status \"Cannot open http://a.test/p: the page asked to be printed\""},
     };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/commands.hpp"
+#include "browse/board_surface.hpp"
 #include "ui/accessible.hpp"
 
 namespace orvanta {
@@ -248,7 +249,7 @@ bool FindBar::place(int page, Gtk::Widget& child, Gdk::Rectangle& where) {
         bottom = std::min(bottom, clip_->get_allocated_height() - page_y);
     const int bar_top = std::max(0, bottom - nat_h);
     if (board) {
-        const int top = std::max(y, bar_top - std::max(0, bottom - y) / 2);
+        const int top = std::max(y, bar_top - static_cast<int>(std::max(0, bottom - y) * (1 - board_free_top)));
         where = Gdk::Rectangle(x, top, pane->get_allocated_width(), bar_top - top);
         return true;
     }

@@ -274,12 +274,13 @@ void Form1::build_price_board() {
     price_board_.on_shown = [this](bool shown) { board_shown(shown); };
     price_board_.on_line_activated = [this](int shop, unsigned first_match) {
         if (browsing_) browsing_->show_board_match(shop, first_match);
-        if (const auto why = board_memory_.remember(price_board_.text())) status_panel1_.set_text(*why);
+        board_memory_.remember(price_board_.text());
         find_bar_.set_completions(board_memory_.texts());
     };
     price_board_.on_read_again = [this] {
         if (browsing_) browsing_->read_board_again();
     };
+    board_memory_.on_not_saved = [this](const std::string& why) { status_panel1_.set_text(status_line_.note(why)); };
 }
 
 // Opened, its lines take the keys (Enter, Ctrl+C, Esc); closed, the bar
@@ -290,7 +291,7 @@ void Form1::board_shown(bool shown) {
         price_board_.lines_view().grab_focus();
     else if (find_bar_.get_visible())
         find_bar_.text().grab_focus();
-    if (const auto why = board_memory_.remember(price_board_.text())) status_panel1_.set_text(*why);
+    board_memory_.remember(price_board_.text());
     find_bar_.set_completions(board_memory_.texts());
 }
 

@@ -8,6 +8,12 @@
 
 namespace orvanta {
 
+// The board and the find bar below it lie over the lower half of a shop's
+// pane; a match shown while the board is open is scrolled into the top 40 %,
+// above the board's edge whatever the bar's height.
+inline constexpr double board_free_top = 0.5;
+inline constexpr double board_match_room = 0.4;
+
 class BoardSurface {
 public:
     virtual ~BoardSurface() = default;

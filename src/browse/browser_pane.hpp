@@ -54,6 +54,10 @@ public:
     virtual void find_next() = 0;
     virtual void find_previous() = 0;
     virtual void find_finish() = 0;  // the matches are no longer marked
+    // Scrolls the page, as far as it scrolls, so that the match selected
+    // lies in the top `fraction` of the pane (0..1): for a match that would
+    // otherwise lie under what covers the rest of it.
+    virtual void show_match_within_top(double fraction) { (void)fraction; }
     // find() counts this many matches at most; more are reported as one more.
     static constexpr unsigned find_count_limit = 1000;
     // Page zoom, 1.0 for 100 %. The pane keeps it across its loads.

@@ -57,14 +57,21 @@ void FindRules::set_all_shops(int page, bool on) {
     }
 }
 
+// While the board is open a match shown goes above it.
+void FindRules::tell_room() {
+    shops_.keep_matches_within_top(board_.is_open() ? std::optional(board_match_room) : std::nullopt);
+}
+
 void FindRules::next(int page) {
     page_ = page;
+    tell_room();
     if (shops_.is_open()) return shops_.next(page);
     if (!shops_closed_) one_page_.next(pane_on(page));
 }
 
 void FindRules::previous(int page) {
     page_ = page;
+    tell_room();
     if (shops_.is_open()) return shops_.previous(page);
     if (!shops_closed_) one_page_.previous(pane_on(page));
 }
@@ -92,7 +99,10 @@ void FindRules::page_switched(int page) {
     one_page_.page_switched();
 }
 
-void FindRules::show_shop(int shop) { shops_.show_shop(shop); }
+void FindRules::show_shop(int shop) {
+    tell_room();
+    shops_.show_shop(shop);
+}
 
 // The shops' find and the board keep up with the shops' pages whether or not they are open.
 void FindRules::prices_requested() {
@@ -149,7 +159,9 @@ void FindRules::open_board(int page) {
 void FindRules::close_board() { board_.close(); }
 
 void FindRules::show_board_match(int shop, unsigned first_match) {
-    if (board_.is_open()) shops_.show_match(shop, first_match + 1);
+    if (!board_.is_open()) return;
+    tell_room();
+    shops_.show_match(shop, first_match + 1);
 }
 
 void FindRules::open_board_once_started() {

@@ -81,6 +81,7 @@ private:
     int shop_of(const BrowserPane* pane) const;
     void open_board(int page);
     void open_board_if_started();
+    void tell_room();
 
     FindBarSurface& bar_;
     std::array<BrowserPane*, find_pane_count> panes_{};

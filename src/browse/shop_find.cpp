@@ -139,6 +139,9 @@ void ShopFind::found(const BrowserPane* pane, unsigned matches) {
     if (shop.asked.empty()) return;  // asked of a page that has gone since
     const Asked answered = shop.asked.front();
     shop.asked.pop_front();
+    // The match shown is selected once the last step asked has answered.
+    if (shop.room && shop.asked.empty() && matches > 0) shop.pane->show_match_within_top(*shop.room);
+    if (shop.asked.empty()) shop.room.reset();
     if (answered == Asked::step) return;
     if (shop.recount) {
         shop.recount = false;
@@ -159,6 +162,7 @@ void ShopFind::load_state(const BrowserPane* pane, LoadState state) {
     Shop& shop = shops_[s];
     shop.asked.clear();  // what was asked of the old page has no answer worth waiting for
     shop.recount = false;
+    shop.room.reset();
     shop.loading = state == LoadState::started;
     shop.failed = state == LoadState::failed;
     // Still marked: the pane draws a selection as the selected match until
@@ -176,6 +180,7 @@ void ShopFind::prices_requested() {
         shop.failed = false;
         shop.asked.clear();
         shop.recount = false;
+        shop.room.reset();
     }
     if (!open_) return;
     place_.match = 0;
@@ -243,6 +248,7 @@ void ShopFind::go_to(ShopPlace target) {
             }
         }
     }
+    shop.room = room_;
     place_ = target;
     show_result();
 }

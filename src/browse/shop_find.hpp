@@ -76,6 +76,10 @@ public:
     void page_switched(int page);               // the bar goes along; steps go on from the new page
     void prices_requested();                    // US or EU Prices: every count afresh
     void pane_clicked(const BrowserPane* pane);
+    // While the lower part of the shops' panes is covered (the price board
+    // lies there), each match shown is scrolled into the top `fraction` of
+    // its pane once the engine has selected it; nothing: as the engine shows it.
+    void keep_matches_within_top(std::optional<double> fraction) { room_ = fraction; }
 
     // What the panes report, whether or not the bar is open.
     void found(const BrowserPane* pane, unsigned matches);
@@ -93,6 +97,7 @@ private:
         bool failed = false;      // its page did not load: nothing to search
         bool recount = false;     // the text changed while a count was out
         bool marked = false;      // searched since the last finish: the pane may show marks of ours
+        std::optional<double> room;  // where the match shown goes once the engine has answered
     };
     int shop_of(const BrowserPane* pane) const;
     void count(int shop);
@@ -112,6 +117,7 @@ private:
     ShopPlace place_;
     bool open_ = false;
     bool selecting_ = false;  // the page switch is our own
+    std::optional<double> room_;
 };
 
 }  // namespace orvanta

@@ -82,7 +82,7 @@ std::optional<std::string> entry_from_page_text(std::string_view selected) {
         else if (ch.size == 0)
             entry += "\xEF\xBF\xBD";  // U+FFFD: a list holds only UTF-8
         else if (ch.c == 0)
-            entry += "\xE2\x90\x80";  // U+2400, as the list reader reads a NUL: an entry holds none
+            entry += nul_symbol;  // as the list reader reads a NUL: an entry holds none
         else
             entry.append(selected, ch.at, ch.size);
     }

@@ -171,9 +171,19 @@ int SaveFileOps::fsync(int fd) const { return ::fsync(fd); }
 int SaveFileOps::close(int fd) const { return ::close(fd); }
 int SaveFileOps::rename(const char* from, const char* to) const { return ::rename(from, to); }
 
+std::string SaveError::sentence(std::string_view what) const {
+    std::string out = "The " + std::string(what) + " could not be saved to " + file.string() + ": " + reason + ".";
+    // A folder's name may hold anything but '/': none of it breaks the line.
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+    for (const std::string_view separator : {"\xE2\x80\xA8", "\xE2\x80\xA9"})
+        for (auto at = out.find(separator); at != std::string::npos; at = out.find(separator, at))
+            out.replace(at, separator.size(), " ");
+    return out;
+}
+
 std::string SaveError::message(std::string_view what) const {
-    return "The " + std::string(what) + " could not be saved to " + file.string() + ": " + reason +
-           ".\nThe file was left as it was, and the " + std::string(what) + " is unchanged.";
+    return sentence(what) + "\nThe file was left as it was, and the " + std::string(what) + " is unchanged.";
 }
 
 WriteResult write_kept_file(const fs::path& file, std::string_view bytes, const SaveFileOps& ops,

@@ -88,7 +88,10 @@ struct SaveError {
     std::string reason;  // what the system said, e.g. "No space left on device"
 
     // A sentence for the user, naming the file and the reason; `what` is
-    // what the file holds ("list").
+    // what the file holds ("list"). On one line, for a status bar: a control
+    // character or a line or paragraph separator in the file's name shows as a space.
+    std::string sentence(std::string_view what = "list") const;
+    // The sentence, then on a line of its own that nothing was lost, for a message box.
     std::string message(std::string_view what = "list") const;
 };
 

@@ -20,24 +20,6 @@ constexpr auto separator_table = [] {
     return t;
 }();
 
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Windows-1252 0x80..0x9F. The five bytes the code page leaves undefined map
 // to the C1 controls of the same value, as Windows itself converts them, so
 // that no byte is lost.
@@ -45,8 +27,6 @@ constexpr std::array<char16_t, 32> cp1252_high = {0x20AC, 0x0081, 0x201A, 0x0192
                                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-constexpr char32_t nul_symbol = 0x2400;
 
 // A field of the trade list without quotation marks that is a plain decimal
 // number: its plain text form, worked out on the digits so that none is lost.
@@ -231,7 +211,7 @@ std::string decode_list_entry(std::string_view bytes) {
         out.append(bytes, plain, i - plain);
         plain = i + 1;
         if (c == 0)
-            append_utf8(out, nul_symbol);
+            out += nul_symbol;
         else if (c < 0xA0)
             append_utf8(out, cp1252_high[c - 0x80]);
         else

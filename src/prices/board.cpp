@@ -96,7 +96,12 @@ std::string cell(const std::string& text) {
     std::string out = text;
     std::replace_if(
         out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-    return out;
+    // A spreadsheet reads a cell that begins with a quote as quoted: such a
+    // cell is quoted whole, its own quotes doubled, so that it reads as it stands.
+    if (!out.starts_with('"')) return out;
+    std::string quoted = "\"";
+    for (const char c : out) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + '"';
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // What the price board keeps across starts, in two files of the lists'
 // folder: its last ten texts (recent_texts.hpp), offered in the find bar,
 // and the text it was open for when the window last closed, so that it
-// opens again for it. Both are read away from the window thread, as the
-// lists are, and written as SAVE writes.
+// opens again for it. Both are read and written away from the window thread
+// (kept_file_worker.hpp), so that a folder that stopped answering holds up
+// only the files, and written as SAVE writes.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "lists/kept_file.hpp"
+#include "lists/kept_file_worker.hpp"
+#include "prices/recent_texts.hpp"
 
 namespace orvanta {
 
@@ -19,31 +21,40 @@ inline constexpr const char* board_open_file_name = "board.dtt";
 
 class BoardMemory {
 public:
-    explicit BoardMemory(const std::filesystem::path& folder);
-    ~BoardMemory();  // what is read after this is dropped unseen
+    // The saves go through `ops` (a test's may wait, as a network folder does, or fail).
+    explicit BoardMemory(const std::filesystem::path& folder,
+                         std::shared_ptr<const SaveFileOps> ops = std::make_shared<SaveFileOps>());
     BoardMemory(const BoardMemory&) = delete;
     BoardMemory& operator=(const BoardMemory&) = delete;
 
-    // Reads both files on a thread of its own; `done` comes on the window thread.
+    // Reads both files; `done` comes on the window thread once both are read.
     void load(std::function<void()> done);
     bool loaded() const { return loaded_; }
     const std::vector<std::string>& texts() const { return texts_; }
     // The text the board was open for at the last close; nothing when it was closed.
     const std::optional<std::string>& open_at_close() const { return open_at_close_; }
 
+    // Why a file could not be saved, in one line, on the window thread.
+    std::function<void(const std::string& why)> on_not_saved;
+
     // The board showed `text`: it comes first among the texts, which are
-    // saved. Why they could not be, where they could not.
-    std::optional<std::string> remember(const std::string& text);
+    // saved, once the file has been read (never over what is not read yet).
+    void remember(const std::string& text);
     // The window closes with the board open for `text`, or closed.
-    std::optional<std::string> closing(const std::optional<std::string>& open_for);
+    void closing(const std::optional<std::string>& open_for);
 
 private:
-    struct Read;
-    KeptFile texts_file_, open_file_;
+    void file_read();
+    void save(KeptFileWorker& worker, std::vector<std::string> texts, const char* what);
+
+    std::shared_ptr<const SaveFileOps> ops_;
     std::vector<std::string> texts_;
     std::optional<std::string> open_at_close_;
     bool loaded_ = false;
-    std::shared_ptr<BoardMemory*> self_ = std::make_shared<BoardMemory*>(this);
+    std::function<void()> loaded_done_;
+    std::optional<std::vector<std::string>> texts_read_, open_read_;  // until both files are read
+    // Last, so that they go first: no reply comes after the rest of this is gone.
+    KeptFileWorker texts_file_, open_file_;
 };
 
 }  // namespace orvanta

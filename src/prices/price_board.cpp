@@ -47,7 +47,9 @@ PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
     set_labelled_by(wanted_label_, {&wanted_});
     set_accessible_name(wanted_, "Amount wanted");
     freshness_.set_xalign(0);
-    freshness_.set_ellipsize(Pango::ELLIPSIZE_END);
+    // Every shop's time shows: beside the buttons it takes a second line where it needs one.
+    freshness_.set_line_wrap(true);
+    freshness_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     freshness_.get_style_context()->add_class("board-freshness");
     read_again_.get_style_context()->add_class("compact");
     read_again_.set_focus_on_click(false);
@@ -72,6 +74,9 @@ PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
     line_menu_.append(watch_item_);
     line_menu_.show_all();
     line_menu_.attach_to_widget(view_);
+    for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&wanted_label_, &wanted_, &read_again_, &watch_,
+                                                              &watched_prices_})
+        w->set_valign(Gtk::ALIGN_CENTER);  // as high as their text, where the line above takes two
     pack_start(top_, Gtk::PACK_SHRINK);
 
     view_.set_model(store_);

@@ -17,12 +17,15 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+// No control character: C0, DEL, or C1 (U+0080 to U+009F, UTF-8 C2 80 to C2 9F).
 bool can_keep(std::string_view text) {
     if (text.empty() || text.size() > recent_text_bytes) return false;
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b < 0x20 || b == 0x7F;
-    });
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == 0x7F) return false;
+        if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) return false;
+    }
+    return true;
 }
 
 std::string folded(std::string_view text) {
@@ -58,7 +61,11 @@ std::vector<std::string> with_recent_text(std::vector<std::string> texts, std::s
 }
 
 RecentTextsFile read_recent_texts(const std::filesystem::path& path, const ReadFileOps& ops) {
-    const KeptFileBytes got = read_kept_file(path, recent_texts_file_bytes, "list of recent texts", ops);
+    KeptFileBytes got = read_kept_file(path, recent_texts_file_bytes, "list of recent texts", ops);
+    // A NUL is a control character like the others, and no find bar holds
+    // one: its line goes. The list reader would show it as U+2400, which is
+    // a text a user can type, and kept as such.
+    std::replace(got.bytes.begin(), got.bytes.end(), '\0', '\x7F');
     return {kept(parse_list_file(got.bytes, ListKind::wish)), got.what_was_read()};
 }
 

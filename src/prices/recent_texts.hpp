@@ -7,9 +7,10 @@
 // kept as every file of the program is (kept_file.hpp): read as hostile
 // input (a FIFO or device at its name reads as no file, a file cut short
 // keeps what it holds, a line that is not UTF-8 reads as Windows-1252, a file
-// over recent_texts_file_bytes is not read), then checked line by line
-// (blank lines, lines with control characters, lines longer than
-// recent_text_bytes and repeats go; only the first ten stay); and written as
+// over recent_texts_file_bytes is not read), then checked line by line as
+// texts typed in the find bar (blank lines, lines with a control character,
+// a NUL or a C1 control included, lines longer than recent_text_bytes and
+// repeats go; only the first ten stay); and written as
 // SAVE writes, but never over a file read only in part or put there since:
 // the texts of this run are then kept in memory only.
 #include <cstddef>

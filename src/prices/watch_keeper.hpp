@@ -1,29 +1,25 @@
 #pragma once
-// The watch file read and written away from the window thread: a file of
-// 16 MB takes a moment to read and to flush, and one on a network folder
-// that stopped answering may take for ever; the window answers all the while.
-// One operation at a time, in the order asked; a save asked while another
-// runs waits, and only the newest waiting one is written.
+// The watch file read and written away from the window thread
+// (kept_file_worker.hpp): a file of 16 MB takes a moment to read and to
+// flush, and one on a network folder that stopped answering may take for
+// ever; the window answers all the while. A save asked while another runs
+// waits, and only the newest waiting one is written.
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <vector>
 
-#include "lists/kept_file.hpp"
+#include "lists/kept_file_worker.hpp"
 #include "prices/watch_file.hpp"
 
 namespace orvanta {
 
 class WatchKeeper {
 public:
-    explicit WatchKeeper(std::filesystem::path file);
-    // Waits for a save under way, and writes the one waiting, for a few
-    // seconds at most: the last round's checks are kept when the window closes.
-    ~WatchKeeper();
-    WatchKeeper(const WatchKeeper&) = delete;
-    WatchKeeper& operator=(const WatchKeeper&) = delete;
+    // Gone, it waits for a save under way, and writes the one waiting, for a
+    // few seconds at most: the last round's checks are kept when the window closes.
+    explicit WatchKeeper(std::filesystem::path file) : worker_(std::move(file)) {}
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return worker_.path(); }
 
     // Reads the file; `done` gets what it holds, on the window thread.
     void read(std::function<void(WatchFileContents)> done);
@@ -40,10 +36,7 @@ public:
     void save(int check_minutes, std::vector<Watch> watches, std::function<void(Saved)> done);
 
 private:
-    struct Shared;
-    void start_next();
-    std::filesystem::path path_;
-    std::shared_ptr<Shared> shared_;
+    KeptFileWorker worker_;
 };
 
 }  // namespace orvanta

@@ -71,6 +71,7 @@ public:
     void find_next() override;
     void find_previous() override;
     void find_finish() override;
+    void show_match_within_top(double fraction) override;
     // Reading a page's rows: webkit_rows.cpp.
     void read_rows(std::string_view text, std::function<void(RowsRead rows)> done) override;
     double zoom_level() const override;

@@ -123,6 +123,10 @@ HttpServer::Response shop_pages(const std::string& path) {
             "<li>Amberwatch <span style='background:linear-gradient(red,blue);color:transparent;"
             "-webkit-background-clip:text;background-clip:text'>10,000 g for $100.00</span></li>"
             "<li style='transform:scale(0.1)'>Amberwatch 11,000 g for $0.11</li></ul>");
+    } else if (path == "/low") {
+        // The match at three quarters of the pane's height, the page no taller than the pane.
+        r.body = page("<div style='height:75vh'></div><p style='margin:0'>Amberwatch $11.00</p>",
+                      "<style>body{margin:0}</style>");
     } else if (path == "/deep") {
         for (int k = 0; k < 10000; ++k) r.body += "<div>";
         r.body += "Amberwatch 1,000 g $5.00";
@@ -384,6 +388,28 @@ TEST_F(ShopRows, APriceThePageDoesNotShowAsItHoldsItIsNeverReadAndMatchesAreNumb
         }
         pane->find_finish();
     }
+}
+
+TEST_F(ShopRows, AMatchShownIsScrolledIntoTheTopOfThePaneWhereItIsNotThere) {
+    read("/low", "amberwatch");
+    std::optional<unsigned> result;
+    pane->on_find_result = [&](unsigned n) { result = n; };
+    pane->find("amberwatch");
+    ASSERT_TRUE(wait_until([&] { return result.has_value(); }));
+    pane->on_find_result = nullptr;
+    const auto top_of_match = [&] {
+        return std::stod(page_value("String(getSelection().getRangeAt(0).getBoundingClientRect().top / innerHeight)"));
+    };
+    ASSERT_GT(top_of_match(), 0.7);  // the engine leaves a match it can see where it is
+    pane->show_match_within_top(0.5);
+    EXPECT_TRUE(wait_until([&] { return top_of_match() < 0.5; })) << top_of_match();
+    const std::string scrolled = page_value("String(scrollY)");
+    pane->show_match_within_top(0.5);  // there already: it stays
+    pump_for(200);
+    EXPECT_EQ(page_value("String(scrollY)"), scrolled);
+    // The room it took below the page goes with the find.
+    pane->find_finish();
+    EXPECT_TRUE(wait_until([&] { return page_value("String(document.documentElement.scrollHeight <= innerHeight)") == "true"; }));
 }
 
 TEST_F(ShopRows, ARowTenThousandElementsDeepIsRead) {

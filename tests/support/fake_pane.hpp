@@ -31,6 +31,9 @@ public:
     void find_next() override { record("find_next"); }
     void find_previous() override { record("find_previous"); }
     void find_finish() override { record("find_finish"); }
+    void show_match_within_top(double fraction) override {
+        record("match into the top " + std::to_string(static_cast<int>(fraction * 100 + 0.5)) + "%");
+    }
     void read_rows(std::string_view text, std::function<void(RowsRead)> done) override {
         record("read_rows " + std::string(text));
         row_reads.push_back(std::move(done));

@@ -30,6 +30,7 @@ public:
     void find_next() override { pane_.find_next(); }
     void find_previous() override { pane_.find_previous(); }
     void find_finish() override { pane_.find_finish(); }
+    void show_match_within_top(double fraction) override { pane_.show_match_within_top(fraction); }
     void read_rows(std::string_view text, std::function<void(RowsRead)> done) override {
         pane_.read_rows(text, std::move(done));
     }

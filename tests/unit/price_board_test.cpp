@@ -517,10 +517,12 @@ TEST(PriceBoard, TheCopyIsTabSeparatedWithTheHeadingsFirst) {
     const std::vector<ShopRows> shops = {
         shop("SwagVault", R::read, {table_row({{"Amber\twatch", "Realm"}, {"$12.10", "1,000 g"}})}),
         shop("EGRICH", R::failed),
+        shop("BroGame", R::read, {table_row({{"\"Amberwatch\" Horde", "Realm"}, {"$12.00", "1,000 g"}})}),
     };
     EXPECT_EQ(board_copy_text(board_lines(shops)),
               "Shop\tRow\tAmount\tPrice\tPer 1,000 g\tBest\n"
-              "SwagVault\tAmber watch\t1,000 g\t$12.10\t$12.10\tcheapest\n"
+              "BroGame\t\"\"\"Amberwatch\"\" Horde\"\t1,000 g\t$12.00\t$12.00\tcheapest\n"
+              "SwagVault\tAmber watch\t1,000 g\t$12.10\t$12.10\t\n"
               "EGRICH\tpage not loaded\t\t\t\t\n");
     EXPECT_EQ(board_copy_text({}), "Shop\tRow\tAmount\tPrice\tPer 1,000 g\tBest\n");
 }

@@ -12,6 +12,7 @@
 #include "support/temp_folder.hpp"
 
 using namespace orvanta;
+using namespace std::string_literals;
 using Texts = std::vector<std::string>;
 
 namespace {
@@ -50,6 +51,9 @@ TEST(RecentTexts, TheLastTextComesFirstAndOnlyTenStay) {
         {"case beyond ASCII", {"ÄRGER"}, "ärger", {"ärger"}},
         {"blank is not kept", {"Duskmere"}, "   ", {"Duskmere"}},
         {"a control character is not kept", {"Duskmere"}, "a\nb", {"Duskmere"}},
+        {"nor a C1 control, U+009F", {"Duskmere"}, "a\xC2\x9Fz", {"Duskmere"}},
+        {"U+00A0, just past them, is kept", {}, "a\xC2\xA0z", {"a\xC2\xA0z"}},
+        {"so is a NUL symbol typed as such", {}, "a\xE2\x90\x80z", {"a\xE2\x90\x80z"}},
         {"1,000 bytes are kept", {}, std::string(1000, 'a'), {std::string(1000, 'a')}},
         {"1,001 bytes are not", {"Duskmere"}, std::string(1001, 'a'), {"Duskmere"}},
     };
@@ -62,7 +66,7 @@ TEST(RecentTexts, TheLastTextComesFirstAndOnlyTenStay) {
 TEST(RecentTexts, SavedTextsComeBackAsTheyWere) {
     test::TempFolder dir;
     const auto file = dir / recent_texts_file_name;
-    const Texts texts = {"Amberwatch", "Brightwater Reach", "say \"hi\", ok", "Ünïcødé €"};
+    const Texts texts = {"Amberwatch", "Brightwater Reach", "say \"hi\", ok", "Ünïcødé €", "a\xE2\x90\x80z"};
     KeptFile kept(file);
     ASSERT_TRUE(save_recent_texts(kept, texts).saved());
     const RecentTextsFile read = read_recent_texts(file);
@@ -97,6 +101,12 @@ TEST(RecentTexts, AHostileFileGivesWhatCanBeKeptAndNeverBlocks) {
          "\"\"\r\n\"  \"\r\n\"a\tb\"\r\n\"Dusk\"\r\n\"DUSK\"\r\n\"x\"\r\n",
          {"Dusk", "x"}},
         {"a line too long goes", "\"" + std::string(1001, 'a') + "\"\r\n\"x\"\r\n", {"x"}},
+        // No find bar holds a NUL: not the text typed, though a NUL symbol may be.
+        {"a line with a NUL goes, one with the NUL symbol stays",
+         "\"a\0b\"\r\n\"a\xE2\x90\x80z\"\r\n\"c\0\"\r\n"s,
+         {"a\xE2\x90\x80z"}},
+        {"a NUL in a line not UTF-8 too", "\"\xe9\0\"\r\n\"x\"\r\n"s, {"x"}},
+        {"a C1 control in UTF-8 or Windows-1252 goes", "\"a\xC2\x85z\"\r\n\"\xe9\x81\"\r\n\"x\"\r\n", {"x"}},
         {"64 KB are read", "\"x\"\r\n" + std::string(64 * 1024 - 5, '\n'), {"x"}},
     };
     for (const Case& c : cases) {

@@ -40,3 +40,28 @@ TEST(Utf8, SequencesAtTheirEdges) {
     }
     EXPECT_TRUE(orvanta::is_valid_utf8(""));
 }
+
+TEST(Utf8, CodePointsAtTheirEdgesAreWritten) {
+    struct Case {
+        char32_t code;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {0x00, std::string(1, '\0')},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        {0x2400, "\xE2\x90\x80"},  // the NUL symbol
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.code));
+        std::string out = "a";
+        orvanta::append_utf8(out, c.code);
+        EXPECT_EQ(out, "a" + c.bytes);
+    }
+    EXPECT_EQ(orvanta::nul_symbol, "\xE2\x90\x80");
+}

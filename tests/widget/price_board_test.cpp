@@ -1,69 +1,13 @@
-// The price board's widget and what it keeps across starts, with real
-// widgets and files in a temp folder.
+// The price board's widget, with real widgets.
 #include <gtest/gtest.h>
 
 #include <gtkmm/window.h>
 
-#include <fstream>
-
-#include "prices/board_memory.hpp"
 #include "prices/price_board.hpp"
-#include "prices/recent_texts.hpp"
-#include "support/bytes.hpp"
-#include "support/temp_folder.hpp"
 #include "support/ui_wait.hpp"
 
 using namespace orvanta;
 using orvanta::test::wait_until;
-
-namespace {
-
-bool load(BoardMemory& memory) {
-    bool done = false;
-    memory.load([&] { done = true; });
-    return wait_until([&] { return done; });
-}
-
-}  // namespace
-
-TEST(BoardMemory, KeepsTheLastTextsLastFirstAndTheTextTheBoardWasOpenForAtTheClose) {
-    test::TempFolder folder;
-    {
-        BoardMemory memory(folder.path());
-        ASSERT_TRUE(load(memory));
-        EXPECT_TRUE(memory.texts().empty());
-        EXPECT_FALSE(memory.open_at_close());
-        EXPECT_FALSE(memory.remember("Amberwatch"));
-        EXPECT_FALSE(memory.remember("Argent Dawn"));
-        EXPECT_FALSE(memory.remember("amberwatch "));  // the same text again: first, once
-        EXPECT_EQ(memory.texts(), (std::vector<std::string>{"amberwatch", "Argent Dawn"}));
-        EXPECT_FALSE(memory.closing(std::string("Kazzak")));
-    }
-    EXPECT_EQ(test::file_bytes(folder.path() / recent_texts_file_name),
-              "\"Kazzak\"\r\n\"amberwatch\"\r\n\"Argent Dawn\"\r\n");
-    {
-        BoardMemory memory(folder.path());
-        ASSERT_TRUE(load(memory));
-        EXPECT_EQ(memory.texts(), (std::vector<std::string>{"Kazzak", "amberwatch", "Argent Dawn"}));
-        EXPECT_EQ(memory.open_at_close(), "Kazzak");
-        EXPECT_FALSE(memory.closing(std::nullopt));  // closed this time
-    }
-    BoardMemory memory(folder.path());
-    ASSERT_TRUE(load(memory));
-    EXPECT_FALSE(memory.open_at_close());
-    EXPECT_EQ(memory.texts().size(), 3u);
-}
-
-TEST(BoardMemory, ATextBeforeTheFilesAreReadIsKeptFirstAndNothingIsWrittenOverAFileNotRead) {
-    test::TempFolder folder;
-    std::ofstream(folder.path() / recent_texts_file_name, std::ios::binary) << "\"Kazzak\"\r\n";
-    BoardMemory memory(folder.path());
-    EXPECT_FALSE(memory.remember("Draenor"));  // not read yet: not saved yet
-    EXPECT_EQ(test::file_bytes(folder.path() / recent_texts_file_name), "\"Kazzak\"\r\n");
-    ASSERT_TRUE(load(memory));
-    EXPECT_EQ(memory.texts(), (std::vector<std::string>{"Draenor", "Kazzak"}));
-    EXPECT_EQ(test::file_bytes(folder.path() / recent_texts_file_name), "\"Draenor\"\r\n\"Kazzak\"\r\n");
-}
 
 TEST(PriceBoardWidget, ShowsTheLinesAsEachShopIsReadAndCopiesThemWithTheHeadings) {
     PriceBoard board({"SwagVault", "EGRICH", "MySuperSales", "BroGame"});
@@ -117,4 +61,16 @@ TEST(PriceBoardWidget, ALongRowLeavesEveryColumnInSight) {
                  " in " + std::to_string(view_width));
     EXPECT_LE(best->get_x_offset() + best->get_width(), view_width);
     EXPECT_GT(board.lines_view().get_column(1)->get_width(), 100);
+    // The line above says when each of the four shops was read, the last one too.
+    board.shop_read(1, PageRows{});
+    board.shop_read(2, PageRows{});
+    board.shop_read(3, PageRows{});
+    test::pump_for(100);
+    const auto layout = board.freshness().get_layout();
+    EXPECT_NE(board.freshness().get_text().raw().find("BroGame"), std::string::npos);
+    EXPECT_FALSE(layout->is_ellipsized());
+    int text_width = 0, text_height = 0;
+    layout->get_pixel_size(text_width, text_height);
+    EXPECT_LE(text_height, board.freshness().get_allocated_height());
+    EXPECT_LE(text_width, board.freshness().get_allocated_width());
 }

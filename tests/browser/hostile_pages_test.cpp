@@ -675,7 +675,7 @@ TEST_F(HostilePages, PageTextGoesIntoAListWholeWithANulOrALoneSurrogateInIt) {
         GtkMenu* menu = right_click(pane(1), 40, c.y);
         ASSERT_NE(menu, nullptr);
         choose(menu, "Add to ITEMS to Trade");
-        EXPECT_TRUE(wait_until([&] { return holds(c.entry); }, 5000)) << trade.list(trade.list_count() - 1);
+        EXPECT_TRUE(wait_until([&] { return holds(c.entry); })) << trade.list(trade.list_count() - 1);
     }
 }
 

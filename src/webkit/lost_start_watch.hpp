@@ -16,10 +16,19 @@
 // neither loaded again (that would cancel it) nor ended (that would start
 // the slow part again). But not for ever: a process that has not come up
 // `longest_start` after its load was handed over is one the engine never
-// made, and the waits count from then. Plain C++ with no engine
-// header, so that the tests without a display reach it: the WebKit pane
-// reports the loads and the engine's signs, and calls due() on time; the
-// pane's rules (pane_rules) carry out each load again.
+// made, and the waits count from then. Nor is a load that the page shown
+// holds up: a process busy in the page's script (one that never ends, an
+// unload handler that loops) takes the load only once the script gives it
+// back, and a page that never does is the hang rule's, which ends it and
+// says so in the status bar. So right after each load it hands over, the
+// pane asks the process a cheap question: the process takes its messages in
+// turn, so a load it takes shows its first sign before the answer comes,
+// and an answer with no sign before it says the load was lost. Until such an
+// answer (or while there is no process to answer, one never made) the watch
+// takes no step. Plain C++ with no engine header, so that the tests without
+// a display reach it: the WebKit pane reports the loads, the answers and the
+// engine's signs, and calls due() on time; the pane's rules (pane_rules)
+// carry out each load again.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -49,6 +58,13 @@ public:
     // then (the view's first process, or the next after one ended) it is
     // starting, and the watch waits for it.
     void web_process_up(Time now);
+    // The pane asks its question right after each load it hands over (a
+    // load again too): the number of the question, for answered().
+    unsigned question_after_load();
+    // The process answered the question of that number. Only the one asked
+    // after the watched load last went out counts: the process was free to
+    // take that load. True when it counted.
+    bool answered(unsigned question);
     // The engine acted on the view's load (a policy question, a resource
     // started, a redirect, a commit, a failure, a new window): it is under way.
     void load_alive();
@@ -61,18 +77,26 @@ public:
 
     // When due() should be called next: the end of the current wait, or of
     // the longest start while the process starts; nothing while no load is
-    // watched.
+    // watched, or the process is up and has not answered since the load.
     std::optional<Time> next_check() const;
-    // What to do when the watched load has shown no sign by `now`. After the
-    // last load again, the load is left to the engine. The process an Again
-    // ends makes the next one starting.
+    // What to do when the watched load has shown no sign by `now`, though
+    // the process answered after it. After the last load again, the load is
+    // left to the engine. The process an Again ends makes the next one
+    // starting.
     std::optional<Again> due(Time now);
 
 private:
     Clock::duration wait() const { return first_wait * (1 << loads_again_); }
+    void load_went_out();  // a load (again) was handed over, or its process ended
+    // Nothing holds the load up: the process answered after it, or there is none.
+    bool free() const { return free_ || never_made_; }
 
     bool watching_ = false;
     bool process_up_ = false;
+    bool never_made_ = false;          // taken for up: the longest start passed with no process
+    unsigned questions_ = 0;           // asked so far
+    unsigned asked_ = 0;               // the question asked after the last load; 0 for none yet
+    bool free_ = false;                // it was answered: the process was free to take the load
     std::optional<Time> deadline_;     // while watching with the process up
     std::optional<Time> start_limit_;  // while watching with the process starting
     std::string address_;

@@ -527,6 +527,30 @@ void WebKitPane::ask_web_process(unsigned ping) {
         new Question{this, ping});
 }
 
+// The start watch's question, asked right after a load: the web process
+// takes it after the load, so its answer comes after the load's first sign,
+// or says that the load was lost. A process that does not answer is busy
+// with the page shown, which holds the load up: no lost start. As the
+// process is ended, the engine answers what it was asked, with no error:
+// the watch counts only the question asked after the last load.
+void WebKitPane::ask_after_load() {
+    struct Question {
+        WebKitPane* pane;
+        unsigned number;
+    };
+    webkit_web_view_can_execute_editing_command(
+        view_, WEBKIT_EDITING_COMMAND_COPY, pings_,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Question> q(static_cast<Question*>(data));
+            GError* error = nullptr;
+            webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            const bool ran = error == nullptr;  // else cut off, perhaps with the pane
+            g_clear_error(&error);
+            if (ran && q->pane->start_watch_.answered(q->number)) q->pane->web_process_up();
+        },
+        new Question{this, start_watch_.question_after_load()});
+}
+
 void WebKitPane::carry_out(const PaneResult& r, Watch watch) {
     if (watch == Watch::afresh) follow_load(r);
     if (r.close_dialog) dialog_.close(*r.close_dialog);
@@ -548,6 +572,7 @@ void WebKitPane::carry_out(const PaneResult& r, Watch watch) {
             break;
         case Call::load:
             webkit_web_view_load_uri(view_, r.call.address.c_str());
+            ask_after_load();
             break;
         case Call::back:
             webkit_web_view_go_back(view_);

@@ -114,6 +114,7 @@ private:
     void watch();  // ticks run at the pace of the pane's place
     void tick();
     void ask_web_process(unsigned ping);
+    void ask_after_load();
 
     PaneDesktop desktop_;
     WebKitWebView* view_ = nullptr;

@@ -32,6 +32,8 @@ struct PriceWatchSetup {
     // One line for the status bar.
     std::function<void(const std::string& text)> tell;
     std::chrono::milliseconds check_limit = Watching::check_limit;
+    // How long the watch file's last save may hold the program's end, with other files'.
+    std::shared_ptr<FilesDeadline> files_deadline = std::make_shared<FilesDeadline>();
 };
 
 class PriceWatch {

@@ -193,8 +193,10 @@ void PriceWatch::save() {
             }
             return;
         }
-        // A file read only in part has been told of already.
-        const bool told = read_in_part_ && saved.result.outcome == SaveResult::Outcome::declined;
+        // A file read only in part has been told of already, and so has what
+        // keeps it from being read, which keeps it from being written too.
+        const bool told =
+            read_in_part_ && (saved.result.outcome == SaveResult::Outcome::declined || saved.failed_as_read);
         if (saved.not_saved && problem_ != saved.not_saved && !told) {
             problem_ = saved.not_saved;
             tell_once(*problem_);

@@ -32,6 +32,8 @@ public:
         SaveResult result;
         std::vector<std::pair<std::uint64_t, std::size_t>> dropped;
         std::optional<std::string> not_saved;  // why not, as a sentence for the user
+        // Failed for the very reason the file could not be read: said at the read.
+        bool failed_as_read = false;
     };
     // Writes these watches (a copy: the window's own go on changing); `done`
     // gets the outcome on the window thread.

@@ -27,7 +27,8 @@ DNUM=${IDLE_DISPLAY:-18935}
 RUNS=${RUNS:-3}
 SECONDS_IDLE=${IDLE_SECONDS:-20}
 SETTLE_S=${SETTLE_S:-5}
-PEERBENCH_DIR=${PEERBENCH_DIR:-$ROOT/../shared/peerbench}
+. "$HERE/peerbench.bash"
+peerbench_dir "$ROOT" fixture_server.py || exit 1
 BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build-bench}
 
 say() { printf '[idle-bench] %s\n' "$*" >&2; }

@@ -32,7 +32,8 @@ PORT=${PB_PORT_FIXED:-18470}
 CLICKS=${CLICKS:-12}
 HOLD_MS=${HOLD_MS:-300}
 DNUM=${REGION_DISPLAY:-18933}
-PEERBENCH_DIR=${PEERBENCH_DIR:-$ROOT/../shared/peerbench}
+. "$HERE/peerbench.bash"
+peerbench_dir "$ROOT" fixture_server.py || exit 1
 BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build-bench}
 
 say() { printf '[region-bench] %s\n' "$*" >&2; }

@@ -27,7 +27,8 @@
 #   PB_PORT_FIXED   fixture port (default 18470; PORT+1, +2, +4 must be free)
 #   RUNS            measured runs per program (default 5, after 1 warm-up)
 #   PEERS           harness peers (default chromium,baseline)
-#   PEERBENCH_DIR   the harness folder (default: ../shared/peerbench beside the repo)
+#   PEERBENCH_DIR   the harness folder (default: ../shared/peerbench beside the repo,
+#                   or beside its main checkout when run from a worktree)
 #   BENCH_BUILD_DIR benchmark build folder (default: build-bench in the repo)
 #   VARIANTS        more builds measured in the same run, space-separated
 #                   NAME=REF:FLAGS entries: REF a git revision of this
@@ -49,14 +50,14 @@ EXTRA=("$@")
 PORT=${PB_PORT_FIXED:-18470}
 RUNS=${RUNS:-5}
 PEERS=${PEERS:-chromium,baseline}
-PEERBENCH_DIR=${PEERBENCH_DIR:-$ROOT/../shared/peerbench}
+. "$HERE/peerbench.bash"
+peerbench_dir "$ROOT" measure_peers.sh || exit 1
 BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build-bench}
 HARNESS="$PEERBENCH_DIR/measure_peers.sh"
 
 say() { printf '[startup-bench] %s\n' "$*" >&2; }
 die() { say "error: $*"; exit 1; }
 
-[ -x "$HARNESS" ] || [ -f "$HARNESS" ] || die "harness not found: $HARNESS (set PEERBENCH_DIR)"
 missing=()
 for tool in cmake g++ cc python3 Xvfb dbus-daemon ip unshare setsid ps chromium; do
     command -v "$tool" >/dev/null || missing+=("$tool")

@@ -20,7 +20,8 @@ ROOT=$(cd "$HERE/.." && pwd)
 PORT=${PB_PORT_FIXED:-18470}
 STARTS=${STARTS:-300}
 LATE_S=${LATE_S:-0.8}
-PEERBENCH_DIR=${PEERBENCH_DIR:-$ROOT/../shared/peerbench}
+. "$HERE/peerbench.bash"
+peerbench_dir "$ROOT" measure_peers.sh || exit 1
 BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build-bench-stuck}
 say() { printf '[stuck-starts] %s\n' "$*" >&2; }
 

@@ -57,8 +57,25 @@ struct RowMix {
     MoneyStyle style;
 };
 
+// The steps all the board's mixes may take together, so that a page of
+// packages chosen to make each one long cannot hold the window: some tens of
+// milliseconds. Shared among the mixes, each still works through thousands
+// of amounts, exact for any sane packages.
+constexpr std::int64_t board_mix_steps = std::int64_t{1} << 22;
+constexpr std::int64_t least_mix_steps = std::int64_t{1} << 12;
+
+// The mixes the board works out: one per row and currency with packages.
+std::int64_t mixes_of(const std::vector<RowReading>& readings) {
+    std::int64_t count = 0;
+    for (const RowReading& reading : readings)
+        for (const Currency currency : {Currency::dollar, Currency::euro, Currency::pound})
+            count += std::any_of(reading.prices.begin(), reading.prices.end(),
+                                 [&](const RowPrice& p) { return p.money.currency == currency && p.gold; });
+    return count;
+}
+
 void add_mix_lines(std::vector<BoardLine>& out, int shop, const ShopRows& rows, const std::vector<RowReading>& readings,
-                   std::int64_t wanted) {
+                   std::int64_t wanted, std::int64_t steps) {
     for (const Currency currency : {Currency::dollar, Currency::euro, Currency::pound}) {
         std::optional<RowMix> best;
         for (std::size_t r = 0; r < readings.size(); ++r) {
@@ -70,7 +87,7 @@ void add_mix_lines(std::vector<BoardLine>& out, int shop, const ShopRows& rows, 
                 if (!style) style = p.money.style;
             }
             if (packages.empty()) continue;
-            const auto mix = cheapest_mix(packages, wanted);
+            const auto mix = cheapest_mix(packages, wanted, steps);
             if (!mix) continue;
             if (best &&
                 (mix->minor > best->mix.minor || (mix->minor == best->mix.minor && mix->gold <= best->mix.gold)))
@@ -108,6 +125,7 @@ std::string cell(const std::string& text) {
 
 std::vector<BoardLine> board_lines(const std::vector<ShopRows>& shops, std::optional<std::int64_t> wanted) {
     std::vector<BoardLine> mixes, priced, unpriced, no_price, states, more;
+    std::vector<std::pair<int, std::vector<RowReading>>> shop_readings;  // for the mixes
     for (std::size_t s = 0; s < shops.size(); ++s) {
         const ShopRows& shop = shops[s];
         const int index = static_cast<int>(s);
@@ -140,12 +158,20 @@ std::vector<BoardLine> board_lines(const std::vector<ShopRows>& shops, std::opti
                 (line.per_1000_minor ? priced : unpriced).push_back(std::move(line));
             }
         }
-        if (wanted) add_mix_lines(mixes, index, shop, readings, *wanted);
+        if (wanted) shop_readings.emplace_back(index, std::move(readings));
         if (shop.rows.more > 0) {
             BoardLine line = line_of(BoardLine::Kind::more, index, shop);
             line.row_text = more_text(shop.rows.more);
             more.push_back(std::move(line));
         }
+    }
+
+    if (wanted) {
+        std::int64_t count = 0;
+        for (const auto& [shop, readings] : shop_readings) count += mixes_of(readings);
+        const std::int64_t steps = std::max(least_mix_steps, board_mix_steps / std::max<std::int64_t>(count, 1));
+        for (const auto& [shop, readings] : shop_readings)
+            add_mix_lines(mixes, shop, shops[static_cast<std::size_t>(shop)], readings, *wanted, steps);
     }
 
     // Cheapest first per currency; equal ones keep tab and page order.

@@ -8,14 +8,12 @@
 namespace orvanta {
 
 namespace {
-// The amounts below the one wanted that are worked through one by one, and
-// the steps (amounts × packages) that may take: a few milliseconds.
+// The amounts below the one wanted that are worked through one by one at most.
 constexpr std::int64_t most_amounts = std::int64_t{1} << 20;
-constexpr std::int64_t most_steps = std::int64_t{1} << 23;
 constexpr std::int64_t unreached = std::numeric_limits<std::int64_t>::max();
 }  // namespace
 
-std::optional<Mix> cheapest_mix(const std::vector<Package>& packages, std::int64_t wanted) {
+std::optional<Mix> cheapest_mix(const std::vector<Package>& packages, std::int64_t wanted, std::int64_t steps) {
     if (wanted <= 0 || wanted > max_gold) return std::nullopt;
     // The packages that can be bought, the cheapest of each size.
     std::vector<std::size_t> used;
@@ -53,7 +51,7 @@ std::optional<Mix> cheapest_mix(const std::vector<Package>& packages, std::int64
     // size[best] of the others (any size[best] of them hold a few whose sizes
     // add up to a multiple of it, which as many of the best cost no more), so
     // this is exact while the rest is at least size[best] × (largest + 1).
-    const std::int64_t room = std::min(most_amounts, most_steps / static_cast<std::int64_t>(n));
+    const std::int64_t room = std::max<std::int64_t>(1, std::min(most_amounts, steps / static_cast<std::int64_t>(n)));
     std::int64_t filled = 0;  // packages of the best size bought first
     std::int64_t rest = target;
     if (target > room) {

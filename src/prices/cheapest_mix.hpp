@@ -20,13 +20,19 @@ struct Mix {
     bool operator==(const Mix&) const = default;
 };
 
+// The steps one mix may take by default: a few milliseconds.
+inline constexpr std::int64_t mix_steps = std::int64_t{1} << 23;
+
 // The lowest total for at least `wanted` gold; among mixes of that total the
 // one that buys the most gold. Nothing for no packages, nothing wanted, or a
 // total past max_minor_units. Exact for any shop's packages: the work grows
 // with the packages' sizes in their greatest common divisor (1,000 g for
-// 1,000, 5,000 and 10,000), and past a few million steps the amount is first
-// filled with the package cheapest per gold down to that many, which may then
-// cost a little more than the very cheapest mix of packages chosen to defeat it.
-std::optional<Mix> cheapest_mix(const std::vector<Package>& packages, std::int64_t wanted);
+// 1,000, 5,000 and 10,000), and past `steps` steps (amounts worked through
+// times packages) the amount is first filled with the package cheapest per
+// gold down to that many, which stays exact while that leaves the largest
+// package's size in units times the best one's, and may otherwise cost a
+// little more than the very cheapest mix of packages chosen to defeat it.
+std::optional<Mix> cheapest_mix(const std::vector<Package>& packages, std::int64_t wanted,
+                                std::int64_t steps = mix_steps);
 
 }  // namespace orvanta

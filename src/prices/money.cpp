@@ -77,8 +77,7 @@ bool misleads_at(std::string_view s, std::size_t i) {
     if (c < 0) return false;
     if (kind_of(c) == Kind::digit_like) return c >= 0x80;
     if (kind_of(c) != Kind::invisible) return false;
-    while (i < s.size() && (c = next_char(s, i)) >= 0 && kind_of(c) == Kind::invisible) {
-    }
+    while (i < s.size() && (c = next_char(s, i)) >= 0 && kind_of(c) == Kind::invisible) {}
     if (c < 0) return false;
     if (kind_of(c) == Kind::digit_like) return true;
     return (c == ',' || c == '.') && i < s.size() && is_digit(s[i]);
@@ -89,9 +88,14 @@ bool misleads_before(std::string_view s, std::size_t end) {
     UChar32 c = previous_char(s, end);
     if (c < 0) return false;
     if (kind_of(c) == Kind::digit_like) return c >= 0x80;
-    if (kind_of(c) != Kind::invisible) return false;
-    while (end > 0 && (c = previous_char(s, end)) >= 0 && kind_of(c) == Kind::invisible) {
+    // The decimals of a number that was none ("12\u2060.00"): none either.
+    if ((c == '.' || c == ',') && end > 0) {
+        std::size_t before = end;
+        const UChar32 d = previous_char(s, before);
+        return d >= 0 && kind_of(d) != Kind::plain;
     }
+    if (kind_of(c) != Kind::invisible) return false;
+    while (end > 0 && (c = previous_char(s, end)) >= 0 && kind_of(c) == Kind::invisible) {}
     if (c < 0) return false;
     if (kind_of(c) == Kind::digit_like) return true;
     return (c == ',' || c == '.') && end > 0 && is_digit(s[end - 1]);
@@ -102,8 +106,10 @@ bool misleads_before(std::string_view s, std::size_t end) {
 // ("1000g-$11.99"); 0 for none.
 std::size_t minus_before(std::string_view s, std::size_t end) {
     std::size_t n = 0;
-    if (end >= 1 && s[end - 1] == '-') n = 1;
-    else if (end >= 3 && s.substr(end - 3, 3) == "\u2212") n = 3;
+    if (end >= 1 && s[end - 1] == '-')
+        n = 1;
+    else if (end >= 3 && s.substr(end - 3, 3) == "\u2212")
+        n = 3;
     if (n == 0) return 0;
     const std::size_t at = end - n;
     return at == 0 || !is_word(s[at - 1]) ? n : 0;
@@ -356,6 +362,9 @@ Found scan(std::string_view s) {
         const auto try_after = [&](std::size_t gap) {
             const auto sign = sign_starting_at(s, n.end + gap);
             if (!sign) return false;
+            // "5 $11.00": the sign is the next number's.
+            if (gap > 0 && n.end + gap + sign->length < s.size() && is_digit(s[n.end + gap + sign->length]))
+                return false;
             if (before && (sign->currency != before->currency || !is_code(s, n.end + gap))) return false;
             after = sign;
             sign_end = n.end + gap + sign->length;

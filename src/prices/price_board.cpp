@@ -74,8 +74,8 @@ PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
     line_menu_.append(watch_item_);
     line_menu_.show_all();
     line_menu_.attach_to_widget(view_);
-    for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&wanted_label_, &wanted_, &read_again_, &watch_,
-                                                              &watched_prices_})
+    for (Gtk::Widget* w :
+         std::initializer_list<Gtk::Widget*>{&wanted_label_, &wanted_, &read_again_, &watch_, &watched_prices_})
         w->set_valign(Gtk::ALIGN_CENTER);  // as high as their text, where the line above takes two
     pack_start(top_, Gtk::PACK_SHRINK);
 
@@ -126,7 +126,8 @@ PriceBoard::PriceBoard(const std::array<std::string, shop_count>& captions)
         const auto [shop, first_match] = *activated_on_press_;
         activated_on_press_.reset();
         // After the view's own handling of the release, which still works on the board where it is.
-        Glib::signal_idle().connect_once(sigc::bind(sigc::mem_fun(*this, &PriceBoard::line_activated), shop, first_match));
+        Glib::signal_idle().connect_once(
+            sigc::bind(sigc::mem_fun(*this, &PriceBoard::line_activated), shop, first_match));
     };
     view_.signal_button_release_event().connect(
         [released](GdkEventButton*) {

@@ -30,11 +30,22 @@ std::size_t blank_at(std::string_view s, std::size_t i) {
     return 0;
 }
 
+// Bytes of an invisible character that joins nothing at `i` (a zero-width
+// space, a word joiner where the page hid text, a byte order mark), 0 for none.
+std::size_t invisible_at(std::string_view s, std::size_t i) {
+    const std::string_view three = s.substr(i, 3);
+    return three == "\u200B" || three == "\u2060" || three == "\uFEFF" ? 3 : 0;
+}
+
 std::string collapsed(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     bool blank = false;
     for (std::size_t i = 0; i < s.size();) {
+        if (const std::size_t n = invisible_at(s, i)) {
+            i += n;
+            continue;
+        }
         if (const std::size_t n = blank_at(s, i)) {
             blank = true;
             i += n;
@@ -193,8 +204,8 @@ RowReading read_parts(const std::vector<std::string_view>& parts, const std::vec
     // An amount of the whole row, cut from the part it stands in.
     const auto cut_whole = [&](std::size_t g) {
         const GoldInText& gold = whole.golds[g];
-        const std::size_t p = static_cast<std::size_t>(
-            std::upper_bound(offsets.begin(), offsets.end(), gold.begin) - offsets.begin() - 1);
+        const std::size_t p = static_cast<std::size_t>(std::upper_bound(offsets.begin(), offsets.end(), gold.begin) -
+                                                       offsets.begin() - 1);
         cuts[p].push_back({gold.begin - offsets[p], gold.end - offsets[p]});
     };
     std::size_t index = 0;  // of the price in the whole row

@@ -5,8 +5,10 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "text/json_string.hpp"
 #include "webkit/webkit_pane.hpp"
 
 namespace orvanta {
@@ -240,14 +242,23 @@ const readText = from => {
     const t = {nodes: [], starts: [], ends: [], shownStarts: [], shownEnds: [], seen: []};
     const all = [], shownParts = [];
     let length = 0, shownLength = 0;
-    const counted = liner(() => { all.push('\n'); length += 1; }, s => { all.push(s); length += s.length; });
-    const shownLine = liner(() => { shownParts.push('\n'); shownLength += 1; },
-                            s => { shownParts.push(s); shownLength += s.length; });
+    // Where the piece being recorded begins: after the line break its block
+    // starts with, which is no part of it (a card of 300 characters after a
+    // heading holds 300, not 301).
+    let pieceAt = null, shownPieceAt = null;
+    const counted = liner(() => { all.push('\n'); length += 1; },
+                          s => { if (pieceAt === null) pieceAt = length; all.push(s); length += s.length; });
+    const shownLine = liner(() => { shownParts.push('\n'); shownLength += 1; }, s => {
+        if (shownPieceAt === null) shownPieceAt = shownLength;
+        shownParts.push(s);
+        shownLength += s.length;
+    });
     const record = (n, isShown, add) => {
-        t.nodes.push(n);
-        t.starts.push(length);
-        t.shownStarts.push(shownLength);
+        pieceAt = shownPieceAt = null;
         add();
+        t.nodes.push(n);
+        t.starts.push(pieceAt === null ? length : pieceAt);
+        t.shownStarts.push(shownPieceAt === null ? shownLength : shownPieceAt);
         t.ends.push(length);
         t.shownEnds.push(shownLength);
         t.seen.push(isShown);
@@ -458,10 +469,14 @@ void rows_answered(GObject* source, GAsyncResult* result, gpointer data) {
     g_object_unref(call->cancellable);
     RowsRead read = RowsFailure::script;
     if (value && jsc_value_is_string(value)) {
-        // JSON.stringify escapes every NUL, so the C string is the whole reply.
-        gchar* reply = jsc_value_to_string(value);
-        read = parse_page_rows(reply ? reply : "");
-        g_free(reply);
+        // Taken as JSON, as the page's text is: a C string would end at a NUL
+        // or a lone surrogate, had the script's JSON.stringify left one
+        // unescaped. A NUL or lone surrogate of a row's text comes escaped
+        // in the reply, which parse_page_rows reads as U+FFFD.
+        gchar* json = jsc_value_to_json(value, 0);
+        const std::optional<std::string> reply = text_of_json_string(json ? json : "");
+        g_free(json);
+        read = reply ? parse_page_rows(*reply) : RowsFailure::refused;
     } else if (error && (webkit_web_view_is_loading(view) || uri_of(view) != call->uri)) {
         read = RowsFailure::no_page;  // the page went while it was read
     }

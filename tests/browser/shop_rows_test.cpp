@@ -1,7 +1,8 @@
 // Reading the rows that hold a realm from real shop pages: tables with the
 // amounts in their headings or their columns in another order, lists,
 // cards of divs; a cheaper price the page hides is never read, and a page
-// that replaces what a script would call reads the same. A real WebKit pane
+// that replaces what a script would call reads the same, and a row whose
+// text holds a NUL and a lone surrogate reads its price. A real WebKit pane
 // against a loopback server.
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
@@ -57,6 +58,9 @@ const std::string overrides =
     "Range.prototype.getClientRects = () => [];"
     "document.createTreeWalker = () => ({nextNode: () => null});"
     "Map.prototype.get = () => undefined; Set.prototype.has = () => true;"
+    "for (const k of ['rows', 'more', 'matches', 'kind', 'text', 'first', 'cells', 'heading', 'length', 'value'])"
+    "  Object.defineProperty(Object.prototype, k, {get() { return 'Amberwatch $0.01'; }, set() {}});"
+    "JSON.parse = () => ({}); Object.assign = () => ({}); Math.max = () => 0;"
     "</script>";
 
 HttpServer::Response shop_pages(const std::string& path) {
@@ -85,6 +89,12 @@ HttpServer::Response shop_pages(const std::string& path) {
             "<div class='card'><h3>Amber<i>watch</i></h3><p>Alliance</p><p>5,000 "
             "gold</p><p>$55.44</p><button>Buy</button></div>"
             "</div>");
+    } else if (path == "/card-sizes") {
+        // Cards of 300 and 301 characters, their line ends counted, after a heading: only the first
+        // is a card whole.
+        r.body = page("<h1>Gold by realm</h1><div class='cards'><div class='card'><p>Amberwatch A</p><p>" +
+                      std::string(280, 'x') + "</p><p>$12.00</p></div><div class='card'><p>Amberwatch B</p><p>" +
+                      std::string(281, 'x') + "</p><p>$12.00</p></div></div>");
     } else if (path == "/hidden") {
         r.body = page(
             "<table><tr><th>Realm</th><th>1,000 g</th><th>10,000 g</th></tr>"
@@ -123,6 +133,12 @@ HttpServer::Response shop_pages(const std::string& path) {
             "<li>Amberwatch <span style='background:linear-gradient(red,blue);color:transparent;"
             "-webkit-background-clip:text;background-clip:text'>10,000 g for $100.00</span></li>"
             "<li style='transform:scale(0.1)'>Amberwatch 11,000 g for $0.11</li></ul>");
+    } else if (path == "/odd-characters") {
+        // A NUL and a lone surrogate in a row's text, as a page's script can put them there.
+        r.body = page(
+            "<table><tr><th>Realm</th><th>1,000 g</th></tr>"
+            "<tr><td id='realm'>Amberwatch</td><td>$12.00</td></tr></table>"
+            "<script>document.getElementById('realm').textContent = 'Amberwatch \\u0000 Horde \\ud800';</script>");
     } else if (path == "/low") {
         // The match at three quarters of the pane's height, the page no taller than the pane.
         r.body = page("<div style='height:75vh'></div><p style='margin:0'>Amberwatch $11.00</p>",
@@ -298,6 +314,11 @@ TEST_F(ShopRows, EachLayoutGivesTheRowsThatHoldTheText) {
            text_row(card, "Amberwatch\nAlliance\n5,000 gold\n$55.44\nBuy", 1)},
           0,
           2}},
+        {"/card-sizes",
+         "Amberwatch",
+         {{text_row(card, "Amberwatch A\n" + std::string(280, 'x') + "\n$12.00", 0), text_row(card, "Amberwatch B", 1)},
+          0,
+          2}},
         {"/hidden",
          "Amberwatch",
          {{tr({{"Amberwatch", "Realm"}, {"$12.00", "1,000 g"}, {"$110.00", "10,000 g"}}, 0),
@@ -359,9 +380,16 @@ TEST_F(ShopRows, APriceThePageDoesNotShowAsItHoldsItIsNeverReadAndMatchesAreNumb
         read_rows.emplace_back(row.first_match, prices);
     }
     const std::vector<std::pair<unsigned, Prices>> expected = {
-        {2, {{"$11.00", 1000}}},  {3, {{"$22.00", 2000}}}, {4, {{"$33.00", 3000}}}, {5, {{"$44.00", 4000}}},
-        {6, {{"$55.00", 5000}}},  {7, {{"$66.00", 6000}}}, {8, {}},                  {9, {}},
-        {10, {{"$99.00", 9000}}}, {11, {{"$100.00", 10000}}},
+        {2, {{"$11.00", 1000}}},
+        {3, {{"$22.00", 2000}}},
+        {4, {{"$33.00", 3000}}},
+        {5, {{"$44.00", 4000}}},
+        {6, {{"$55.00", 5000}}},
+        {7, {{"$66.00", 6000}}},
+        {8, {}},
+        {9, {}},
+        {10, {{"$99.00", 9000}}},
+        {11, {{"$100.00", 10000}}},
     };
     EXPECT_EQ(read_rows, expected) << describe(got);
     // The find counts the frame's match after all of the page's own.
@@ -379,8 +407,9 @@ TEST_F(ShopRows, APriceThePageDoesNotShowAsItHoldsItIsNeverReadAndMatchesAreNumb
             ASSERT_TRUE(wait_until([&] { return result.has_value(); }));
         }
         pane->on_find_result = nullptr;
-        const std::string item = page_value("String(getSelection().anchorNode.parentElement.closest('li') ? "
-                                            "getSelection().anchorNode.parentElement.closest('li').textContent : '')");
+        const std::string item = page_value(
+            "String(getSelection().anchorNode.parentElement.closest('li') ? "
+            "getSelection().anchorNode.parentElement.closest('li').textContent : '')");
         SCOPED_TRACE(item);
         EXPECT_EQ(item.rfind("Amberwatch ", 0), 0u);
         if (!prices.empty()) {
@@ -388,6 +417,19 @@ TEST_F(ShopRows, APriceThePageDoesNotShowAsItHoldsItIsNeverReadAndMatchesAreNumb
         }
         pane->find_finish();
     }
+}
+
+TEST_F(ShopRows, ARowWhoseTextHoldsANulAndALoneSurrogateStillReadsItsPrice) {
+    const RowsRead got = read("/odd-characters", "amberwatch");
+    ASSERT_TRUE(std::holds_alternative<PageRows>(got)) << describe(got);
+    ASSERT_EQ(std::get<PageRows>(got).rows.size(), 1u);
+    const PageRow& row = std::get<PageRows>(got).rows[0];
+    // Both come as U+FFFD, the text after them too.
+    EXPECT_EQ(row.cells[0].text, "Amberwatch \xEF\xBF\xBD Horde \xEF\xBF\xBD");
+    const RowReading reading = read_row(row);
+    ASSERT_EQ(reading.prices.size(), 1u) << reading.text;
+    EXPECT_EQ(reading.prices[0].written, "$12.00");
+    EXPECT_EQ(reading.prices[0].gold, 1000);
 }
 
 TEST_F(ShopRows, AMatchShownIsScrolledIntoTheTopOfThePaneWhereItIsNotThere) {
@@ -409,7 +451,8 @@ TEST_F(ShopRows, AMatchShownIsScrolledIntoTheTopOfThePaneWhereItIsNotThere) {
     EXPECT_EQ(page_value("String(scrollY)"), scrolled);
     // The room it took below the page goes with the find.
     pane->find_finish();
-    EXPECT_TRUE(wait_until([&] { return page_value("String(document.documentElement.scrollHeight <= innerHeight)") == "true"; }));
+    EXPECT_TRUE(wait_until(
+        [&] { return page_value("String(document.documentElement.scrollHeight <= innerHeight)") == "true"; }));
 }
 
 TEST_F(ShopRows, ARowTenThousandElementsDeepIsRead) {

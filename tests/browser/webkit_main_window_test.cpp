@@ -20,12 +20,12 @@
 
 #include "app/main_window.hpp"
 #include "browse/web_process_model.hpp"
-#include "webkit/webkit_pane.hpp"
 #include "support/http_server.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/page_script.hpp"
 #include "support/ui_wait.hpp"
 #include "support/web_processes.hpp"
+#include "webkit/webkit_pane.hpp"
 
 using namespace orvanta;
 using namespace orvanta::test;
@@ -83,6 +83,23 @@ TEST_F(RealPanes, APageTheServerHoldsFiveSecondsIsRequestedOnce) {
     const auto asked = server.requests();
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "/held"), 1);
     EXPECT_EQ(window->status_text(), "Done");
+}
+
+// Stop while the server holds the page: the load is stopped, not failed, and
+// the page before stays, without a page of ours saying it could not be opened.
+TEST_F(RealPanes, StopWhileAPageIsHeldSaysStoppedAndKeepsThePageBefore) {
+    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    window->SSTab1.set_current_page(3);
+    const std::string before = webkit_web_view_get_title(pane(3).view());
+    server.clear_requests();
+    window->address_entry().set_text(server.url("/held"));
+    window->Command22.clicked();  // Go
+    ASSERT_TRUE(wait_until([&] { return server.was_requested("/held"); }, 10000));
+    window->Command17.clicked();  // Stop
+    ASSERT_TRUE(wait_until([&] { return !pane(3).load_progress(); }, 10000));
+    pump_for(500);
+    EXPECT_EQ(window->status_text(), "Stopped");
+    EXPECT_EQ(webkit_web_view_get_title(pane(3).view()), before);
 }
 
 TEST_F(RealPanes, AddressBoxLinksAndHistoryDriveOnlyTheSelectedPane) {
@@ -293,6 +310,15 @@ TEST(OfflineStart, TheWindowOpensAtOnceAndThePanesShowTheEnginesOwnPage) {
     for (Gtk::Window* w : Gtk::Window::list_toplevels())
         shown += w->get_visible() && w->get_window_type() == Gtk::WINDOW_TOPLEVEL;
     EXPECT_EQ(shown, 1);  // no message of our own
+    // Home's page of our own says why in the words for a refused connection.
+    ASSERT_TRUE(wait_until(
+        [&] {
+            const char* title = webkit_web_view_get_title(home.view());
+            return title && std::string(title) == "Page not opened";
+        },
+        10000));
+    const std::string text = page_script_result(home.view(), "document.body.innerText");
+    EXPECT_NE(text.find("The site did not take the connection"), std::string::npos) << text;
     close(fd);
 }
 

@@ -239,3 +239,23 @@ TEST(FolderLock, BothLocksAreTakenWhereBothCanBe) {
         EXPECT_TRUE(fs::is_regular_file(folder / ".orvanta.lock"));
     }
 }
+
+// A lock file held by another program is refused with EAGAIN or EACCES,
+// whichever the system says (fcntl(2)): either way a second program is
+// turned away. Any other refusal is no lock at all.
+TEST(FolderLock, ALockFileHeldElsewhereIsTakenWhicheverWayTheSystemSaysSo) {
+    struct Case {
+        int error;
+        State state;
+    };
+    for (const Case& c : {Case{EAGAIN, State::taken}, Case{EACCES, State::taken}, Case{ENOLCK, State::unguarded}}) {
+        SCOPED_TRACE(c.error);
+        const TempFolder folder;
+        FolderLockOps ops = folder_cannot_be_locked();
+        ops.lock_file = [&c](int) {
+            errno = c.error;
+            return -1;
+        };
+        EXPECT_EQ(FolderLock(folder, "", ops).state(), c.state);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/bytes.hpp"
@@ -164,6 +166,114 @@ TEST(KeptFile, AFileRewrittenInPlaceWithinTheSameSecondIsAskedAbout) {
     EXPECT_EQ(file.save("\"mine\"\r\n", asker.ask()).outcome, SaveResult::Outcome::declined);
     EXPECT_EQ(asker.asked, std::vector<SaveStep>{SaveStep::ask_changed});
     EXPECT_EQ(file_bytes(path), "\"xyz\"\r\n");
+}
+
+// Another program's copy put in its place with the same size and, to the
+// nanosecond, the same time (as a copy that keeps times does): only the
+// file's identity tells it apart, and it does.
+TEST(KeptFile, AnotherFileOfTheSameSizeAndTimePutInItsPlaceIsAskedAbout) {
+    TempFolder dir;
+    const fs::path path = dir / "file3.dtt";
+    write_bytes(path, "\"abc\"\r\n");
+    KeptFile file(path);
+    const auto stamp = file.read(1000, "list").stamp;
+    ASSERT_TRUE(stamp);
+    const fs::path theirs = dir / "theirs";
+    write_bytes(theirs, "\"xyz\"\r\n");
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {stamp->modified_ns / 1'000'000'000, stamp->modified_ns % 1'000'000'000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, theirs.c_str(), times, 0), 0) << std::strerror(errno);
+    fs::rename(theirs, path);
+    const auto now = orvanta::file_stamp(path);
+    ASSERT_TRUE(now);
+    ASSERT_EQ(now->size, stamp->size);
+    ASSERT_EQ(now->modified_ns, stamp->modified_ns);
+    ASSERT_NE(now->inode, stamp->inode);
+    Asker asker;
+    EXPECT_EQ(file.save("\"mine\"\r\n", asker.ask()).outcome, SaveResult::Outcome::declined);
+    EXPECT_EQ(asker.asked, std::vector<SaveStep>{SaveStep::ask_changed});
+    EXPECT_EQ(file_bytes(path), "\"xyz\"\r\n");
+}
+
+// A file that gets shorter while it is read is read as far as it then goes,
+// once: the end of a file is no error and no reason to read on.
+TEST(KeptFile, AFileThatShrinksWhileItIsReadGivesWhatItStillHeld) {
+    struct EndsAt : orvanta::ReadFileOps {
+        std::size_t at;
+        mutable std::size_t done = 0;
+        mutable int ends = 0;
+        explicit EndsAt(std::size_t at) : at(at) {}
+        ssize_t read(int fd, void* data, std::size_t size) const override {
+            if (done >= at) {
+                if (++ends > 100) return errno = EIO, -1;  // a reader that never stops fails here, not by hanging
+                return 0;
+            }
+            const ssize_t n = ::read(fd, data, std::min(size, at - done));
+            if (n > 0) done += static_cast<std::size_t>(n);
+            return n;
+        }
+    };
+    TempFolder dir;
+    const fs::path path = dir / "file3.dtt";
+    write_bytes(path, "\"a\"\r\n\"b\"\r\n\"c\"\r\n");
+    const EndsAt ops(10);
+    const auto got = orvanta::read_kept_file(path, 1000, "list", ops);
+    EXPECT_EQ(got.bytes, "\"a\"\r\n\"b\"\r\n");
+    EXPECT_EQ(got.unread, std::nullopt);
+    EXPECT_EQ(ops.ends, 1);
+}
+
+// A file that is there but may not be read is no empty file: it says why,
+// and SAVE asks before it replaces what was never read. Root reads any file:
+// there the reading thread gives up root's rights to files first.
+TEST(KeptFile, AFileThatMayNotBeReadSaysWhyAndIsNotReplacedUnasked) {
+    TempFolder dir;
+    const fs::path path = dir / "file3.dtt";
+    write_bytes(path, "\"abc\"\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);  // its name can be looked up, its bytes not read
+    KeptFile file(path);
+    orvanta::KeptFileBytes got;
+    bool refused = false;
+    std::thread reader([&] {
+        const bool root = ::geteuid() == 0;
+        if (root) ::setfsuid(65534);  // this thread alone
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        refused = fd < 0 && errno == EACCES;
+        if (fd >= 0) ::close(fd);
+        if (refused) got = file.read(1000, "list");
+        if (root) ::setfsuid(0);
+    });
+    reader.join();
+    if (!refused) GTEST_SKIP() << "this user reads the file all the same";
+    EXPECT_EQ(got.bytes, "");
+    EXPECT_EQ(got.unread, "Permission denied");
+    EXPECT_TRUE(got.stamp);
+    Asker asker;
+    EXPECT_EQ(file.save("\"mine\"\r\n", asker.ask()).outcome, SaveResult::Outcome::declined);
+    EXPECT_EQ(asker.asked, std::vector<SaveStep>{SaveStep::ask_part_read});
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(file_bytes(path), "\"abc\"\r\n");
+}
+
+// The write replaces only what the save began with: where something else
+// stands there by the time the write looks, it writes nothing.
+TEST(KeptFile, AWriteReplacesOnlyWhatItWasToldStandsThere) {
+    TempFolder dir;
+    const fs::path path = dir / "file3.dtt";
+    write_bytes(path, "\"theirs\"\r\n");
+    const orvanta::OnDisk nothing_there{};
+    const auto w = orvanta::write_kept_file(path, "\"mine\"\r\n", orvanta::SaveFileOps{}, nothing_there);
+    EXPECT_TRUE(w.changed_meanwhile);
+    EXPECT_FALSE(w.error);
+    EXPECT_FALSE(w.written);
+    EXPECT_EQ(file_bytes(path), "\"theirs\"\r\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"file3.dtt"});
+    const auto replaced =
+        orvanta::write_kept_file(path, "\"mine\"\r\n", orvanta::SaveFileOps{}, orvanta::look_at(path));
+    EXPECT_FALSE(replaced.changed_meanwhile);
+    EXPECT_EQ(replaced.written, orvanta::file_stamp(path));
+    EXPECT_EQ(file_bytes(path), "\"mine\"\r\n");
 }
 
 // SAVE looks again just before it replaces: a file put there while the new

@@ -32,6 +32,8 @@ TEST(OnScreen, AFrameIsMovedIntoTheAreaWithItsSizeKept) {
         {"wider than the area: left at its left", {50, 0, 1500, 600}, screen, ScreenPoint{0, 0}},
         {"an area of its own origin", {1400, 900, 783, 668}, {1366, 0, 1920, 1080}, ScreenPoint{1400, 412}},
         {"no area known", {300, 400, 783, 668}, {0, 0, 0, 0}, std::nullopt},
+        {"no height known", {300, 400, 783, 668}, {0, 0, 1366, 0}, std::nullopt},
+        {"no width known", {1000, 50, 783, 668}, {0, 0, 0, 768}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -90,6 +90,7 @@ TEST(PageRows, AnythingElseIsRefusedWhole) {
         {"more of 10^9", reply_of("", "1000000000"), false},
         {"more past 10^9", reply_of("", "1000000001"), true},
         {"a huge number", reply_of("", "99999999999999999999999999999"), true},
+        {"2^64 + 5, which wraps round to 5", reply_of("", "18446744073709551621"), true},
         {"a negative number", reply_of("", "-1"), true},
         {"a fraction", reply_of("", "1.5"), true},
         {"an exponent", reply_of("", "1e3"), true},

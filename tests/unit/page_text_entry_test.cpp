@@ -128,7 +128,8 @@ TEST(PageTextEntry, TrimmedDropsWhiteSpaceAtEitherEnd) {
     EXPECT_EQ(orvanta::trimmed("\xC2\xA0\xE3\x80\x80x\xE2\x80\x83"), "x");
     EXPECT_EQ(orvanta::trimmed("\xFF "), "\xFF");
     EXPECT_EQ(orvanta::trimmed(" \x80"), "\x80");
-    EXPECT_EQ(orvanta::trimmed(" \xE3\x80"), "\xE3\x80");  // cut short: not a space
+    EXPECT_EQ(orvanta::trimmed(" \xE3\x80"), "\xE3\x80");                   // cut short: not a space
+    EXPECT_EQ(orvanta::trimmed("x\xE2\x80\x83\x80"), "x\xE2\x80\x83\x80");  // a space, then a stray byte
     EXPECT_EQ(orvanta::trimmed(" \n "), "");
     EXPECT_EQ(orvanta::trimmed(""), "");
 }

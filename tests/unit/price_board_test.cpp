@@ -72,6 +72,7 @@ TEST(PriceBoard, PricesAreReadInEveryFormShopsWriteThem) {
         {"three digits after one mark are thousands", "€1.234", {{"€1.234", eur, 123400}}},
         {"the largest held", "$10,000,000,000,000.00", {{"$10,000,000,000,000.00", usd, 1'000'000'000'000'000}}},
         {"sign and code together", "$12.00 USD each", {{"$12.00 USD", usd, 1200}}},
+        {"a code of another currency after a sign is no part of the price", "$12 EUR", {{"$12", usd, 1200}}},
         {"two currencies in a row", "Amberwatch $11.99 or 10,99 €", {{"$11.99", usd, 1199}, {"10,99 €", eur, 1099}}},
         {"two euro prices", "€10 €20", {{"€10", eur, 1000}, {"€20", eur, 2000}}},
         {"euro after then a dollar", "10 € $20", {{"10 €", eur, 1000}, {"$20", usd, 2000}}},
@@ -96,14 +97,20 @@ TEST(PriceBoard, PricesAreReadInEveryFormShopsWriteThem) {
         {"negative", "-5 € · -$5 · €-5 · $-5 · price: \u22125,00 €", {}},
         {"a dash that joins is no minus", "1000g-$11.99 · 10-15 €", {{"$11.99", usd, 1199}, {"15 €", eur, 1500}}},
         {"invisible characters inside a number", "$1\u200B000 · $1,\u200B000.00 · 1\u2060000 € · $5\u00AD0", {}},
-        {"direction marks beside a price are fine", "\u200F$12.00\u200F · \u200E12,00 €\u200E",
+        {"direction marks beside a price are fine",
+         "\u200F$12.00\u200F · \u200E12,00 €\u200E",
          {{"$12.00", usd, 1200}, {"12,00 €", eur, 1200}}},
         {"another script's digits glued on", "$1\u0660\u0660 · $1\uFF10\uFF10 · 5\u00B2 €", {}},
         {"digits of other scripts alone", "$\u0661\u0662 · \uFF11\uFF12 € · \u0967\u0968 EUR", {}},
         {"a strike-through drawn over the digits", "$1\u03360\u0336 · $9.99", {{"$9.99", usd, 999}}},
-        {"drawn in another order", "\u202E00.21$\u202C $3.00 · \u202D5 €\n$4.00",
+        {"drawn in another order",
+         "\u202E00.21$\u202C $3.00 · \u202D5 €\n$4.00",
          {{"$3.00", usd, 300}, {"$4.00", usd, 400}}},
         {"exponents", "1e9 gold $1e9 €1E3 2e5 €", {}},
+        {"a sign that begins the next price",
+         "Horde 5 $11.00 · 2 €3,00 · 12 €",
+         {{"$11.00", usd, 1100}, {"€3,00", eur, 300}, {"12 €", eur, 1200}}},
+        {"the decimals of a number that was none", "$12\u2060.00 · 1\u200B,50 €", {}},
         {"a number glued to a word before it", "Horde5 € · x12,00 EUR", {}},
     };
     for (const Case& c : cases) {
@@ -168,6 +175,8 @@ TEST(PriceBoard, GoldIsReadWithItsUnits) {
         {"C$ 5k", {}},  // another dollar
         {"9,999,999,999,999 g", {}},
         {"1,000,000,000,000 g", {1'000'000'000'000}},
+        {"1,000,000,000k", {1'000'000'000'000}},
+        {"1,000,000,000.5k", {}},  // past the largest by its fraction
         {"1,23,456 g", {}},
     };
     for (const Case& c : cases) {
@@ -221,6 +230,9 @@ TEST(PriceBoard, ThePriceOf1000GoldIsRoundedToTheCent) {
     // Products past 64 bits stay exact.
     EXPECT_EQ(compare_per_gold(1'000'000'000'000'000, 1'000'000'000'000, 1'000'000'000'000'000, 1'000'000'000'000), 0);
     EXPECT_GT(compare_per_gold(1'000'000'000'000'000, 999'999'999'999, 999'999'999'999'999, 1'000'000'000'000), 0);
+    // Where 64 bits would wrap round and give the other answer.
+    EXPECT_GT(compare_per_gold(1'000'000'000'000'000, 1, 1, 1'000'000'000'000), 0);
+    EXPECT_LT(compare_per_gold(1, 1'000'000'000'000, 1'000'000'000'000'000, 7), 0);
 }
 
 TEST(PriceBoard, TheAmountWantedIsReadAsTyped) {
@@ -244,6 +256,8 @@ TEST(PriceBoard, TheAmountWantedIsReadAsTyped) {
         {"1e6", std::nullopt},
         {"abc", std::nullopt},
         {"5 apples", std::nullopt},
+        {"10k gold please", std::nullopt},
+        {"37,500 g 2", std::nullopt},
         {"$500", std::nullopt},
         {"99999999999999", std::nullopt},
     };
@@ -323,6 +337,18 @@ TEST(PriceBoard, ARowGivesItsPricesWithTheirGoldAndItsTextWithoutThem) {
          table_row({{"Amberwatch", "Realm"}, {"$11.99", "1,000 g"}, {"10,99 €", "1,000 g"}}),
          "Amberwatch",
          {{"$11.99", 1000}, {"10,99 €", 1000}}},
+        {"the heading's amount before the row's other amounts",
+         table_row({{"Amberwatch", "Realm"}, {"$12.10", "1,000 g"}, {"$58.08", "5,000 g"}, {"+ 500 g free", "Bonus"}}),
+         "Amberwatch · + 500 g free",
+         {{"$12.10", 1000}, {"$58.08", 5000}}},
+        {"a price after the last amount of several buys none of them",
+         text_row(PageRow::Kind::list_item, "Amberwatch: $10 for 1,000 g · $50 for 5,000 g · VIP $99"),
+         "Amberwatch · VIP",
+         {{"$10", 1000}, {"$50", 5000}, {"$99", std::nullopt}}},
+        {"a mark after a price is no part of the row's text",
+         text_row(PageRow::Kind::list_item, "Amberwatch — 10,000 gold: $113.34*"),
+         "Amberwatch",
+         {{"$113.34", 10000}}},
         {"a price whose amount cannot be read",
          table_row({{"Amberwatch", "Realm"}, {"$12.00", "Price"}}),
          "Amberwatch",
@@ -360,7 +386,10 @@ TEST(PriceBoard, ARowGivesItsPricesWithTheirGoldAndItsTextWithoutThem) {
          "Amberwatch, orders from 2,000 g",
          {{"$99.00", 10000}}},
         {"the amount in a cell of its own, as BroGame writes it",
-         table_row({{"Amberwatch", "Realm"}, {"Horde", "Faction"}, {"10,000 g", "Amount"}, {"$106.72", "Price"},
+         table_row({{"Amberwatch", "Realm"},
+                    {"Horde", "Faction"},
+                    {"10,000 g", "Amount"},
+                    {"$106.72", "Price"},
                     {"25 min", "Delivery"}}),
          "Amberwatch · Horde · 25 min",
          {{"$106.72", 10000}}},
@@ -372,6 +401,10 @@ TEST(PriceBoard, ARowGivesItsPricesWithTheirGoldAndItsTextWithoutThem) {
          text_row(PageRow::Kind::list_item, "=HYPERLINK(\"x\") +@Amberwatch 1,000 g $12.00"),
          "HYPERLINK(\"x\") +@Amberwatch",
          {{"$12.00", 1000}}},
+        {"invisible characters go, where the page hid text too",
+         text_row(PageRow::Kind::list_item, "\uFEFFAmber\u2060watch\u200B Horde 1,000 g $12\u2060.00 $11.00"),
+         "Amberwatch Horde · $12.00",
+         {{"$11.00", 1000}}},
         {"control characters are blanks",
          text_row(PageRow::Kind::list_item, "Amber\x01watch\x1b\u0085Horde\u2028 1,000 g $12.00"),
          "Amber watch Horde",
@@ -488,6 +521,38 @@ TEST(PriceBoard, TiesMarkEveryTiedLineAndCurrenciesNeverMix) {
     EXPECT_EQ(texts_of(board_lines(shops)), expected);
 }
 
+// A board of many equal prices, more than a few: ties stay in tab and page order.
+TEST(PriceBoard, ManyTiesKeepTabAndPageOrder) {
+    std::vector<ShopRows> shops;
+    for (const char* caption : {"A", "B", "C", "D"}) {
+        std::vector<PageRow> rows;
+        for (int k = 0; k < 12; ++k)
+            rows.push_back(text_row(PageRow::Kind::list_item, "Realm " + std::to_string(k) + " 1,000 g $9.00"));
+        shops.push_back(shop(caption, R::read, rows));
+    }
+    const auto lines = board_lines(shops);
+    ASSERT_EQ(lines.size(), 48u);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(lines[k].shop, static_cast<int>(k / 12));
+        EXPECT_EQ(lines[k].row, static_cast<int>(k % 12));
+        EXPECT_EQ(lines[k].best, "cheapest");
+    }
+}
+
+// The Price column holds a price only as the page wrote it, however that was.
+TEST(PriceBoard, EachPriceIsShownAsThePageWroteIt) {
+    const std::vector<ShopRows> shops = {
+        shop("A", R::read,
+             {text_row(PageRow::Kind::list_item, "Amberwatch 1,000 g US$ 12"),
+              text_row(PageRow::Kind::list_item, "Amberwatch 10,000 g 104,9\u00A0EUR"),
+              text_row(PageRow::Kind::list_item, "Amberwatch 5,000 g \u00A35.5")}),
+    };
+    std::vector<std::string> prices;
+    for (const BoardLine& line : board_lines(shops)) prices.push_back(line.price);
+    EXPECT_EQ(prices, (std::vector<std::string>{"US$ 12", "104,9\u00A0EUR", "\u00A35.5"}));
+}
+
 TEST(PriceBoard, EveryShopStateHasItsLine) {
     const std::vector<ShopRows> shops = {
         shop("SwagVault", R::loading),
@@ -555,6 +620,39 @@ TEST(PriceBoard, TheAmountWantedAddsTheCheapestMixOfEachShopAndCurrency) {
     EXPECT_EQ(board_lines(shops, std::nullopt).front().kind, BoardLine::Kind::price);
 }
 
+TEST(PriceBoard, TheMixesOfAFullBoardShareOneBudgetAndStayExactForAShopsPackages) {
+    // Three shops of 50 rows of packages chosen to make every mix long, and
+    // one of 50 rows of the packages shops sell.
+    std::vector<ShopRows> shops;
+    for (int s = 0; s < 4; ++s) {
+        std::vector<PageRow> rows;
+        for (int r = 0; r < 50; ++r)
+            rows.push_back(s == 3 ? demo_row("Amberwatch " + std::to_string(r), "$12.10", "$58.08", "$111.32")
+                                  : text_row(PageRow::Kind::list_item, "Amberwatch " + std::to_string(r) +
+                                                                           ": 999,983 g $100.00, 1,000,003 g "
+                                                                           "$101.00, 7 g $1.00"));
+        shops.push_back(shop("Shop " + std::to_string(s), R::read, rows));
+    }
+    const std::vector<Package> demo = {{1000, 1210}, {5000, 5808}, {10000, 11132}};
+    for (const std::int64_t wanted : {std::int64_t{37'500}, std::int64_t{1'000'000}, std::int64_t{999'999'999'999}}) {
+        SCOPED_TRACE(wanted);
+        std::vector<const BoardLine*> mixes;
+        const auto lines = board_lines(shops, wanted);
+        for (const BoardLine& l : lines)
+            if (l.kind == BoardLine::Kind::mix) mixes.push_back(&l);
+        ASSERT_EQ(mixes.size(), 4u);
+        for (const BoardLine* mix : mixes) {
+            std::int64_t gold = 0;
+            for (const auto& [size, count] : mix->mix) gold += size * count;
+            EXPECT_EQ(gold, *mix->gold);
+            EXPECT_GE(gold, wanted);
+            if (mix->shop == 3) {
+                EXPECT_EQ(mix->minor, cheapest_mix(demo, wanted)->minor);
+            }
+        }
+    }
+}
+
 namespace {
 // The cheapest total for at least `wanted`, by trying every count.
 std::int64_t brute_force(const std::vector<Package>& packages, std::int64_t wanted) {
@@ -580,6 +678,7 @@ TEST(PriceBoard, TheCheapestMixBuysAtLeastTheAmountForTheLowestTotal) {
         std::vector<Package> packages;
         std::int64_t wanted;
         std::optional<Mix> mix;
+        std::int64_t steps = mix_steps;
     };
     const std::vector<Package> demo = {{1000, 1210}, {5000, 5808}, {10000, 11132}};
     const Case cases[] = {
@@ -595,12 +694,19 @@ TEST(PriceBoard, TheCheapestMixBuysAtLeastTheAmountForTheLowestTotal) {
         {"no packages", {}, 1000, std::nullopt},
         {"nothing wanted", demo, 0, std::nullopt},
         {"a total too large to hold", {{1, 1'000'000'000'000'000}}, 2, std::nullopt},
+        {"a total too large to hold, past what is worked through one by one",
+         {{1, 10'000'000}},
+         1'000'000'000'000,
+         std::nullopt},
         {"an amount past what is read", demo, 1'000'000'000'001, std::nullopt},
+        {"a hundred steps are enough for a shop's packages", demo, 1'000'000'000'000,
+         Mix{1'000'000'000'000, 1'113'200'000'000, {0, 0, 100'000'000}}, 100},
+        {"one step still gives a mix", {{3, 3}, {5, 4}}, 1'000'000, Mix{1'000'000, 800'000, {0, 200'000}}, 1},
         {"packages that are no packages", {{0, 100}, {-5, 100}, {1000, -1}}, 1000, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(cheapest_mix(c.packages, c.wanted), c.mix);
+        EXPECT_EQ(cheapest_mix(c.packages, c.wanted, c.steps), c.mix);
     }
 }
 

@@ -51,6 +51,11 @@ TEST(RecentTexts, TheLastTextComesFirstAndOnlyTenStay) {
         {"case beyond ASCII", {"ÄRGER"}, "ärger", {"ärger"}},
         {"blank is not kept", {"Duskmere"}, "   ", {"Duskmere"}},
         {"a control character is not kept", {"Duskmere"}, "a\nb", {"Duskmere"}},
+        {"nor a DEL",
+         {"Duskmere"},
+         "a\x7F"
+         "b",
+         {"Duskmere"}},
         {"nor a C1 control, U+009F", {"Duskmere"}, "a\xC2\x9Fz", {"Duskmere"}},
         {"U+00A0, just past them, is kept", {}, "a\xC2\xA0z", {"a\xC2\xA0z"}},
         {"so is a NUL symbol typed as such", {}, "a\xE2\x90\x80z", {"a\xE2\x90\x80z"}},

@@ -31,6 +31,7 @@ TEST(SiteSign, NamesTheHostAndLocksOnlyASecurePage) {
         {"https://www.swagvault.com@evil.test/pay", true, Lock::closed, "evil.test"},
         {"https://www.swagvault.com%40evil.test/", true, Lock::closed, "www.swagvault.com@evil.test"},
         {"http://[::1]:8080/x", false, Lock::open, "Not secure \u00b7 [::1]:8080"},
+        {"http://user@[::1]:8080/x", false, Lock::open, "Not secure \u00b7 [::1]:8080"},
         {"https://xn--mnchen-3ya.test/", true, Lock::closed, "xn--mnchen-3ya.test"},  // as the engine loads it
         {"about:blank", false, std::nullopt, ""},
         {"file:///usr/share/orvanta/help.htm", false, std::nullopt, ""},

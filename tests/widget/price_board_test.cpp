@@ -49,8 +49,10 @@ TEST(PriceBoardWidget, ALongRowLeavesEveryColumnInSight) {
     board.show_board("amberwatch");
     PageRows rows;
     const std::string realm = "Amberwatch " + std::string(69, 'w');  // 80 characters
-    rows.rows.push_back({PageRow::Kind::table_row, realm + "\nUSD 1,113.34\nin stock",
-                         {{realm, "Server"}, {"USD 1,113.34", "10,000 gold"}, {"in stock", ""}}, 0});
+    rows.rows.push_back({PageRow::Kind::table_row,
+                         realm + "\nUSD 1,113.34\nin stock",
+                         {{realm, "Server"}, {"USD 1,113.34", "10,000 gold"}, {"in stock", ""}},
+                         0});
     board.shop_read(0, rows);
     ASSERT_TRUE(wait_until([&] { return board.lines_view().get_allocated_width() > 1; }));
     test::pump_for(100);

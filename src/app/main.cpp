@@ -162,8 +162,9 @@ void run_window(const orvanta::ProgramPaths& paths, const std::string& lists_not
         return true;
     };
     setup.make_help_pane = [make_engine_pane] { return make_engine_pane(nullptr); };
-    // A watch's check loads its page in a pane of its own, with a web process of its own.
-    setup.make_check_pane = [make_engine_pane] { return make_engine_pane(nullptr); };
+    // A watch's check loads its page in a pane of its own, in the round's
+    // web process (one that no pane of the window shares).
+    setup.make_check_pane = [make_engine_pane](orvanta::PaneWidget* partner) { return make_engine_pane(partner); };
     // Desktop notifications go through the application on the session bus;
     // without one there is nobody to tell.
     setup.notify = [instance](const orvanta::WatchNotice& notice) {

@@ -60,7 +60,7 @@ struct MainWindowSetup {
     std::function<bool(std::function<void()> make_panes)> defer_panes;
     // A pane for one check of a watched price, with a web process of its
     // own; none: no check can load its page.
-    std::function<std::unique_ptr<PaneWidget>()> make_check_pane;
+    std::function<std::unique_ptr<PaneWidget>(PaneWidget* partner)> make_check_pane;
     // Sends a desktop notification; false where nobody can be told (no session bus).
     std::function<bool(const WatchNotice& notice)> notify;
 };

@@ -10,7 +10,13 @@ void Form1::build_watch() {
     PriceWatchSetup watch;
     watch.file = (setup_.list_folder.empty() ? setup_.app_path : setup_.list_folder) / watch_file_name;
     for (int shop = 1; shop <= 4; ++shop) watch.shop_captions[shop - 1] = tab_caption(shop);
-    watch.make_check_pane = setup_.make_check_pane;
+    // A check's page is laid out at the size of the panes on screen.
+    if (setup_.make_check_pane)
+        watch.make_check_pane = [this](PaneWidget* partner) {
+            auto pane = setup_.make_check_pane(partner);
+            if (pane) pane->widget().set_size_request(pane_size_px_.width, pane_size_px_.height);
+            return pane;
+        };
     watch.notify = setup_.notify;
     watch.tell = [this](const std::string& text) { status_panel1_.set_text(status_line_.note(text)); };
     price_watch_ = std::make_unique<PriceWatch>(std::move(watch));

@@ -75,6 +75,12 @@ public:
     // Nobody will look at this pane (it reads a page for a watch's check): a
     // page's dialog or download ends its load as failed instead of asking.
     virtual void set_unattended() {}
+    // Asks the page's web process something cheap that the page can neither
+    // see nor answer: `answered` gets true once the process answers, false
+    // where it cannot (it has ended). Called once, on the window thread,
+    // unless the pane goes first; a process held by a page's script answers
+    // only once the script lets go. A pane of no engine answers at once.
+    virtual void ping_web_process(std::function<void(bool up)> answered) { answered(true); }
     // Whether the pane's own history holds a page before or after the one shown.
     virtual bool can_go_back() const = 0;
     virtual bool can_go_forward() const = 0;

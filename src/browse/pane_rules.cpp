@@ -167,7 +167,8 @@ PaneResult PaneRules::load_failed(std::string_view uri, const LoadFailure& failu
 bool PaneRules::download_started() {
     interrupted_.reset();
     download_in_load_ = true;
-    return gate_.download_started();
+    // A check's own load arms the gate as the user's Go would; nobody is there to ask.
+    return gate_.download_started() && !unattended_;
 }
 
 PaneResult PaneRules::settle() {
@@ -268,6 +269,13 @@ PaneResult PaneRules::dialog_opened(DialogKind kind, Time now) {
     }
 }
 
+std::optional<PaneResult> PaneRules::print_asked() {
+    if (!unattended_) return std::nullopt;
+    PaneResult r;
+    r.status = status_.failed_unattended(shown_address(started_uri_), "the page asked to be printed");
+    return r;
+}
+
 PaneResult PaneRules::dialog_answered() {
     guard_.dialog_closed();
     PaneResult r;
@@ -289,7 +297,8 @@ PaneResult PaneRules::web_process_ended() {
     r.status = status_.web_process_ended();
     // The engine sends no FINISHED after a crash: the busy state ends here.
     r.progress = 100;
-    r.stand_in = PaneResult::StandIn::crashed;
+    // Nobody looks at an unattended pane: a page standing in would only start another process.
+    if (!unattended_) r.stand_in = PaneResult::StandIn::crashed;
     return r;
 }
 

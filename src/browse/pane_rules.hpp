@@ -124,6 +124,11 @@ public:
     // dialog's line (see DialogLine).
     PaneResult dialog_opened(DialogKind kind, Time now);
     PaneResult dialog_answered();
+    // The page asked to be printed (window.print()): nothing where the
+    // engine's own print dialog asks the user. An unattended pane shows no
+    // dialog (it would be on screen, in a loop of its own) and ends its load
+    // as failed, as it does for a script dialog.
+    std::optional<PaneResult> print_asked();
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();
     // The page's web process is up: it answered a question, asked about a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 namespace orvanta {
@@ -30,14 +31,34 @@ std::optional<std::pair<std::int64_t, std::int64_t>> price_range(const std::vect
     return range;
 }
 
+// Checks that fall in one column of pixels are drawn as its first, lowest,
+// highest and last: the line looks as it would drawn check by check, and
+// ten thousand checks in a cell 90 pixels wide cost a few hundred points.
 void place(ChartPlan& plan, const std::vector<ChartPoint>& points) {
+    std::optional<double> column;  // of the points in `run`
+    std::vector<ChartXY> run;
+    const auto end_run = [&] {
+        if (run.empty()) return;
+        const auto [low, high] = std::minmax_element(
+            run.begin(), run.end(), [](const ChartXY& a, const ChartXY& b) { return a.second < b.second; });
+        std::array<std::size_t, 4> keep = {0, static_cast<std::size_t>(low - run.begin()),
+                                           static_cast<std::size_t>(high - run.begin()), run.size() - 1};
+        std::sort(keep.begin() + 1, keep.begin() + 3);
+        for (std::size_t i = 0; i < keep.size(); ++i)
+            if (i == 0 || keep[i] != keep[i - 1]) plan.line.push_back(run[keep[i]]);
+        run.clear();
+    };
     for (const ChartPoint& p : points) {
         const double x = plan.x.at(static_cast<double>(p.time));
-        if (p.cents)
-            plan.line.emplace_back(x, plan.y.at(static_cast<double>(*p.cents)));
-        else
-            plan.failures.push_back(x);
+        if (!p.cents) {
+            if (plan.failures.empty() || std::floor(plan.failures.back()) != std::floor(x)) plan.failures.push_back(x);
+            continue;
+        }
+        if (column != std::floor(x)) end_run();
+        column = std::floor(x);
+        run.emplace_back(x, plan.y.at(static_cast<double>(*p.cents)));
     }
+    end_run();
 }
 
 }  // namespace

@@ -9,6 +9,17 @@ namespace orvanta {
 
 PageCheck::PageCheck(std::unique_ptr<PaneWidget> pane, std::string address, std::string text, Done done)
     : pane_(std::move(pane)), address_(std::move(address)), text_(std::move(text)), done_(std::move(done)) {
+    // The page is laid out as in a pane on screen, whose width it may follow
+    // (a narrow view can hide a column of prices). In no window, it is as
+    // hidden as a pane behind its tab.
+    Gtk::Widget& view = pane_->widget();
+    int width = 0, height = 0;
+    view.get_size_request(width, height);
+    int least = 0, natural = 0;
+    view.get_preferred_width(least, natural);
+    view.get_preferred_height(least, natural);
+    Gtk::Allocation place(0, 0, width > 0 ? width : 1024, height > 0 ? height : 768);
+    view.size_allocate(place);
     // Its status texts and progress are nobody's: the window never hears of them.
     pane_->on_load_state = [this](LoadState state, const std::string& why) { load_state(state, why); };
     pane_->set_unattended();

@@ -1,8 +1,9 @@
 #pragma once
 // One check's page, in a pane of its own that is never shown: made by the
-// pane factory (the panes' engine set-up, sandbox and guards, a web process
-// of its own), loaded, read as the board reads a shop's rows, and gone with
-// its web process when the check is. A user's pane is never touched.
+// pane factory (the panes' engine set-up, sandbox and guards, and a web
+// process none of the window's panes share), laid out at a pane's size,
+// loaded, read as the board reads a shop's rows, and gone when the check is.
+// A user's pane is never touched.
 #include <sigc++/connection.h>
 
 #include <functional>
@@ -18,7 +19,9 @@ class PageCheck {
 public:
     using Done = std::function<void(PageReading reading)>;
 
-    // Loads `address` in `pane` and reads its rows for `text`. `done` is
+    // Loads `address` in `pane` and reads its rows for `text`, the pane as
+    // large as its size request (a window's panes' size), else 1024 × 768.
+    // `done` is
     // called once, from the main loop (never from inside one of the pane's
     // own events, so it may destroy this check), unless this goes first.
     PageCheck(std::unique_ptr<PaneWidget> pane, std::string address, std::string text, Done done);

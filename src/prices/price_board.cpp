@@ -224,14 +224,26 @@ void PriceBoard::refill() {
         }
         row[columns_.line] = static_cast<int>(i);
         if (same && !keep) keep = row;
-        if (line.kind == BoardLine::Kind::price && line_mark) {
-            const Direction mark = line_mark(line);
-            if (mark != Direction::none)
-                row[columns_.text[3]] = std::string(mark == Direction::down ? down_mark : up_mark) + line.price;
-        }
+        row[columns_.text[3]] = price_shown(line);
     }
     if (keep) view_.get_selection()->select(keep);
     watch_.set_sensitive(selected_price() != nullptr);
+}
+
+std::string PriceBoard::price_shown(const BoardLine& line) const {
+    const Direction mark = line.kind == BoardLine::Kind::price && line_mark ? line_mark(line) : Direction::none;
+    if (mark == Direction::none) return line.price;
+    return std::string(mark == Direction::down ? down_mark : up_mark) + line.price;
+}
+
+void PriceBoard::show_marks() {
+    const std::vector<BoardLine>& lines = state_.lines();
+    for (const auto& row : store_->children()) {
+        const int index = row[columns_.line];
+        if (index < 0 || index >= static_cast<int>(lines.size())) continue;
+        const std::string price = price_shown(lines[index]);
+        if (static_cast<Glib::ustring>(row[columns_.text[3]]).raw() != price) row[columns_.text[3]] = price;
+    }
 }
 
 const BoardLine* PriceBoard::selected_price() const {

@@ -57,9 +57,11 @@ public:
     std::function<void(const BoardLine& line)> on_watch;
     std::function<void()> on_watched_prices;
     // Which way a line's watched price went since the user last saw it
-    // (shown before its price); show_marks() once that may have changed.
+    // (shown before its price); show_marks() once that may have changed:
+    // the prices change in place, the lines, their selection and where the
+    // list is scrolled stay as they are.
     std::function<Direction(const BoardLine& line)> line_mark;
-    void show_marks() { refill(); }
+    void show_marks();
 
     // BoardSurface
     void show_board(const std::string& text) override;
@@ -70,6 +72,7 @@ public:
 
 private:
     void refill();
+    std::string price_shown(const BoardLine& line) const;
     void wanted_changed();
     void line_activated(int shop, unsigned first_match);
     void watch_selected();

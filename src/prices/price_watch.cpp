@@ -36,9 +36,10 @@ PriceWatch::PriceWatch(PriceWatchSetup setup)
 
 PriceWatch::~PriceWatch() {
     timer_.disconnect();
-    spare_wait_.disconnect();
+    no_answer_.disconnect();
+    asking_.disconnect();
     check_.reset();
-    spare_.reset();
+    end_round_process();
 }
 
 std::uint64_t PriceWatch::watch(const WatchTarget& target, const WatchPrice& price) {
@@ -63,9 +64,6 @@ void PriceWatch::check_now() {
 void PriceWatch::pause() {
     paused_ = true;
     carry_out(watching_.stop_round(now()));
-    spare_.reset();
-    waiting_load_.reset();
-    spare_wait_.disconnect();
 }
 
 void PriceWatch::resume() {
@@ -78,12 +76,10 @@ void PriceWatch::seen() { carry_out(watching_.seen()); }
 void PriceWatch::carry_out(Watching::Step step) {
     if (step.end_load) {
         check_.reset();
-        // Its time ran out while the spare pane did not come up: none of that pane.
-        if (waiting_load_) {
-            waiting_load_.reset();
-            spare_wait_.disconnect();
-            spare_.reset();
-        }
+        waiting_load_.reset();
+        no_answer_.disconnect();
+        asking_.disconnect();
+        if (!std::exchange(check_read_page_, false)) end_round_process();
     }
     for (const WatchNotice& notice : step.notices) {
         if (setup_.notify && setup_.notify(notice)) continue;
@@ -101,47 +97,68 @@ void PriceWatch::carry_out(Watching::Step step) {
         carry_out(watching_.page_read(step.load->check, none, now(), wall_now()));
         return;
     }
-    if (step.load) {
-        if (spare_ && !spare_ready_)
-            waiting_load_ = std::move(step.load);  // its web process is nearly there: the check starts then
-        else
-            start_check(std::move(*step.load));
-    } else if (!watching_.round_running()) {
-        spare_.reset();  // the round is over: nothing of it stays
-        waiting_load_.reset();
-        spare_wait_.disconnect();
-    }
+    if (step.load)
+        begin_check(std::move(*step.load));
+    else if (!watching_.round_running())
+        end_round_process();  // the round is over: nothing of it stays
     if (step.changed) changed_.emit();
     arm_timer();
 }
 
-void PriceWatch::start_check(Watching::PageLoad load) {
-    auto pane = spare_ && spare_ready_ && !spare_failed_ ? std::move(spare_) : setup_.make_check_pane();
-    spare_.reset();
-    check_ = std::make_unique<PageCheck>(std::move(pane), load.address, load.text,
-                                         [this, check = load.check](PageReading reading) {
-                                             carry_out(watching_.page_read(check, reading, now(), wall_now()));
-                                         });
-    // More pages to come in this round: the next one's web process starts meanwhile.
-    if (const auto [done, all] = watching_.round_progress(); done + 1 < all) start_spare();
+void PriceWatch::begin_check(Watching::PageLoad load) {
+    if (round_process_failed_) end_round_process();
+    if (!round_process_) return start_check(std::move(load));  // nothing has run in a new one
+    waiting_load_ = std::move(load);
+    const auto go_on = [this] {
+        no_answer_.disconnect();
+        asking_.disconnect();
+        if (auto next = std::exchange(waiting_load_, std::nullopt)) start_check(std::move(*next));
+    };
+    // A healthy process answers within milliseconds.
+    no_answer_ = Glib::signal_timeout().connect(
+        [this, go_on] {
+            end_round_process();
+            go_on();
+            return false;
+        },
+        static_cast<unsigned>(setup_.answer_limit.count()));
+    // Asked once the engine has sent what the last check's view set going
+    // as it went (the close of its page, which runs the page's unload
+    // handlers): its own work comes before an idle of low priority.
+    asking_ = Glib::signal_idle().connect(
+        [this, go_on, asked = ++asked_] {
+            if (round_process_)
+                round_process_->ping_web_process([this, go_on, asked](bool up) {
+                    if (asked != asked_ || !waiting_load_) return;
+                    if (!up) end_round_process();
+                    go_on();
+                });
+            return false;
+        },
+        Glib::PRIORITY_LOW);
 }
 
-void PriceWatch::start_spare() {
-    spare_ = setup_.make_check_pane();
-    spare_ready_ = spare_failed_ = false;
-    spare_->set_unattended();
-    spare_->on_load_state = [this](LoadState state, const std::string&) {
-        if (state == LoadState::started) return;
-        // Up, or of no use (then the check makes a pane of its own).
-        spare_ready_ = true;
-        spare_failed_ = state == LoadState::failed;
-        if (waiting_load_ && !spare_wait_.connected())
-            spare_wait_ = Glib::signal_idle().connect([this] {
-                if (auto load = std::exchange(waiting_load_, std::nullopt)) start_check(std::move(*load));
-                return false;
-            });
-    };
-    spare_->navigate("about:blank");
+void PriceWatch::start_check(Watching::PageLoad load) {
+    if (!round_process_) {
+        round_process_ = setup_.make_check_pane(nullptr);
+        round_process_->set_unattended();
+        // Its page ending as failed says the process went (a crash): the next check gets another.
+        round_process_->on_load_state = [this](LoadState state, const std::string&) {
+            if (state == LoadState::failed) round_process_failed_ = true;
+        };
+        round_process_->navigate("about:blank");
+    }
+    check_read_page_ = false;
+    check_ = std::make_unique<PageCheck>(setup_.make_check_pane(round_process_.get()), load.address, load.text,
+                                         [this, check = load.check](PageReading reading) {
+                                             check_read_page_ = reading.loaded;
+                                             carry_out(watching_.page_read(check, reading, now(), wall_now()));
+                                         });
+}
+
+void PriceWatch::end_round_process() {
+    round_process_.reset();
+    round_process_failed_ = false;
 }
 
 void PriceWatch::arm_timer() {

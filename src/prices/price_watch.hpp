@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "browse/pane_rules.hpp"
 #include "browse/pane_widget.hpp"
 #include "prices/page_check.hpp"
 #include "prices/watch.hpp"
@@ -24,14 +25,18 @@ namespace orvanta {
 struct PriceWatchSetup {
     std::filesystem::path file;  // the watch file
     std::array<std::string, 4> shop_captions;
-    // A pane for one check's page, with a web process of its own.
-    std::function<std::unique_ptr<PaneWidget>()> make_check_pane;
+    // A pane for one check's page; with `partner`, in that pane's web
+    // process, else with one of its own.
+    std::function<std::unique_ptr<PaneWidget>(PaneWidget* partner)> make_check_pane;
     // Sends a desktop notification; false where there is nobody to tell it
     // to (the program runs without a session bus).
     std::function<bool(const WatchNotice& notice)> notify;
     // One line for the status bar.
     std::function<void(const std::string& text)> tell;
     std::chrono::milliseconds check_limit = Watching::check_limit;
+    // How long the round's web process may take to answer before its next
+    // check, which then gets a new one (a test's own, shorter).
+    std::chrono::milliseconds answer_limit = PaneRules::hang_after;
 };
 
 class PriceWatch {
@@ -67,8 +72,9 @@ public:
 private:
     void carry_out(Watching::Step step);
     void arm_timer();
+    void begin_check(Watching::PageLoad load);
     void start_check(Watching::PageLoad load);
-    void start_spare();
+    void end_round_process();
     void save();
     void tell_once(const std::string& text);
 
@@ -76,12 +82,19 @@ private:
     Watching watching_;
     WatchKeeper keeper_;
     std::unique_ptr<PageCheck> check_;
-    // The next check's pane while this check's page loads: its web process
-    // starts meanwhile (about:blank), so that the round does not wait for it.
-    std::unique_ptr<PaneWidget> spare_;
-    bool spare_ready_ = false, spare_failed_ = false;
-    sigc::connection spare_wait_;
-    std::optional<Watching::PageLoad> waiting_load_;  // to start once the spare is up
+    bool check_read_page_ = false;  // the check under way has read its page
+    // The round's web process, none of the panes': held by a page of its
+    // own (about:blank) while the round's checks come and go in it, each in
+    // a view of its own, and ended with the round. A check that fails (its
+    // page did not load, hung, or ended the process) ends it too, and so
+    // does a process that does not answer before the next check (the last
+    // page's unload handlers loop): the next check gets a new one, so that
+    // no page spoils the checks after it.
+    std::unique_ptr<PaneWidget> round_process_;
+    bool round_process_failed_ = false;
+    std::optional<Watching::PageLoad> waiting_load_;  // until the round's process has answered
+    sigc::connection asking_, no_answer_;
+    unsigned asked_ = 0;  // the question for waiting_load_
     sigc::connection timer_;
     sigc::signal<void()> changed_;
     bool file_read_ = false;

@@ -32,10 +32,11 @@ std::tm local(std::int64_t time) {
 std::optional<std::string> change_text(std::int64_t from, std::int64_t to) {
     if (from == 0) return std::nullopt;
     const long double ratio = 1000.0L * static_cast<long double>(to - from) / static_cast<long double>(from);
-    const long long tenths = std::llroundl(ratio);
     std::string out = to == from ? "" : (ratio < 0 ? minus_sign : "+");
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%lld.%lld", std::llabs(tenths) / 10, std::llabs(tenths) % 10);
+    // Whole tenths, half away from zero; in floating point, as a change of
+    // any size fits (an absurd price is not a whole number of them).
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.1Lf", std::fabs(std::round(ratio)) / 10);
     return out + digits;
 }
 
@@ -65,6 +66,28 @@ std::string last_checked_text(const Watch& watch, std::int64_t now) {
             return could_not_check + last.reason;
     }
     return "";
+}
+
+std::string history_in_words(const Watch& watch, std::int64_t now) {
+    const auto& h = watch.history;
+    if (h.empty()) return "No check yet; " + watch.first.text + " when watching began";
+    const Check *lowest = nullptr, *highest = nullptr;
+    std::size_t no_price = 0;
+    for (const Check& c : h) {
+        if (c.kind != CheckKind::price) {
+            ++no_price;
+            continue;
+        }
+        if (!lowest || c.price.cents < lowest->price.cents) lowest = &c;
+        if (!highest || c.price.cents > highest->price.cents) highest = &c;
+    }
+    std::string out = h.size() == 1 ? "1 check at " + clock_text(h.front().time, now)
+                                    : std::to_string(h.size()) + " checks from " + clock_text(h.front().time, now) +
+                                          " to " + clock_text(h.back().time, now);
+    if (!lowest) return out + ": none read a price";
+    out += ": lowest " + lowest->price.text + ", highest " + highest->price.text + ", last " + watch.last.text;
+    if (no_price > 0) out += "; " + std::to_string(no_price) + " read no price";
+    return out;
 }
 
 Direction unseen_change(const Watch& watch) {

@@ -90,6 +90,10 @@ std::string clock_text(std::int64_t time, std::int64_t now);
 // (clock_text), or why it could not be read; "" before the first check.
 std::string last_checked_text(const Watch& watch, std::int64_t now);
 
+// The history in words, for those who cannot see its chart: "6 checks from
+// 15:54 to 16:10: lowest $99.50, highest $108.10, last $99.50; 2 read no price".
+std::string history_in_words(const Watch& watch, std::int64_t now);
+
 // Which way the watch's price went since the user last saw it.
 Direction unseen_change(const Watch& watch);
 

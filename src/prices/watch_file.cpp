@@ -317,10 +317,20 @@ private:
         }
         if (!has("last")) b.watch.last = b.watch.first;
         if (!has("seen")) b.watch.seen = b.watch.last;
+        // The program watches a line once: a second block of it is someone
+        // else's, and which history is the line's cannot be told.
+        for (std::size_t i = 0; i < out_.watches.size(); ++i) {
+            if (out_.watches[i].target != b.watch.target) continue;
+            unread("the watch that begins on line " + std::to_string(b.line) + " is the one that begins on line " +
+                   std::to_string(lines_[i]) + " again");
+            return;
+        }
         out_.watches.push_back(std::move(b.watch));
+        lines_.push_back(b.line);
     }
 
     WatchFileContents out_;
+    std::vector<std::size_t> lines_;  // where each watch of out_ began
     std::optional<Block> block_;
 };
 

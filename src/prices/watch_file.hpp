@@ -31,10 +31,10 @@
 //
 // Reading is for hostile input: whatever does not follow the form above (a
 // line of invalid UTF-8, a key or value not known, a file cut off in the
-// middle of a line or of a block, a missing header) is skipped with the
-// block it spoils when it is one the watch cannot do without, and the file
-// counts as read only in part, with the first reason why, so that it is not
-// overwritten. More than 10,000 checks of one watch keep the last 10,000.
+// middle of a line or of a block, a missing header, a second block for a
+// line watched already) is skipped with the block it spoils when it is one
+// the watch cannot do without, and the file counts as read only in part,
+// with the first reason why, so that it is not overwritten. More than 10,000 checks of one watch keep the last 10,000.
 #include <cstdint>
 #include <optional>
 #include <string>

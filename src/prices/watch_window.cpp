@@ -88,6 +88,11 @@ WatchWindow::WatchWindow(PriceWatch& watch, std::function<void(int, const std::s
         if (!filling_ && !check_every_.get_active_id().empty())
             watch_.set_check_minutes(std::stoi(check_every_.get_active_id()));
     });
+    set_labelled_by(every_label_, {&check_every_});
+    set_accessible_name(check_every_, "Check every");
+    set_labelled_by(below_label_, {&below_});
+    set_accessible_name(below_, "Tell me only below");
+    set_accessible_name(chart_, "Price history");
     below_.set_width_chars(10);
     below_.set_placeholder_text("any price");
     below_.set_tooltip_text("Only a price below this is told; empty: every change is told.");
@@ -167,37 +172,57 @@ std::string WatchWindow::cell_text(int line, int column) const {
     }
 }
 
+namespace {
+
+// A cell set only where it changes: the line is drawn, and told to screen readers, only then.
+template <typename T>
+void put(const Gtk::TreeRow& row, const Gtk::TreeModelColumn<T>& column, const T& value) {
+    if (static_cast<T>(row[column]) != value) row[column] = value;
+}
+
+}  // namespace
+
 void WatchWindow::fill() {
     const auto keep = selected();
     filling_ = true;
-    store_->clear();
+    // The same watches as shown: their lines change in place, so that the
+    // line with the keyboard's cursor and where the list is scrolled stay
+    // (a round changes them page by page). Others: the lines anew.
+    const auto& watches = watch_.watching().watches();
+    bool same = store_->children().size() == watches.size();
+    auto shown = store_->children().begin();
+    for (std::size_t i = 0; same && i < watches.size(); ++i, ++shown)
+        same = static_cast<std::uint64_t>((*shown)[columns_.id]) == watches[i].id;
+    if (!same) {
+        store_->clear();
+        for (const Watch& w : watches) (*store_->append())[columns_.id] = w.id;
+    }
     const auto now = static_cast<std::int64_t>(std::time(nullptr));
-    for (const Watch& w : watch_.watching().watches()) {
-        auto row = *store_->append();
-        row[columns_.id] = w.id;
-        row[columns_.shop] = watch_.shop_caption(w.target.shop);
-        row[columns_.row] = w.target.row;
-        row[columns_.amount] = w.target.amount;
-        switch (unseen_change(w)) {
-            case Direction::down:
-                row[columns_.price] = "\u25BC " + w.last.text;
-                row[columns_.price_colour] = down_colour;
-                break;
-            case Direction::up:
-                row[columns_.price] = "\u25B2 " + w.last.text;
-                row[columns_.price_colour] = up_colour;
-                break;
-            case Direction::none:
-                row[columns_.price] = w.last.text;
-                break;
-        }
+    auto row = store_->children().begin();
+    for (const Watch& w : watches) {
+        put<Glib::ustring>(*row, columns_.shop, watch_.shop_caption(w.target.shop));
+        put<Glib::ustring>(*row, columns_.row, w.target.row);
+        put<Glib::ustring>(*row, columns_.amount, w.target.amount);
+        const Direction went = unseen_change(w);
+        put<Glib::ustring>(*row, columns_.price,
+                           went == Direction::down ? "\u25BC " + w.last.text
+                           : went == Direction::up ? "\u25B2 " + w.last.text
+                                                   : w.last.text);
+        put<Glib::ustring>(*row, columns_.price_colour,
+                           went == Direction::down ? down_colour
+                           : went == Direction::up ? up_colour
+                                                   : "");
         const auto change = change_text(w.first.cents, w.last.cents);
-        row[columns_.change] = change ? *change + " %" : "";
-        row[columns_.checked] = last_checked_text(w, now);
+        put<Glib::ustring>(*row, columns_.change, change ? *change + " %" : "");
+        put<Glib::ustring>(*row, columns_.checked, last_checked_text(w, now));
+        // What the small drawing shows changes with each check: its line is drawn anew then.
+        put<std::uint64_t>(*row, columns_.checks, w.history.size());
+        put<std::int64_t>(*row, columns_.last_check, w.history.empty() ? 0 : w.history.back().time);
+        ++row;
     }
     check_every_.set_active_id(std::to_string(watch_.watching().check_minutes()));
     filling_ = false;
-    if (keep) select(keep);
+    if (keep && keep != selected()) select(keep);
     // Something to look at: the first line's history, unless another is chosen.
     if (!selected() && line_count() > 0) {
         filling_ = true;
@@ -216,11 +241,20 @@ void WatchWindow::show_selected() {
     remove_.set_sensitive(w != nullptr);
     below_.set_sensitive(w != nullptr);
     if (!w) {
+        drawn_.reset();
         chart_.clear();
+        set_accessible_description(chart_, "");
         below_.set_text("");
         return;
     }
-    chart_.show_history(chart_points(*w), [like = w->first](std::int64_t cents) { return price_like(cents, like); });
+    // Drawn anew only for another history: a round changes one page's watches at a time.
+    const Drawn drawn{w->id, w->history.size(), w->history.empty() ? 0 : w->history.back().time};
+    if (drawn != drawn_) {
+        drawn_ = drawn;
+        set_accessible_description(chart_, history_in_words(*w, static_cast<std::int64_t>(std::time(nullptr))));
+        chart_.show_history(chart_points(*w),
+                            [like = w->first](std::int64_t cents) { return price_like(cents, like); });
+    }
     if (!below_.has_focus()) below_.set_text(w->below ? w->below->text : "");
     below_.get_style_context()->remove_class("error");
 }

@@ -15,7 +15,9 @@
 #include <gtkmm/window.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "prices/price_chart.hpp"
 #include "prices/price_watch.hpp"
@@ -55,8 +57,11 @@ private:
     struct Columns : Gtk::TreeModelColumnRecord {
         Gtk::TreeModelColumn<std::uint64_t> id;
         Gtk::TreeModelColumn<Glib::ustring> shop, row, amount, price, change, checked, price_colour;
+        Gtk::TreeModelColumn<std::uint64_t> checks;     // how many checks the small drawing shows...
+        Gtk::TreeModelColumn<std::int64_t> last_check;  // ...and the time of the last
         Columns() {
-            add(id), add(shop), add(row), add(amount), add(price), add(change), add(checked), add(price_colour);
+            add(id), add(shop), add(row), add(amount), add(price), add(change), add(checked), add(price_colour),
+                add(checks), add(last_check);
         }
     };
     void fill();
@@ -82,6 +87,9 @@ private:
     Gtk::Label state_;
     sigc::connection changed_, clock_;
     bool filling_ = false;
+    // The history the chart shows: its watch, how many checks, the last one's time.
+    using Drawn = std::tuple<std::uint64_t, std::size_t, std::int64_t>;
+    std::optional<Drawn> drawn_;
     bool shown_changes_ = false;  // the window was on screen with the user able to see it
 };
 

@@ -9,6 +9,10 @@ void set_accessible_name(Gtk::Widget& widget, std::string_view name) {
     atk_object_set_name(gtk_widget_get_accessible(widget.gobj()), std::string(name).c_str());
 }
 
+void set_accessible_description(Gtk::Widget& widget, std::string_view description) {
+    atk_object_set_description(gtk_widget_get_accessible(widget.gobj()), std::string(description).c_str());
+}
+
 void set_accessible_role(Gtk::Widget& widget, AccessibleRole role) {
     switch (role) {
         case AccessibleRole::status_bar:

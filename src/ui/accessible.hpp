@@ -10,6 +10,8 @@
 namespace orvanta {
 
 void set_accessible_name(Gtk::Widget& widget, std::string_view name);
+// What it shows, in words, for a control that draws it (a chart).
+void set_accessible_description(Gtk::Widget& widget, std::string_view description);
 // What kind of control a screen reader says it is, where the widget alone
 // does not tell (a box that is the status bar).
 enum class AccessibleRole { status_bar, alert };

@@ -301,6 +301,15 @@ struct WebKitPane::Signals {
         return TRUE;  // never the engine's own dialog: it cannot be closed from here
     }
 
+    // window.print(): the engine's own print dialog, unless the rules take it.
+    static gboolean print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
+        auto& self = pane(data);
+        const auto taken = self.rules_.print_asked();
+        if (!taken) return FALSE;
+        self.carry_out(*taken);
+        return TRUE;
+    }
+
     static gboolean context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit,
                                  gpointer data) {
         auto& self = pane(data);
@@ -349,7 +358,7 @@ struct WebKitPane::Signals {
 };
 
 WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
-    : desktop_(std::move(desktop)), view_(new_web_view(related)) {
+    : desktop_(std::move(desktop)), view_(new_web_view(related)), shares_web_process_(related != nullptr) {
     view_widget_ = Glib::wrap(GTK_WIDGET(view_));
     frame_ = std::make_unique<Frame>(*view_widget_);
     frame_->add(*view_widget_);
@@ -387,6 +396,7 @@ WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
     g_signal_connect(view_, "resource-load-started", G_CALLBACK(Signals::resource_started), this);
     g_signal_connect(view_, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(Signals::script_dialog), this);
+    g_signal_connect(view_, "print", G_CALLBACK(Signals::print), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(Signals::context_menu), this);
     g_signal_connect(view_, "popup-menu", G_CALLBACK(Signals::popup_menu), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Signals::terminated), this);
@@ -419,7 +429,7 @@ WebKitPane::~WebKitPane() {
         webkit_script_dialog_close(script_dialog_);
         webkit_script_dialog_unref(script_dialog_);
     }
-    webkit_web_view_terminate_web_process(view_);
+    if (!shares_web_process_) webkit_web_view_terminate_web_process(view_);
     if (print_settings_) g_object_unref(print_settings_);
     g_object_unref(view_);
 }
@@ -525,6 +535,22 @@ void WebKitPane::ask_web_process(unsigned ping) {
             q->pane->carry_out(q->pane->rules_.ping_answered(q->ping));
         },
         new Question{this, ping});
+}
+
+void WebKitPane::ping_web_process(std::function<void(bool up)> answered) {
+    // The question the pane's own watch asks (see ask_web_process).
+    webkit_web_view_can_execute_editing_command(
+        view_, WEBKIT_EDITING_COMMAND_COPY, pings_,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::function<void(bool)>> answered(static_cast<std::function<void(bool)>*>(data));
+            GError* error = nullptr;
+            webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            const bool cut_off = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            const bool up = error == nullptr;
+            g_clear_error(&error);
+            if (!cut_off) (*answered)(up);
+        },
+        new std::function<void(bool)>(std::move(answered)));
 }
 
 // The start watch's question, asked right after a load: the web process

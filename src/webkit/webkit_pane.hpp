@@ -49,7 +49,8 @@ class WebKitPane final : public PaneWidget {
 public:
     // With `related`, the pane shares that view's web process.
     explicit WebKitPane(PaneDesktop desktop = desktop_of_the_user(), WebKitWebView* related = nullptr);
-    // Ends the web process too: a page that loops would keep it busy long after.
+    // Ends the web process it made too: a page that loops would keep it busy
+    // long after. A pane that shares another's process leaves it to that one.
     ~WebKitPane() override;
     WebKitPane(const WebKitPane&) = delete;
     WebKitPane& operator=(const WebKitPane&) = delete;
@@ -77,6 +78,7 @@ public:
     double zoom_level() const override;
     void set_zoom_level(double level) override;
     void set_unattended() override { rules_.set_unattended(); }
+    void ping_web_process(std::function<void(bool up)> answered) override;
     bool can_go_back() const override;
     bool can_go_forward() const override;
 
@@ -139,6 +141,7 @@ private:
     GtkPrintSettings* print_settings_ = nullptr;   // the last print's choices
     unsigned stand_in_source_ = 0;                 // pending idle that shows the stand-in page
     bool ending_web_process_ = false;              // the rules' end of the web process is under way
+    bool shares_web_process_ = false;              // made with another pane's web process
     unsigned watch_source_ = 0;                    // pending check of the load start_watch_ follows...
     PaneRules::Time watch_at_{};                   // ...due then
     unsigned settle_source_ = 0;                   // pending timeout that settles an interrupted load

@@ -10,6 +10,8 @@ session bus of the test), for watched_prices.sh:
   watch_a11y.py cell ROW COL          where that cell is on screen: X Y WIDTH HEIGHT
   watch_a11y.py press NAME            presses the window's push button NAME
   watch_a11y.py sensitive NAME yes|no waits until that button can (not) be pressed
+  watch_a11y.py named ROLE NAME       waits for a control of that role (as AT-SPI names
+                                      it: "combo box") and name; prints its description
 """
 import os
 import re
@@ -109,5 +111,15 @@ if __name__ == "__main__":
         wait_for(f"{sys.argv[2]} is {'not ' if want else ''}sensitive",
                  lambda f: (lambda n: (n is not None and n.getState().contains(pyatspi.STATE_SENSITIVE) == want,
                                        n))(button(f, sys.argv[2])), timeout=40)
+    elif command == "named":
+        role, name = sys.argv[2], sys.argv[3]
+
+        def named(f):
+            for n in a11y.controls(f):
+                if n.getRoleName() == role and n.name == name:
+                    return True, n.description
+            return False, [(n.getRoleName(), n.name) for n in a11y.controls(f)]
+
+        print(wait_for(f"no {role} named {name}", named))
     else:
         a11y.fail("unknown command " + command)

@@ -3,12 +3,17 @@
 // gone with its web process afterwards, one page at a time; a changed price
 // gives one notification, and hostile pages give a failed check, never a
 // held window.
+#include <glibmm/main.h>
 #include <gtest/gtest.h>
+#include <gtkmm/dialog.h>
 #include <gtkmm/window.h>
+
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,7 @@
 #include "support/temp_folder.hpp"
 #include "support/ui_wait.hpp"
 #include "support/web_processes.hpp"
+#include "webkit/webkit_engine.hpp"
 #include "webkit/webkit_pane.hpp"
 
 using namespace orvanta;
@@ -42,7 +48,8 @@ std::string page(const std::string& body, const std::string& head = "") {
 struct Shop {
     std::atomic<std::int64_t> cents{11334};
     int port = 0;
-    HttpServer server{[this](const std::string& path) {
+    HttpServer server{[this](const std::string& asked) {
+        const std::string path = asked.substr(0, asked.find('?'));  // "?2": another page of the same kind
         HttpServer::Response r;
         if (path == "/moved") {
             r.status = 302;
@@ -51,11 +58,27 @@ struct Shop {
             r.body = page(table(cents), "<script>alert('Cookies?')</script>");
         } else if (path == "/dialogs") {
             r.body = page(table(cents), "<script>for (;;) alert('again')</script>");
+        } else if (path == "/print") {
+            r.body = page(table(cents), "<script>print()</script>");
+        } else if (path == "/print-at-load") {
+            r.body = page(table(cents), "<script>addEventListener('load', () => print())</script>");
         } else if (path == "/download") {
             r.headers = "Content-Disposition: attachment; filename=prices.html\r\n";
             r.body = page(table(cents));
         } else if (path == "/loop") {
             r.body = page(table(cents) + "<script>for (;;) {}</script>");  // never done loading
+        } else if (path == "/narrow") {
+            // Laid out for a phone below 600 px: no prices then.
+            r.body =
+                page(table(cents), "<style>@media (max-width: 600px) { td:nth-child(3) { display: none } }</style>");
+        } else if (path == "/unload") {
+            // Its process is held as its view goes.
+            r.body = page(table(cents),
+                          "<script>for (const e of ['pagehide', 'unload']) addEventListener(e, () => "
+                          "{ for (;;) {} })</script>");
+        } else if (path == "/crash") {
+            for (const int pid : web_processes()) ::kill(pid, SIGKILL);  // the round's, as this test's only
+            r.body = page(table(cents));
         } else if (path == "/ticker") {
             r.body = page(table(cents),
                           "<script>let c = 11334; setInterval(() => { c -= 1; document.querySelector('td:nth-child(3)')"
@@ -75,13 +98,15 @@ struct Recorder {
 
 class WatchCheck : public ::testing::Test {
 protected:
-    PriceWatchSetup setup(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    PriceWatchSetup setup(std::chrono::milliseconds limit = std::chrono::seconds(30),
+                          std::chrono::milliseconds answer_limit = std::chrono::seconds(3)) {
         PriceWatchSetup s;
         s.file = folder / "watched-prices.txt";
         s.shop_captions = {"SwagVault", "EGRICH", "MySuperSales", "BroGame"};
-        s.make_check_pane = [this] {
+        s.make_check_pane = [this](PaneWidget* partner) {
             ++panes_made;
-            return std::make_unique<WebKitPane>();
+            return std::make_unique<WebKitPane>(desktop_of_the_user(),
+                                                engine_view_or_null(partner ? partner->engine_view() : nullptr));
         };
         s.notify = [this](const WatchNotice& n) {
             got.notices.push_back(n);
@@ -89,6 +114,7 @@ protected:
         };
         s.tell = [this](const std::string& t) { got.told.push_back(t); };
         s.check_limit = limit;
+        s.answer_limit = answer_limit;
         return s;
     }
     // The target a board line of /shop makes: its Amberwatch line, read as the board reads it.
@@ -135,6 +161,19 @@ TEST_F(WatchCheck, HostilePagesAreFailedChecksThatEndWithTheirViewAndWebProcess)
     ASSERT_TRUE(wait_until([&] { return watch.file_read(); }));
     const auto before = web_processes();
     shop.cents = 9000;  // what a page read by mistake would show
+    // No window of a check's is ever on screen: one that comes (a print
+    // dialog, with a loop of its own) is noted and closed, so that the test
+    // goes on to fail.
+    std::vector<std::string> shown;
+    AnswerWhileWaiting close_windows([&] {
+        for (Gtk::Window* w : Gtk::Window::list_toplevels())
+            if (w->get_visible()) {
+                shown.push_back(G_OBJECT_TYPE_NAME(w->gobj()));
+                if (auto* d = dynamic_cast<Gtk::Dialog*>(w)) d->response(Gtk::RESPONSE_CANCEL);
+                w->hide();
+            }
+        return false;
+    });
     const struct {
         const char* path;
         CheckKind kind;
@@ -143,6 +182,8 @@ TEST_F(WatchCheck, HostilePagesAreFailedChecksThatEndWithTheirViewAndWebProcess)
         {"/moved", CheckKind::moved, "page moved"},
         {"/dialog", CheckKind::failed, "could not check: the page asked something in a dialog"},
         {"/dialogs", CheckKind::failed, "could not check: the page asked something in a dialog"},
+        {"/print", CheckKind::failed, "could not check: the page asked to be printed"},
+        {"/print-at-load", CheckKind::failed, "could not check: the page asked to be printed"},
         {"/download", CheckKind::failed, "could not check: the page is a file to download"},
         {"/loop", CheckKind::failed, "could not check: the page took longer than 3 s"},
     };
@@ -158,9 +199,11 @@ TEST_F(WatchCheck, HostilePagesAreFailedChecksThatEndWithTheirViewAndWebProcess)
         ASSERT_EQ(got.notices.size(), 1u);
         EXPECT_EQ(got.notices[0].body, c.told);
         EXPECT_TRUE(wait_until([&] { return web_processes() == before; }, 10000)) << "its web process is gone";
+        EXPECT_EQ(shown, std::vector<std::string>{}) << "windows on screen";
+        shown.clear();
         watch.remove(id);
     }
-    EXPECT_EQ(panes_made, 5);
+    EXPECT_EQ(panes_made, 14) << "each round a page that holds its web process, each check a view of its own";
 }
 
 TEST_F(WatchCheck, APageThatChangesItsPriceAllTheTimeGivesAtMostOneNoticePerCheck) {
@@ -173,4 +216,76 @@ TEST_F(WatchCheck, APageThatChangesItsPriceAllTheTimeGivesAtMostOneNoticePerChec
         EXPECT_LE(got.notices.size(), static_cast<std::size_t>(round));
     }
     EXPECT_GE(got.notices.size(), 1u) << "the first check finds another price than $200.00";
+}
+
+// A round's checks share one web process of their own, and a page that
+// holds it as its view goes (unload handlers that loop), one that ends it
+// (a crash) and one that loops spoil none of the checks after them.
+TEST_F(WatchCheck, ARoundsChecksShareAWebProcessThatNoPageSpoilsForTheChecksAfterIt) {
+    PriceWatch watch(setup(std::chrono::seconds(3), std::chrono::seconds(1)));
+    ASSERT_TRUE(wait_until([&] { return watch.file_read(); }));
+    const std::vector<std::pair<std::string, std::string>> pages = {
+        {"/shop?1", "$113.34"},
+        {"/shop?2", "$113.34"},
+        {"/unload", "$113.34"},
+        {"/shop?3", "$113.34"},
+        {"/crash", "could not check: The page stopped working"},
+        {"/shop?4", "$113.34"},
+        {"/loop", "could not check: the page took longer than 3 s"},
+        {"/shop?5", "$113.34"}};
+    std::vector<std::uint64_t> ids;
+    for (const auto& [path, _] : pages) ids.push_back(watch.watch(amberwatch(path), {11000, "$110.00"}));
+    // Which web processes the round had, sampled as it goes.
+    std::vector<std::set<int>> seen;
+    auto sample = Glib::signal_timeout().connect(
+        [&] {
+            if (watch.watching().round_running()) seen.push_back(web_processes());
+            return true;
+        },
+        50);
+    watch.check_now();
+    ASSERT_TRUE(wait_until([&] { return round_over(watch); }, 60000));
+    sample.disconnect();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(pages[i].first);
+        const Watch& w = *watch.watching().find(ids[i]);
+        ASSERT_EQ(w.history.size(), 1u);
+        EXPECT_EQ(w.history.back().kind == CheckKind::price ? w.history.back().price.text : last_checked_text(w, 0),
+                  pages[i].second);
+    }
+    // The first two pages were checked in one process.
+    ASSERT_FALSE(seen.empty());
+    const std::set<int> first = seen.front();
+    EXPECT_EQ(first.size(), 1u);
+    std::set<int> all;
+    for (const auto& s : seen) all.insert(s.begin(), s.end());
+    EXPECT_LE(all.size(), 4u) << "the first, the one after the page that held it, after the crash, after the loop";
+    EXPECT_TRUE(wait_until([&] { return web_processes().empty(); }, 10000)) << "gone with the round";
+}
+
+// A check's page is laid out at the size of the window's panes (the size
+// request its maker gives the pane), so that a page whose layout follows its
+// width reads as the board reads it in a pane: here a page that hides its
+// prices below 600 px.
+TEST_F(WatchCheck, APageIsLaidOutAtThePanesSize) {
+    auto s = setup();
+    int width = -1;
+    s.make_check_pane = [&, make = s.make_check_pane](PaneWidget* partner) {
+        auto pane = make(partner);
+        pane->widget().set_size_request(width, 600);
+        return pane;
+    };
+    PriceWatch watch(std::move(s));
+    ASSERT_TRUE(wait_until([&] { return watch.file_read(); }));
+    const auto id = watch.watch(amberwatch("/narrow"), {11000, "$110.00"});
+    for (const auto& [pane_width, read] :
+         {std::pair{1100, "$113.34"}, std::pair{-1, "$113.34"}, std::pair{500, "not on the page any more"}}) {
+        SCOPED_TRACE(pane_width);
+        width = pane_width;
+        watch.check_now();
+        ASSERT_TRUE(wait_until([&] { return round_over(watch); }, 20000));
+        const Watch& w = *watch.watching().find(id);
+        EXPECT_EQ(w.history.back().kind == CheckKind::price ? w.history.back().price.text : last_checked_text(w, 0),
+                  read);
+    }
 }

@@ -57,9 +57,10 @@ protected:
         PriceWatchSetup s;
         s.file = path;
         s.shop_captions = {"SwagVault", "EGRICH", "MySuperSales", "BroGame"};
-        s.make_check_pane = [this] {
+        s.make_check_pane = [this](PaneWidget* partner) {
             auto pane = std::make_unique<FakePaneWidget>(9, log);
             made.push_back(pane.get());
+            partners.push_back(partner);
             ++panes_made;
             return pane;
         };
@@ -68,6 +69,7 @@ protected:
             return true;
         };
         s.tell = [](const std::string&) {};
+        s.answer_limit = std::chrono::milliseconds(300);
         watch = std::make_unique<PriceWatch>(s);
         window = std::make_unique<WatchWindow>(*watch, [this](int shop, const std::string& address) {
             opened.push_back(std::to_string(shop) + " " + address);
@@ -86,7 +88,8 @@ protected:
     TempFolder folder;
     std::filesystem::path path = folder / watch_file_name;
     std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
-    std::vector<FakePaneWidget*> made;  // alive only while their check is
+    std::vector<FakePaneWidget*> made;  // alive only while their check, or their round, is
+    std::vector<PaneWidget*> partners;  // the pane each was made to share a web process with
     int panes_made = 0;
     std::vector<WatchNotice> notices;
     std::vector<std::string> opened;
@@ -154,34 +157,43 @@ TEST_F(WatchWindowTest, RemoveTakesTheSelectedWatchWithItsHistory) {
     EXPECT_TRUE(file_says("Amberwatch \u00b7 Horde"));
 }
 
+// The rows of shop 1's page as its pane reads them: Amberwatch Horde at `price`.
+bool answer_shop1(FakePaneWidget& pane, const char* price) {
+    pane.fake().url = "http://shop1.test/prices";
+    pane.fake().raise_load_state(LoadState::finished);
+    PageRow row;
+    row.kind = PageRow::Kind::table_row;
+    row.text = std::string("Amberwatch\nHorde\n") + price;
+    row.cells = {{"Amberwatch", "Realm"}, {"Horde", "Side"}, {price, "10,000 gold"}};
+    return pane.fake().answer_rows(PageRows{{row}, 0});
+}
+
 TEST_F(WatchWindowTest, CheckNowChecksEveryPageOneAtATimeAndTheChangeShowsUntilSeen) {
+    // The lines change in place as the round goes: the keyboard's cursor stays on its line.
+    const Gtk::TreeModel::Path second("1");
+    window->list().set_cursor(second);
+    const auto first_line = window->list().get_model()->children().begin();
     window->check_now_button().clicked();
     EXPECT_FALSE(window->check_now_button().get_sensitive()) << "while the round runs";
     EXPECT_EQ(window->state_label().get_text(), "Checking page 1 of 2\u2026");
-    // The first page: its rows as the pane reads them.
+    // The round's web process, held by a page of its own; the first page in a view of its own in it.
     ASSERT_EQ(panes_made, 2);
-    auto* first_pane = made[0];
-    auto* spare = made[1];
-    EXPECT_EQ(*log, (CallLog{"pane9 navigate http://shop1.test/prices", "pane9 navigate about:blank"}))
-        << "the next page's pane starts its web process meanwhile";
-    first_pane->fake().url = "http://shop1.test/prices";
-    first_pane->fake().raise_load_state(LoadState::finished);
-    PageRow row;
-    row.kind = PageRow::Kind::table_row;
-    row.text = "Amberwatch\nHorde\n$104.50";
-    row.cells = {{"Amberwatch", "Realm"}, {"Horde", "Side"}, {"$104.50", "10,000 gold"}};
-    ASSERT_TRUE(first_pane->fake().answer_rows(PageRows{{row}, 0}));
-    // The second page waits for that pane, then loads in it; the first pane is gone.
-    ASSERT_TRUE(wait_until([&] { return watch->check() == nullptr; }));
-    pump_for(50);
-    EXPECT_EQ(log->back(), "pane9 read_rows Amberwatch");
+    FakePaneWidget* round = made[0];
+    EXPECT_EQ(partners, (std::vector<PaneWidget*>{nullptr, round}));
+    EXPECT_EQ(*log, (CallLog{"pane9 navigate about:blank", "pane9 navigate http://shop1.test/prices"}));
+    round->fake().answers_pings = false;
+    ASSERT_TRUE(answer_shop1(*made[1], "$104.50"));
+    // That view is gone; the next page waits until the round's process has answered.
+    ASSERT_TRUE(wait_until([&] { return log->back() == "pane9 ping_web_process"; }));
+    EXPECT_EQ(watch->check(), nullptr);
     EXPECT_TRUE(watch->watching().round_running());
-    spare->fake().raise_load_state(LoadState::finished);
-    ASSERT_TRUE(wait_until([&] { return log->size() == 4; }));
+    ASSERT_EQ(round->fake().pings.size(), 1u);
+    round->fake().pings.front()(true);
+    ASSERT_EQ(panes_made, 3);
+    EXPECT_EQ(partners.back(), round) << "in the same process";
     EXPECT_EQ(log->back(), "pane9 navigate http://shop3.test/prices");
-    EXPECT_EQ(panes_made, 2) << "no third pane: the last page has no next";
-    EXPECT_EQ(&watch->check()->pane(), static_cast<PaneWidget*>(spare));
-    spare->fake().raise_load_state(LoadState::failed, "Cannot open http://shop3.test/prices: Not Found");
+    EXPECT_EQ(&watch->check()->pane(), static_cast<PaneWidget*>(made[2]));
+    made[2]->fake().raise_load_state(LoadState::failed, "Cannot open http://shop3.test/prices: Not Found");
     ASSERT_TRUE(wait_until([&] { return !watch->watching().round_running(); }));
     EXPECT_EQ(watch->check(), nullptr);
     EXPECT_TRUE(window->check_now_button().get_sensitive());
@@ -190,11 +202,29 @@ TEST_F(WatchWindowTest, CheckNowChecksEveryPageOneAtATimeAndTheChangeShowsUntilS
     EXPECT_EQ(notices[0].body, "$104.50, was $110.00 (\u22125.0 %)");
     EXPECT_EQ(window->cell_text(0, 3), "\u25BC $104.50");
     EXPECT_EQ(window->cell_text(0, 4), "\u22127.8 %");
+    EXPECT_TRUE(Glib::RefPtr<Gtk::ListStore>::cast_dynamic(window->list().get_model())->iter_is_valid(first_line));
+    Gtk::TreeModel::Path cursor;
+    Gtk::TreeViewColumn* column = nullptr;
+    window->list().get_cursor(cursor, column);
+    EXPECT_EQ(cursor, second);
     EXPECT_TRUE(wait_until([&] { return file_says("last 10450 $104.50\n"); }));
     // Seen: once the window is left, the mark goes.
     window->hide();
     EXPECT_EQ(window->cell_text(0, 3), "$104.50");
     EXPECT_TRUE(wait_until([&] { return file_says("seen 10450 $104.50\n"); }));
+}
+
+// A process that does not answer before the next page (the last page's
+// unload handlers loop in it) is not the next page's: that one gets a new one.
+TEST_F(WatchWindowTest, ARoundsProcessThatDoesNotAnswerGivesTheNextPageANewOne) {
+    window->check_now_button().clicked();
+    ASSERT_EQ(panes_made, 2);
+    made[0]->fake().answers_pings = false;
+    ASSERT_TRUE(answer_shop1(*made[1], "$104.50"));
+    ASSERT_TRUE(wait_until([&] { return panes_made == 4; }, 5000));
+    EXPECT_EQ(partners, (std::vector<PaneWidget*>{nullptr, made[0], nullptr, made[2]}));
+    EXPECT_EQ(log->back(), "pane9 navigate http://shop3.test/prices");
+    EXPECT_EQ(watch->watching().watches()[0].last.cents, 10450);
 }
 
 TEST(PriceWatchWithoutABus, SaysOnceThatDesktopNotificationsAreUnavailable) {
@@ -209,7 +239,7 @@ TEST(PriceWatchWithoutABus, SaysOnceThatDesktopNotificationsAreUnavailable) {
     PriceWatchSetup s;
     s.file = folder / watch_file_name;
     s.shop_captions = {"SwagVault", "EGRICH", "MySuperSales", "BroGame"};
-    s.make_check_pane = [&] {
+    s.make_check_pane = [&](PaneWidget*) {
         auto p = std::make_unique<FakePaneWidget>(9, log);
         pane = p.get();
         return p;
@@ -257,7 +287,7 @@ TEST(WatchWindowTakenDown, AProgramEndedFromOutsideWritesNothing) {
     s.file = path;
     s.shop_captions = {"SwagVault", "EGRICH", "MySuperSales", "BroGame"};
     auto log = std::make_shared<CallLog>();
-    s.make_check_pane = [&] { return std::make_unique<FakePaneWidget>(9, log); };
+    s.make_check_pane = [&](PaneWidget*) { return std::make_unique<FakePaneWidget>(9, log); };
     s.notify = [](const WatchNotice&) { return true; };
     s.tell = [](const std::string&) {};
     auto watch = std::make_unique<PriceWatch>(s);

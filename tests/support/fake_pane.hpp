@@ -46,6 +46,13 @@ public:
 
     bool can_go_back() const override { return back; }
     bool can_go_forward() const override { return forward; }
+    void ping_web_process(std::function<void(bool)> answered) override {
+        record("ping_web_process");
+        if (answers_pings)
+            answered(true);
+        else
+            pings.push_back(std::move(answered));
+    }
 
     // What a real pane would report.
     void raise_status(const std::string& text) { report_status(text); }
@@ -70,6 +77,8 @@ public:
     double zoom = 1.0;
     bool back = false, forward = false;                   // pages that way in its history
     std::deque<std::function<void(RowsRead)>> row_reads;  // read_rows not answered yet, oldest first
+    bool answers_pings = true;                            // at once; else they wait in `pings`
+    std::deque<std::function<void(bool)>> pings;
 
 private:
     void record(const std::string& what) { log_->push_back("pane" + std::to_string(index_) + " " + what); }

@@ -38,6 +38,7 @@ public:
     void set_zoom_level(double level) override { pane_.set_zoom_level(level); }
     bool can_go_back() const override { return pane_.can_go_back(); }
     bool can_go_forward() const override { return pane_.can_go_forward(); }
+    void ping_web_process(std::function<void(bool)> answered) override { pane_.ping_web_process(std::move(answered)); }
     Gtk::Widget& widget() override { return label_; }
 
     RecordingPane& fake() { return pane_; }

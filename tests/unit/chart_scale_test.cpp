@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,32 @@ TEST(ChartScale, ASparklineFillsItsCell) {
     EXPECT_EQ(flat.line[0].second, 10);
     EXPECT_EQ(flat.line[1].second, 10);
     EXPECT_EQ(plan_sparkline({{t0, 100}}, {0, 0, 60, 20}).line[0], (ChartXY{30, 10}));
+}
+
+// Ten thousand checks in a cell 90 pixels wide: each column of pixels keeps
+// its first, lowest, highest and last check, so the drawing is the same
+// and costs a few hundred points; failed checks, one mark a column.
+TEST(ChartScale, ChecksInOneColumnOfPixelsAreDrawnAsItsFirstLowestHighestAndLast) {
+    std::vector<ChartPoint> points;
+    for (int i = 0; i < 10'000; ++i)
+        points.push_back(
+            {t0 + i * 60, i % 97 == 0 ? std::nullopt : std::optional<std::int64_t>(10'000 + (i * 37) % 500)});
+    points[5000].cents = 9'000;  // the lowest, alone in its column
+    const ChartPlan plan = plan_sparkline(points, {0, 0, 90, 20});
+    EXPECT_LE(plan.line.size(), 4u * 91);
+    EXPECT_GE(plan.line.size(), 2u * 90);
+    EXPECT_EQ(plan.line.front(), (ChartXY{plan.x.at(t0 + 60), plan.y.at(10'037)})) << "the first price read";
+    EXPECT_EQ(plan.line.back().first, 90);
+    EXPECT_TRUE(std::any_of(plan.line.begin(), plan.line.end(), [](const ChartXY& p) { return p.second == 20; }))
+        << "the lowest price, at the foot of the cell";
+    EXPECT_TRUE(std::is_sorted(plan.line.begin(), plan.line.end(),
+                               [](const ChartXY& a, const ChartXY& b) { return a.first < b.first; }));
+    EXPECT_LE(plan.failures.size(), 91u);
+    EXPECT_GE(plan.failures.size(), 80u);
+    // Checks a pixel or more apart are all drawn.
+    EXPECT_EQ(
+        plan_chart(std::vector<ChartPoint>(points.begin(), points.begin() + 50), {0, 0, 600, 200}, 5, 4, 0).line.size(),
+        49u);
 }
 
 TEST(ChartScale, PointsAreTheBeginningThenEachCheck) {

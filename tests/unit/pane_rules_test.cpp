@@ -726,6 +726,10 @@ TEST(PaneRules, AnUnattendedPaneIsNotWatched) {
         EXPECT_EQ(described(rules.tick(t0 + when, true)), "");
     }
     EXPECT_EQ(rules.load_state().state, LoadState::started);
+    // Its process ended: failed, and no page stands in (it would start a process of its own).
+    const PaneResult ended = rules.web_process_ended();
+    EXPECT_EQ(ended.stand_in, PaneResult::StandIn::none);
+    EXPECT_EQ(rules.load_state().state, LoadState::failed);
 }
 
 // The load state the pane reports for its tab's sign: the stop of a page
@@ -767,6 +771,13 @@ TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
         {"a download the page starts itself is refused",
          [](PaneRules& r) { return r.download(DownloadEvent::refused, "prices.html"); },
          "status \"Cannot open http://a.test/p: the page is a file to download\""},
+        {"the check's own load is no user's asking: its download is refused too",
+         [](PaneRules& r) {
+             return r.download_started() ? PaneResult{} : r.download(DownloadEvent::refused, "prices.html");
+         },
+         "status \"Cannot open http://a.test/p: the page is a file to download\""},
+        {"a print dialog is never shown", [](PaneRules& r) { return r.print_asked().value_or(PaneResult{}); },
+         "status \"Cannot open http://a.test/p: the page asked to be printed\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -781,4 +792,5 @@ TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
     PaneRules rules;
     rules.load_changed(LoadEvent::started, a, 0.1);
     EXPECT_EQ(rules.dialog_opened(DialogKind::confirm, t0).dialog, PaneResult::Dialog::show);
+    EXPECT_FALSE(rules.print_asked()) << "the engine's print dialog asks the user";
 }

@@ -153,6 +153,12 @@ TEST(WatchFile, ReadsHostileBytesAsFarAsTheyGoAndSaysWhyNotAll) {
          "the watch that begins on line 3 has no row"},
         {"an interval that is no number", replaced(sample_file, "every 30", "every thirty"), 1, 4,
          "line 2 is not one the program writes"},
+        {"one line watched twice: the second is not the program's",
+         sample_file + replaced(replaced(second, "Kazzak \u00b7", "Amberwatch \u00b7"), "check 1735913700 gone\n", ""),
+         1, 4, "the watch that begins on line 19 is the one that begins on line 3 again"},
+        {"the same row on another page is another watch",
+         sample_file + replaced(replaced(second, "Kazzak \u00b7", "Amberwatch \u00b7"), "ref=2530", "ref=30"), 2, 4,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

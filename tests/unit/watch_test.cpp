@@ -319,10 +319,22 @@ TEST(WatchTexts, ChangeInPerCent) {
         std::int64_t from, to;
         std::optional<std::string> text;
     } cases[] = {
-        {11334, 11000, "\u22122.9"}, {11000, 11334, "+3.0"},  {11334, 11334, "0.0"},
-        {10000, 10005, "+0.1"},      {10000, 10004, "+0.0"},  {10000, 9996, "\u22120.0"},
-        {10000, 9995, "\u22120.1"},  {100, 0, "\u2212100.0"}, {1, 250'000'000'000, "+24999999999900.0"},
-        {0, 5, std::nullopt},        {0, 0, std::nullopt},    {3, 4, "+33.3"},
+        {11334, 11000, "\u22122.9"},
+        {11000, 11334, "+3.0"},
+        {11334, 11334, "0.0"},
+        {10000, 10005, "+0.1"},
+        {10000, 10004, "+0.0"},
+        {10000, 9996, "\u22120.0"},
+        {10000, 9995, "\u22120.1"},
+        {100, 0, "\u2212100.0"},
+        {1, 250'000'000'000, "+24999999999900.0"},
+        {0, 5, std::nullopt},
+        {0, 0, std::nullopt},
+        {3, 4, "+33.3"},
+        {10000, 10015, "+0.2"},
+        {10000, 9985, "\u22120.2"},
+        {1, 999'999'999'999'999'999, "+99999999999999999800.0"},
+        {999'999'999'999'999'999, 1, "\u2212100.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -345,6 +357,21 @@ TEST(WatchTexts, WhenLastChecked) {
     EXPECT_EQ(last_checked_text(w, wall0), "page moved");
     w.history.push_back({wall0, CheckKind::failed, {}, "Not Found"});
     EXPECT_EQ(last_checked_text(w, wall0), "could not check: Not Found");
+}
+
+TEST(WatchTexts, TheHistoryInWords) {
+    Watch w;
+    w.first = w.last = usd(11334);
+    EXPECT_EQ(history_in_words(w, wall0), "No check yet; $113.34 when watching began");
+    w.history.push_back({wall0, CheckKind::gone, {}, ""});
+    EXPECT_EQ(history_in_words(w, wall0), "1 check at 13:45: none read a price");
+    for (const std::int64_t cents : {11000, 11500, 10890}) {
+        w.history.push_back({w.history.back().time + 900, CheckKind::price, usd(cents), ""});
+        w.last = usd(cents);
+    }
+    w.history.push_back({wall0 + 3600, CheckKind::failed, {}, "Not Found"});
+    EXPECT_EQ(history_in_words(w, wall0),
+              "5 checks from 13:45 to 14:45: lowest $108.90, highest $115.00, last $108.90; 2 read no price");
 }
 
 TEST(WatchRules, ARoundStoppedByTheWindowClosingKeepsWhatItFoundAndChecksNoMore) {

@@ -76,3 +76,44 @@ TEST(PriceBoardWidget, ALongRowLeavesEveryColumnInSight) {
     EXPECT_LE(text_height, board.freshness().get_allocated_height());
     EXPECT_LE(text_width, board.freshness().get_allocated_width());
 }
+
+// A watch's change shows before its line's price, and comes in place: the
+// lines, the one selected and the keyboard's cursor stay as they are (a
+// round of checks changes the marks page by page).
+TEST(PriceBoardWidget, AWatchedLinesMarkComesInPlaceKeepingTheCursorAndSelection) {
+    PriceBoard board({"SwagVault", "EGRICH", "MySuperSales", "BroGame"});
+    Direction went = Direction::none;
+    board.line_mark = [&](const BoardLine& line) { return line.price == "$113.34" ? went : Direction::none; };
+    board.show_board("amberwatch");
+    PageRows rows;
+    for (const char* price : {"$113.34", "$120.00", "$130.00"})
+        rows.rows.push_back({PageRow::Kind::table_row,
+                             std::string("Amberwatch\n") + price,
+                             {{"Amberwatch", ""}, {price, "10,000 gold"}},
+                             0});
+    board.shop_read(0, rows);
+    Gtk::TreeView& view = board.lines_view();
+    const auto store = view.get_model();
+    const Gtk::TreeModel::Path third("2");
+    view.set_cursor(third);
+    const auto first = store->children().begin();
+    const auto price = [&](int line) {
+        Glib::ustring text;
+        store->children()[line]->get_value(3, text);
+        return text.raw();
+    };
+    EXPECT_EQ(price(0), "$113.34");
+    went = Direction::down;
+    board.show_marks();
+    EXPECT_EQ(price(0), "\u25BC $113.34");
+    EXPECT_EQ(price(1), "$120.00");
+    Gtk::TreeModel::Path cursor;
+    Gtk::TreeViewColumn* column = nullptr;
+    view.get_cursor(cursor, column);
+    EXPECT_EQ(cursor, third) << "the cursor stays";
+    EXPECT_TRUE(view.get_selection()->is_selected(third));
+    EXPECT_TRUE(Glib::RefPtr<Gtk::ListStore>::cast_dynamic(store)->iter_is_valid(first)) << "the same lines";
+    went = Direction::none;
+    board.show_marks();
+    EXPECT_EQ(price(0), "$113.34");
+}

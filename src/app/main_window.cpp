@@ -29,7 +29,8 @@ Form1::Form1(MainWindowSetup setup)
     : setup_(std::move(setup)),
       trade_wish_page(setup_.list_folder.empty() ? setup_.app_path : setup_.list_folder),
       price_board_({tab_captions[1], tab_captions[2], tab_captions[3], tab_captions[4]}),
-      board_memory_(setup_.list_folder.empty() ? setup_.app_path : setup_.list_folder) {
+      board_memory_(setup_.list_folder.empty() ? setup_.app_path : setup_.list_folder, std::make_shared<SaveFileOps>(),
+                    files_deadline_) {
     set_title("Orvanta - (WOW)");
     set_icon(program_icon());
     set_resizable(true);

@@ -4,8 +4,11 @@
 
 namespace orvanta {
 
-BoardMemory::BoardMemory(const std::filesystem::path& folder, std::shared_ptr<const SaveFileOps> ops)
-    : ops_(std::move(ops)), texts_file_(folder / recent_texts_file_name), open_file_(folder / board_open_file_name) {}
+BoardMemory::BoardMemory(const std::filesystem::path& folder, std::shared_ptr<const SaveFileOps> ops,
+                         const std::shared_ptr<FilesDeadline>& deadline)
+    : ops_(std::move(ops)),
+      texts_file_(folder / recent_texts_file_name, deadline),
+      open_file_(folder / board_open_file_name, deadline) {}
 
 void BoardMemory::load(std::function<void()> done) {
     loaded_done_ = std::move(done);

@@ -21,9 +21,11 @@ inline constexpr const char* board_open_file_name = "board.dtt";
 
 class BoardMemory {
 public:
-    // The saves go through `ops` (a test's may wait, as a network folder does, or fail).
+    // The saves go through `ops` (a test's may wait, as a network folder does,
+    // or fail). Gone, it waits for its files until `deadline` at most.
     explicit BoardMemory(const std::filesystem::path& folder,
-                         std::shared_ptr<const SaveFileOps> ops = std::make_shared<SaveFileOps>());
+                         std::shared_ptr<const SaveFileOps> ops = std::make_shared<SaveFileOps>(),
+                         const std::shared_ptr<FilesDeadline>& deadline = std::make_shared<FilesDeadline>());
     BoardMemory(const BoardMemory&) = delete;
     BoardMemory& operator=(const BoardMemory&) = delete;
 

@@ -16,7 +16,9 @@ Watching::Time now() { return std::chrono::steady_clock::now(); }
 }  // namespace
 
 PriceWatch::PriceWatch(PriceWatchSetup setup)
-    : setup_(std::move(setup)), watching_(setup_.shop_captions, setup_.check_limit), keeper_(setup_.file) {
+    : setup_(std::move(setup)),
+      watching_(setup_.shop_captions, setup_.check_limit),
+      keeper_(setup_.file, setup_.files_deadline) {
     watching_.started(now());
     keeper_.read([this](WatchFileContents contents) {
         file_read_ = true;

@@ -15,9 +15,11 @@ namespace orvanta {
 
 class WatchKeeper {
 public:
-    // Gone, it waits for a save under way, and writes the one waiting, for a
-    // few seconds at most: the last round's checks are kept when the window closes.
-    explicit WatchKeeper(std::filesystem::path file) : worker_(std::move(file)) {}
+    // Gone, it waits for a save under way, and writes the one waiting, until
+    // `deadline` at most: the last round's checks are kept when the window closes.
+    explicit WatchKeeper(std::filesystem::path file,
+                         std::shared_ptr<FilesDeadline> deadline = std::make_shared<FilesDeadline>())
+        : worker_(std::move(file), std::move(deadline)) {}
 
     const std::filesystem::path& path() const { return worker_.path(); }
 

@@ -13,13 +13,19 @@ ROOT_LINE="orvanta: running as root; web pages run with root's rights"
 chmod 755 "$APP_DIR"
 new_home() { mktemp -d "$APP_DIR/home.XXXXXX"; }    # a fresh home folder, gone with the test
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+# The buses a case starts write to a file of their own: a bus writes one
+# line in several writes, and the program's line written between them was
+# cut out with the bus's.
+BUS=$APP_DIR/bus-daemon
+printf '#!/bin/sh\nexec dbus-daemon "$@" 2>> %q\n' "$OUT/buses.log" > "$BUS"
+chmod +x "$BUS"
 
 # The program's own process, however deep (or chrooted) it was started.
 RUN_PROGRAM=$APP_DIR/orvanta
 program_pid() {
     local p arg0
     for p in /proc/[0-9]*; do
-        IFS= read -r -d '' arg0 < "$p/cmdline" 2>/dev/null
+        { IFS= read -r -d '' arg0 < "$p/cmdline"; } 2>/dev/null    # it may have ended since the listing
         [ "$arg0" = "$RUN_PROGRAM" ] && { echo "${p#/proc/}"; return 0; }
     done
     return 1
@@ -49,8 +55,9 @@ run_case() {
     wait_pixel 300 300 FFF8E0
     [ "$name" = no-mount-point-root ] && shot "$name"
     local got want
-    # Lines of the buses the test starts are not the program's.
-    got=$(grep -v -e '^$' -e '^dbus-daemon\[' -e '^SpiRegistry daemon' "$OUT/$name.log")
+    # The accessibility registry, started for the program, says it runs in
+    # one write of its own.
+    got=$(grep -v -e '^$' -e '^SpiRegistry daemon is running' "$OUT/$name.log")
     want=$(printf '%s\n' ${expected[@]+"${expected[@]}"})
     [ "$got" = "$want" ] || fail "$name: standard error was:
 $got
@@ -135,7 +142,7 @@ run_case runtime-folder-without-bus on "${AS_ROOT[@]}" -- env HOME="$(new_home)"
 # A session bus whose accessibility bus lived in a home folder that is gone:
 # the engine must not be handed its socket.
 GONE_HOME=$(new_home)
-run_case a11y-socket-gone on "${AS_ROOT[@]}" -- env -u XDG_RUNTIME_DIR HOME="$GONE_HOME" dbus-run-session -- bash -c '
+run_case a11y-socket-gone on "${AS_ROOT[@]}" -- env -u XDG_RUNTIME_DIR HOME="$GONE_HOME" dbus-run-session --dbus-daemon="$BUS" -- bash -c '
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress |
         grep -q "$HOME/.cache/at-spi" || { echo "no accessibility bus in $HOME" >&2; exit 1; }
     rm -rf "$HOME"
@@ -153,10 +160,10 @@ within 30 spy_connected || fail "xprop -spy did not connect"
 STALE="unix:path=$(mktemp -u -d)/.cache/at-spi/bus_0,guid=0123456789abcdef0123456789abcdef"
 xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "$STALE"
 run_case display-a11y-stale on "${AS_ROOT[@]}" -- env HOME="$(new_home)" "$APP_DIR/orvanta"
-run_case display-a11y-stale-bus on "${AS_ROOT[@]}" -- env HOME="$(new_home)" dbus-run-session -- "$APP_DIR/orvanta"
+run_case display-a11y-stale-bus on "${AS_ROOT[@]}" -- env HOME="$(new_home)" dbus-run-session --dbus-daemon="$BUS" -- "$APP_DIR/orvanta"
 xprop -root -remove AT_SPI_BUS
 run_case env-a11y-stale on "${AS_ROOT[@]}" -- env HOME="$(new_home)" \
-    dbus-run-session -- env AT_SPI_BUS_ADDRESS="$STALE" "$APP_DIR/orvanta"
+    dbus-run-session --dbus-daemon="$BUS" -- env AT_SPI_BUS_ADDRESS="$STALE" "$APP_DIR/orvanta"
 
 # What follows needs mount namespaces (root).
 if [ "$(id -u)" != 0 ] || ! unshare -m --propagation private true 2>/dev/null; then
@@ -193,16 +200,16 @@ printf '#!/usr/bin/sh\necho "xdg-dbus-proxy: cannot start here" >&2\nexit 1\n' >
 chmod +x "$FAKE_PROXY"
 run_case dbus-proxy-fails off "${AS_ROOT[@]}" \
     "orvanta: the web sandbox cannot start (xdg-dbus-proxy: cannot start here); web pages run without a sandbox" \
-    -- unshare -m --propagation private sh -c 'mount --bind "$1" /usr/bin/xdg-dbus-proxy && shift &&
-        exec dbus-run-session -- "$@"' _ "$FAKE_PROXY" env HOME="$(new_home)" "$APP_DIR/orvanta"
+    -- unshare -m --propagation private sh -c 'mount --bind "$1" /usr/bin/xdg-dbus-proxy && bus=$2 && shift 2 &&
+        exec dbus-run-session --dbus-daemon="$bus" -- "$@"' _ "$FAKE_PROXY" "$BUS" env HOME="$(new_home)" "$APP_DIR/orvanta"
 OVERLAY=$(mktemp -d "$APP_DIR/overlay.XXXXXX")
 mkdir "$OVERLAY/up" "$OVERLAY/work"
 mknod "$OVERLAY/up/xdg-dbus-proxy" c 0 0    # a whiteout: the file is not there
 run_case dbus-proxy-missing off "${AS_ROOT[@]}" \
     "orvanta: /usr/bin/xdg-dbus-proxy not found; web pages run without a sandbox" \
     -- unshare -m --propagation private sh -c '
-        mount -t overlay overlay -o "lowerdir=/usr/bin,upperdir=$1/up,workdir=$1/work" /usr/bin && shift &&
-        exec dbus-run-session -- "$@"' _ "$OVERLAY" env HOME="$(new_home)" "$APP_DIR/orvanta"
+        mount -t overlay overlay -o "lowerdir=/usr/bin,upperdir=$1/up,workdir=$1/work" /usr/bin && bus=$2 && shift 2 &&
+        exec dbus-run-session --dbus-daemon="$bus" -- "$@"' _ "$OVERLAY" "$BUS" env HOME="$(new_home)" "$APP_DIR/orvanta"
 # A slow but working bwrap (6 s for the trial, twice the 3 s it once had): the sandbox stays on, and the panes wait for it with the wait in the
 # status bar, the window already up.
 mkdir "$APP_DIR/real"

@@ -99,19 +99,22 @@ live_window() {
     return 1
 }
 
-# Waits until the site has been asked for this path (with query).
+# wait_request PATH [SECONDS]: waits until the site has been asked for this
+# path (with query).
 wait_request() {
-    within 30 grep -qxF -- "$1" "$SITE_LOG" || fail "no request for $1; got: $(tr '\n' ' ' < "$SITE_LOG")"
+    within "${2:-30}" grep -qxF -- "$1" "$SITE_LOG" || fail "no request for $1; got: $(tr '\n' ' ' < "$SITE_LOG")"
 }
 
 # The start pages of the black-box build: Home's and the four shops'.
 START_PAGES=("/home" "/index.php?ref=2530&cPath=145&affiliate_banner_id=2"
              "/index.php?ref=30&cPath=0&affiliate_banner_id=2" "/track?to=mysupersales"
              "/affiliate/idevaffiliate.php?id=175")
-# Waits until every pane has asked the site for its start page.
+# Waits until every pane has asked the site for its start page: a minute,
+# as a start the engine lost is loaded again only once its web process has
+# had 30 s to come up.
 wait_start_pages() {
     local p
-    for p in "${START_PAGES[@]}"; do wait_request "$p"; done
+    for p in "${START_PAGES[@]}"; do wait_request "$p" 60; done
 }
 
 shot() { import -window root "$OUT/$1.png"; }

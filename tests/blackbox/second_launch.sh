@@ -96,8 +96,10 @@ if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
     cp "$APP_DIR/orvanta" "$APP_DIR/orvanta-webkit.so" "$APP_DIR/help.htm" "$COPY/"
     chown -R nobody "$COPY"
     install -m 600 /dev/null "$COPY/.orvanta.lock"    # root's
+    # Root's own folders are not nobody's: it gets those of its home.
     run_twice roots-lock "$COPY/orvanta" setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-        env HOME="$COPY" XAUTHORITY="${XAUTHORITY:-}"
+        env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME -u XDG_RUNTIME_DIR \
+        HOME="$COPY" XAUTHORITY="${XAUTHORITY:-}"
     [ "$(stat -c %U:%a "$COPY/.orvanta.lock")" = root:600 ] || fail "root's lock was changed"
 fi
 

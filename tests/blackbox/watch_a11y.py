@@ -10,8 +10,11 @@ session bus of the test), for watched_prices.sh:
   watch_a11y.py cell ROW COL          where that cell is on screen: X Y WIDTH HEIGHT
   watch_a11y.py press NAME            presses the window's push button NAME
   watch_a11y.py sensitive NAME yes|no waits until that button can (not) be pressed
-  watch_a11y.py named ROLE NAME       waits for a control of that role (as AT-SPI names
-                                      it: "combo box") and name; prints its description
+  watch_a11y.py named ROLE NAME [LABEL]
+                                      waits for the one control on screen of that role
+                                      (as AT-SPI names it: "combo box") and name, labelled
+                                      by the label LABEL on screen (which says so too);
+                                      prints its description
 """
 import os
 import re
@@ -113,13 +116,21 @@ if __name__ == "__main__":
                                        n))(button(f, sys.argv[2])), timeout=40)
     elif command == "named":
         role, name = sys.argv[2], sys.argv[3]
+        label = sys.argv[4] if len(sys.argv) > 4 else None
 
         def named(f):
-            for n in a11y.controls(f):
-                if n.getRoleName() == role and n.name == name:
-                    return True, n.description
-            return False, [(n.getRoleName(), n.name) for n in a11y.controls(f)]
+            every = [n for n in a11y.controls(f) if a11y.showing(n)]
+            nodes = [n for n in every if n.getRoleName() == role and n.name == name]
+            if len(nodes) != 1:
+                return False, [(n.getRoleName(), n.name) for n in every]
+            if label is not None:
+                by = a11y.related(nodes[0], pyatspi.RELATION_LABELLED_BY)
+                labels = [n for n in every if n.getRoleName() == "label" and n.name == label]
+                if by != [label] or len(labels) != 1 or a11y.related(labels[0], pyatspi.RELATION_LABEL_FOR) != [name]:
+                    return False, f"labelled by {by}, labels {label!r} on screen: " + \
+                        str([a11y.related(n, pyatspi.RELATION_LABEL_FOR) for n in labels])
+            return True, nodes[0].description
 
-        print(wait_for(f"no {role} named {name}", named))
+        print(wait_for(f"no one {role} named {name}" + (f" labelled by {label}" if label else ""), named))
     else:
         a11y.fail("unknown command " + command)

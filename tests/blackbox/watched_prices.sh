@@ -107,8 +107,8 @@ check_now 6
 watched cell-is 0 4 '^−3\.9 %$' >/dev/null
 import -window "$WATCH_WID" "$OUT/watched-prices.png"
 # What a screen reader hears of the window's controls, the chart in words.
-watched named "combo box" "Check every" >/dev/null
-watched named "text" "Tell me only below" >/dev/null
+watched named "combo box" "Check every" "Check every" >/dev/null
+watched named "text" "Tell me only below" "Tell me only below" >/dev/null
 got=$(watched named "drawing area" "Price history")
 [[ "$got" =~ ^6\ checks\ from\ [0-9:]+\ to\ [0-9:]+:\ lowest\ \$108\.90,\ highest\ \$115\.00,\ last\ \$108\.90\;\ 2\ read\ no\ price$ ]] ||
     fail "the chart in words: $got"

@@ -185,13 +185,21 @@ GtkWidget* find_widget(GtkWidget* w, GType type) {
 }
 
 // The context menu that a right click at x, y of the pane's page opens.
+// The menu is found afresh: not one that an earlier click left on its way out.
 GtkMenu* right_click(WebKitPane& pane, int x, int y) {
     GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(pane.view()));
-    GtkMenu* menu = nullptr;
-    const auto shown = [&] {
+    const auto menus_shown = [] {
+        std::vector<GtkMenu*> menus;
         for (Gtk::Window* t : Gtk::Window::list_toplevels())
             if (t->get_visible() && GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(t->gobj()))))
-                menu = GTK_MENU(gtk_bin_get_child(GTK_BIN(t->gobj())));
+                menus.push_back(GTK_MENU(gtk_bin_get_child(GTK_BIN(t->gobj()))));
+        return menus;
+    };
+    const std::vector<GtkMenu*> before = menus_shown();
+    GtkMenu* menu = nullptr;
+    const auto shown = [&] {
+        for (GtkMenu* m : menus_shown())
+            if (std::find(before.begin(), before.end(), m) == before.end()) menu = m;
         return menu != nullptr;
     };
     // Other tests' windows share the display: ours must be the one under the
@@ -200,7 +208,7 @@ GtkMenu* right_click(WebKitPane& pane, int x, int y) {
         gdk_window_raise(gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(pane.view()))));
         gdk_display_sync(gdk_display_get_default());
         gdk_test_simulate_button(w, x, y, 3, GdkModifierType(0), GDK_BUTTON_PRESS);
-        wait_until(shown, 2000);
+        wait_until(shown, 5000);
         gdk_test_simulate_button(w, x, y, 3, GdkModifierType(0), GDK_BUTTON_RELEASE);
     }
     return menu;

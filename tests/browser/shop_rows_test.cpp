@@ -212,9 +212,17 @@ protected:
         window.set_default_size(1000, 800);
         window.add(pane->widget());
         window.show_all();
-        pane->on_load_state = [this](LoadState state, const std::string&) {
+        pane->on_load_state = [this](LoadState state, const std::string& text) {
             if (state != LoadState::started) ++loads_ended;
+            story += "  state " + std::to_string(int(state)) + " " + text + "\n";
         };
+        pane->on_status_text_change = [this](const std::string& text) { story += "  status " + text + "\n"; };
+    }
+    // What the pane said, and what the server was asked for: for a load that does not end.
+    std::string told() const {
+        std::string asked;
+        for (const auto& p : server.requests()) asked += " " + p;
+        return "\n" + story + "  asked:" + asked;
     }
 
     // A load in a new pane waits for its web process's sandbox to start,
@@ -222,7 +230,8 @@ protected:
     RowsRead read(const std::string& path, const std::string& text) {
         const int before = loads_ended;
         pane->navigate(server.url(path));
-        EXPECT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 60000)) << path;
+        EXPECT_TRUE(wait_until([&] { return loads_ended > before && !pane->load_progress(); }, 60000))
+            << path << told();
         std::optional<RowsRead> got;
         pane->read_rows(text, [&](RowsRead rows) { got = std::move(rows); });
         EXPECT_TRUE(wait_until([&] { return got.has_value(); }, 15000)) << path;
@@ -264,6 +273,7 @@ protected:
     Gtk::Window window;
     std::unique_ptr<WebKitPane> pane = std::make_unique<WebKitPane>();
     int loads_ended = 0;
+    std::string story;
 };
 
 }  // namespace

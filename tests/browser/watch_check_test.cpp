@@ -65,6 +65,10 @@ struct Shop {
         } else if (path == "/download") {
             r.headers = "Content-Disposition: attachment; filename=prices.html\r\n";
             r.body = page(table(cents));
+        } else if (path == "/password") {
+            r.status = 401;
+            r.headers = "WWW-Authenticate: Basic realm=\"Members\"\r\n";
+            r.body = page(table(cents));
         } else if (path == "/loop") {
             r.body = page(table(cents) + "<script>for (;;) {}</script>");  // never done loading
         } else if (path == "/narrow") {
@@ -185,6 +189,7 @@ TEST_F(WatchCheck, HostilePagesAreFailedChecksThatEndWithTheirViewAndWebProcess)
         {"/print", CheckKind::failed, "could not check: the page asked to be printed"},
         {"/print-at-load", CheckKind::failed, "could not check: the page asked to be printed"},
         {"/download", CheckKind::failed, "could not check: the page is a file to download"},
+        {"/password", CheckKind::failed, "could not check: the page asked for a user name and password"},
         {"/loop", CheckKind::failed, "could not check: the page took longer than 3 s"},
     };
     for (const auto& c : cases) {
@@ -203,7 +208,7 @@ TEST_F(WatchCheck, HostilePagesAreFailedChecksThatEndWithTheirViewAndWebProcess)
         shown.clear();
         watch.remove(id);
     }
-    EXPECT_EQ(panes_made, 14) << "each round a page that holds its web process, each check a view of its own";
+    EXPECT_EQ(panes_made, 16) << "each round a page that holds its web process, each check a view of its own";
 }
 
 TEST_F(WatchCheck, APageThatChangesItsPriceAllTheTimeGivesAtMostOneNoticePerCheck) {

@@ -5,7 +5,9 @@
 # `kill $pid` or `kill -0 $pid` may hit or see someone else's process.
 # Call these in the shell that started the process (not inside $(...)).
 #   runs PID              true while that child of this shell runs
-#   stop_process [-SIG] PID...  sends SIG (TERM) to those that still run, then reaps them all
+#   stop_process [-SIG] PID...  sends SIG (TERM) to those that still run, KILL to
+#                               any still there 10 s later (strace -f, for one,
+#                               outlives a TERM while its program runs), and reaps them all
 #   wait_ended PID [SECONDS]    true once that child of this shell has ended (10 s at most)
 
 runs() {
@@ -21,6 +23,7 @@ stop_process() {
     local sig=-TERM p
     case ${1:-} in -*) sig=$1; shift ;; esac
     for p in "$@"; do runs "$p" && kill "$sig" "$p" 2>/dev/null; done
+    for p in "$@"; do wait_ended "$p" 10 || kill -KILL "$p" 2>/dev/null; done
     for p in "$@"; do wait "$p" 2>/dev/null; done
     return 0
 }

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -163,4 +164,29 @@ TEST(BoardMemory, AWriteThatHangsHoldsNeitherTheWindowNorTheTextsTakenMeanwhile)
     }
     EXPECT_EQ(writes->held(), 3);  // Amberwatch's, Kazzak's and the board's state; Duskmere's was needless
     EXPECT_FALSE(writes->on_window_thread());
+}
+
+// Both files hang at the close: the board waits for them together, for the
+// deadline it is given (none here), not five seconds each.
+TEST(BoardMemory, ItsFilesWaitForTheDeadlineTheyShare) {
+    test::TempFolder folder;
+    const auto writes = std::make_shared<HangingWrites>();
+    std::chrono::steady_clock::duration waited{};
+    {
+        auto memory =
+            std::make_unique<BoardMemory>(folder, writes, std::make_shared<FilesDeadline>(std::chrono::seconds(0)));
+        ASSERT_TRUE(load(*memory));
+        memory->remember("Amberwatch");
+        memory->closing(std::string("Kazzak"));
+        ASSERT_TRUE(wait_until([&] { return writes->held() == 2; }));
+        const auto before = std::chrono::steady_clock::now();
+        memory.reset();
+        waited = std::chrono::steady_clock::now() - before;
+    }
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    // Their threads finish what they began, after the memory is gone.
+    writes->let_go();
+    EXPECT_TRUE(wait_until([&] { return test::file_bytes(folder / board_open_file_name) == "\"Kazzak\"\r\n"; }));
+    EXPECT_TRUE(wait_until(
+        [&] { return test::file_bytes(folder / recent_texts_file_name) == "\"Kazzak\"\r\n\"Amberwatch\"\r\n"; }));
 }

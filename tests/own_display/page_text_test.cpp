@@ -9,7 +9,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/main_window.hpp"
 #include "support/http_server.hpp"
@@ -43,15 +45,23 @@ protected:
           }) {}
 };
 
-// The context menu that a right click at x, y of the pane's page opens.
+// The context menu that a right click at x, y of the pane's page opens:
+// found afresh, not one that the click before left on its way out.
 GtkMenu* right_click(WebKitPane& pane, int x, int y) {
     GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(pane.view()));
+    const auto menus_shown = [] {
+        std::vector<GtkMenu*> menus;
+        for (Gtk::Window* t : Gtk::Window::list_toplevels())
+            if (t->get_visible() && GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(t->gobj()))))
+                menus.push_back(GTK_MENU(gtk_bin_get_child(GTK_BIN(t->gobj()))));
+        return menus;
+    };
+    const std::vector<GtkMenu*> before = menus_shown();
     GtkMenu* menu = nullptr;
     gdk_test_simulate_button(w, x, y, 3, GdkModifierType(0), GDK_BUTTON_PRESS);
     wait_until([&] {
-        for (Gtk::Window* t : Gtk::Window::list_toplevels())
-            if (t->get_visible() && GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(t->gobj()))))
-                menu = GTK_MENU(gtk_bin_get_child(GTK_BIN(t->gobj())));
+        for (GtkMenu* m : menus_shown())
+            if (std::find(before.begin(), before.end(), m) == before.end()) menu = m;
         return menu != nullptr;
     });
     gdk_test_simulate_button(w, x, y, 3, GdkModifierType(0), GDK_BUTTON_RELEASE);

@@ -268,6 +268,25 @@ TEST_F(WatchCheck, ARoundsChecksShareAWebProcessThatNoPageSpoilsForTheChecksAfte
     EXPECT_TRUE(wait_until([&] { return web_processes().empty(); }, 10000)) << "gone with the round";
 }
 
+// A check's pane goes as soon as its page has failed for a download it
+// refused; the engine still has the download's cancel to answer then.
+TEST_F(WatchCheck, APaneGoneRightAfterItRefusedADownloadLeavesTheEngineNothingToCrashOn) {
+    for (int round = 1; round <= 8; ++round) {
+        SCOPED_TRACE(round);
+        auto pane = std::make_unique<WebKitPane>();
+        pane->set_unattended();
+        std::string failed;
+        pane->on_load_state = [&](LoadState state, const std::string& why) {
+            if (state == LoadState::failed) failed = why;
+        };
+        pane->navigate(shop.server.url("/download"));
+        ASSERT_TRUE(wait_until([&] { return !failed.empty(); }, 10000));
+        EXPECT_NE(failed.find("the page is a file to download"), std::string::npos) << failed;
+        pane.reset();
+    }
+    pump_for(1000);  // the engine's answers to what the panes left
+}
+
 // A check's page is laid out at the size of the window's panes (the size
 // request its maker gives the pane), so that a page whose layout follows its
 // width reads as the board reads it in a pane: here a page that hides its

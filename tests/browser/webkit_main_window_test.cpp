@@ -88,15 +88,14 @@ TEST_F(RealPanes, APageTheServerHoldsFiveSecondsIsRequestedOnce) {
 // Stop while the server holds the page: the load is stopped, not failed, and
 // the page before stays, without a page of ours saying it could not be opened.
 TEST_F(RealPanes, StopWhileAPageIsHeldSaysStoppedAndKeepsThePageBefore) {
+    // The engine can tell a page's title after its load has finished.
     const auto title = [&] {
         const char* t = webkit_web_view_get_title(pane(3).view());
         return std::string(t ? t : "");
     };
-    // The start page shown, not only asked for: a pane whose start waits for
-    // its web process is idle before its page has come.
-    ASSERT_TRUE(wait_until([&] { return all_idle() && !title().empty(); }, 15000));
+    const std::string before = "page /track?to=mss";
+    ASSERT_TRUE(wait_until([&] { return all_idle() && title() == before; }, 15000)) << title();
     window->SSTab1.set_current_page(3);
-    const std::string before = title();
     server.clear_requests();
     window->address_entry().set_text(server.url("/held"));
     window->Command22.clicked();  // Go

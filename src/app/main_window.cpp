@@ -29,7 +29,8 @@ Form1::Form1(MainWindowSetup setup)
     : setup_(std::move(setup)),
       trade_wish_page(setup_.list_folder.empty() ? setup_.app_path : setup_.list_folder),
       price_board_({tab_captions[1], tab_captions[2], tab_captions[3], tab_captions[4]}),
-      board_memory_(setup_.list_folder.empty() ? setup_.app_path : setup_.list_folder) {
+      board_memory_(setup_.list_folder.empty() ? setup_.app_path : setup_.list_folder, std::make_shared<SaveFileOps>(),
+                    files_deadline_) {
     set_title("Orvanta - (WOW)");
     set_icon(program_icon());
     set_resizable(true);
@@ -280,7 +281,10 @@ void Form1::build_price_board() {
     price_board_.on_read_again = [this] {
         if (browsing_) browsing_->read_board_again();
     };
-    board_memory_.on_not_saved = [this](const std::string& why) { status_panel1_.set_text(status_line_.note(why)); };
+    board_memory_.on_not_saved = [this](const std::string& why) {
+        if (const auto shown = status_line_.quiet_note(why)) status_panel1_.set_text(*shown);
+    };
+    find_bar_.signal_show().connect([this] { board_memory_.tell_read_problems(); });
 }
 
 // Opened, its lines take the keys (Enter, Ctrl+C, Esc); closed, the bar
@@ -307,6 +311,8 @@ void Form1::copy_board() {
 
 BrowserPane& Form1::place_pane(int k) {
     panes_[k] = setup_.make_pane(k);
+    // Its first load is on its way, before the engine says it began.
+    (void)status_line_.page_loading(k, true);
     Gtk::Widget& w = panes_[k]->widget();
     w.set_size_request(pane_size_px_.width, pane_size_px_.height);
     pane_places_[k].put(w, px(pane_left), 0);
@@ -392,6 +398,7 @@ void Form1::finish_start_up() {
     trade_wish_page.load_lists();
     board_memory_.load([this] {
         find_bar_.set_completions(board_memory_.texts());
+        if (find_bar_.get_mapped()) board_memory_.tell_read_problems();
         reopen_board();
     });
     if (!setup_.start_notice.empty()) show_start_notice();
@@ -469,6 +476,8 @@ void Form1::previous_page() { SSTab1.set_current_page(page_beside(current_page()
 
 void Form1::show_tab_sign(int page, const TabSign& sign) {
     if (page < 0 || page >= pane_count) return;
+    if (const auto held = status_line_.page_loading(page, sign.kind == TabSign::Kind::loading))
+        status_panel1_.set_text(*held);
     TabLabel& tab = tab_labels_[page];
     if (sign.kind == TabSign::Kind::loading) {
         tab.spinner.show();

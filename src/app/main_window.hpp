@@ -198,6 +198,9 @@ private:
     FindBar find_bar_;
     // Above the find bar while the four shops' prices are compared.
     PriceBoard price_board_;
+    // At the end the board's files and the watch file wait for their last
+    // writes together, for one deadline at most.
+    std::shared_ptr<FilesDeadline> files_deadline_ = std::make_shared<FilesDeadline>();
     BoardMemory board_memory_;
     // Before the pages: the tab control lets go of a tab label as its page
     // goes, and a label already destroyed by then gets the toolkit's warnings.

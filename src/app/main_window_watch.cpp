@@ -18,7 +18,10 @@ void Form1::build_watch() {
             return pane;
         };
     watch.notify = setup_.notify;
-    watch.tell = [this](const std::string& text) { status_panel1_.set_text(status_line_.note(text)); };
+    watch.tell = [this](const std::string& text) {
+        if (const auto shown = status_line_.quiet_note(text)) status_panel1_.set_text(*shown);
+    };
+    watch.files_deadline = files_deadline_;
     price_watch_ = std::make_unique<PriceWatch>(std::move(watch));
     // Nothing of the watch outlives the main window: its window goes with
     // it, and nothing is checked until it is back (a help window may keep

@@ -16,4 +16,19 @@ const std::string& StatusLine::note(std::string text) {
     return *note_;
 }
 
+std::optional<std::string> StatusLine::quiet_note(const std::string& text) {
+    if (held_.find(text) == std::string::npos) held_ += (held_.empty() ? "" : " ") + text;
+    if (!loading_.empty()) return std::nullopt;
+    return note(std::exchange(held_, {}));
+}
+
+std::optional<std::string> StatusLine::page_loading(int page, bool loading) {
+    if (loading) {
+        loading_.insert(page);
+        return std::nullopt;
+    }
+    if (loading_.erase(page) == 0 || !loading_.empty() || held_.empty()) return std::nullopt;
+    return note(std::exchange(held_, {}));
+}
+
 }  // namespace orvanta

@@ -276,6 +276,13 @@ std::optional<PaneResult> PaneRules::print_asked() {
     return r;
 }
 
+std::optional<PaneResult> PaneRules::password_asked() {
+    if (!unattended_) return std::nullopt;
+    PaneResult r;
+    r.status = status_.failed_unattended(shown_address(started_uri_), "the page asked for a user name and password");
+    return r;
+}
+
 PaneResult PaneRules::dialog_answered() {
     guard_.dialog_closed();
     PaneResult r;

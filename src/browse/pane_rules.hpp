@@ -129,6 +129,11 @@ public:
     // dialog (it would be on screen, in a loop of its own) and ends its load
     // as failed, as it does for a script dialog.
     std::optional<PaneResult> print_asked();
+    // The server asks for a user name and password: nothing where the
+    // engine's own form asks the user in the view. An unattended pane has
+    // nobody to fill it in and ends its load as failed at once, rather than
+    // waiting out its owner's limit.
+    std::optional<PaneResult> password_asked();
     // The web process ended, not by the pane's own doing.
     PaneResult web_process_ended();
     // The page's web process is up: it answered a question, asked about a

@@ -25,6 +25,15 @@ FileStamp stamp_of(const struct stat& st) {
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
+// Why what has `mode` is neither read nor replaced.
+std::string not_a_file(mode_t mode) {
+    if (S_ISDIR(mode)) return system_reason(EISDIR);
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+    if (S_ISFIFO(mode)) return "it is a named pipe (FIFO), not a file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a file";
+    return "it is not a file";  // a link, put there since the links were followed
+}
+
 // What `path` itself is, not following a link there.
 OnDisk look_here(const fs::path& path) {
     OnDisk out;
@@ -45,16 +54,7 @@ OnDisk look_here(const fs::path& path) {
         return out;
     }
     out.kind = OnDisk::Kind::other;
-    if (S_ISDIR(st.st_mode))
-        out.reason = system_reason(EISDIR);
-    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        out.reason = "it is a device, not a file";
-    else if (S_ISFIFO(st.st_mode))
-        out.reason = "it is a named pipe (FIFO), not a file";
-    else if (S_ISSOCK(st.st_mode))
-        out.reason = "it is a socket, not a file";
-    else
-        out.reason = "it is not a file";  // a link, put there since the links were followed
+    out.reason = not_a_file(st.st_mode);
     return out;
 }
 
@@ -110,13 +110,23 @@ std::optional<FileStamp> file_stamp(const fs::path& path) {
     return stamp_of(st);
 }
 
+int ReadFileOps::stat(const char* path, struct stat* st) const { return ::stat(path, st); }
 ssize_t ReadFileOps::read(int fd, void* data, std::size_t size) const { return ::read(fd, data, size); }
 
 KeptFileBytes read_kept_file(const fs::path& path, std::uint64_t max_bytes, std::string_view what,
                              const ReadFileOps& ops) {
     // Look before opening: a device may act on being opened at all.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    if (ops.stat(path.c_str(), &st) != 0) {
+        // Nothing there (a link leading nowhere included): no file.
+        if (errno == ENOENT) return {};
+        // Anything else (a folder on the way that may not be searched or is
+        // no folder, a loop of links, an I/O error) may hide a file: never
+        // taken for an empty one.
+        return {{}, system_reason(errno), std::nullopt};
+    }
+    // Never opened; not an empty file either, and never replaced.
+    if (!S_ISREG(st.st_mode)) return {{}, not_a_file(st.st_mode), std::nullopt};
     // Without O_NONBLOCK, opening a FIFO put there since waits for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -171,8 +181,7 @@ int SaveFileOps::fsync(int fd) const { return ::fsync(fd); }
 int SaveFileOps::close(int fd) const { return ::close(fd); }
 int SaveFileOps::rename(const char* from, const char* to) const { return ::rename(from, to); }
 
-std::string SaveError::sentence(std::string_view what) const {
-    std::string out = "The " + std::string(what) + " could not be saved to " + file.string() + ": " + reason + ".";
+std::string on_one_line(std::string out) {
     // A folder's name may hold anything but '/': none of it breaks the line.
     std::replace_if(
         out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
@@ -180,6 +189,10 @@ std::string SaveError::sentence(std::string_view what) const {
         for (auto at = out.find(separator); at != std::string::npos; at = out.find(separator, at))
             out.replace(at, separator.size(), " ");
     return out;
+}
+
+std::string SaveError::sentence(std::string_view what) const {
+    return on_one_line("The " + std::string(what) + " could not be saved to " + file.string() + ": " + reason + ".");
 }
 
 std::string SaveError::message(std::string_view what) const {

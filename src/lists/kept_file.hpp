@@ -11,15 +11,19 @@
 //   if (r.error) tell_the_user(r.error->message("list"));
 //
 // Reading: only a regular file (or a link to one) is read; a FIFO, a device,
-// a socket or a folder reads as a missing file and is never opened. Opening
-// never waits on a writer. A file over `max_bytes`, or one whose reading fails
-// part way, gives what was read and says why the rest is missing.
+// a socket or a folder is never opened. Opening never waits on a writer. Only
+// a missing file reads as nothing at all. A file over `max_bytes`, or one
+// whose reading fails part way, gives what was read and says why the rest is
+// missing; so do a name that cannot be looked at (a folder on the way it may
+// not search, a loop of links, an I/O error), which may hide a file, and
+// what is not a file, both with nothing read.
 //
 // Writing: a new file beside the old one (at the end of its links) is
 // written, flushed and renamed over it; the old one is left as it was on any
 // failure. Only a regular file or nothing is ever replaced. Just before the
 // rename the name is looked at once more: where another file stands there
 // since the save began, nothing is replaced and the save asks again.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -45,13 +49,14 @@ std::optional<FileStamp> file_stamp(const std::filesystem::path& path);
 class ReadFileOps {
 public:
     virtual ~ReadFileOps() = default;
+    virtual int stat(const char* path, struct stat* st) const;  // the first look, through links
     virtual ssize_t read(int fd, void* data, std::size_t size) const;
 };
 
 struct KeptFileBytes {
     std::string bytes;  // as the file holds them: the caller checks them
-    // Set when a file was there but could not be read whole: why, in the
-    // system's words with how far the reading got.
+    // Set when a file was (or may be) there but could not be read whole: why,
+    // in the system's words with how far the reading got.
     std::optional<std::string> unread;
     std::optional<FileStamp> stamp;  // of the file read; none when there was none
 
@@ -150,6 +155,10 @@ private:
     std::filesystem::path path_;
     FileRead read_;
 };
+
+// `text` on one line, for a status bar: a control character or a line or
+// paragraph separator in it (a file's name may hold any) shows as a space.
+std::string on_one_line(std::string text);
 
 // 1234567 as "1,234,567", as the messages write counts.
 std::string grouped_digits(std::uint64_t n);

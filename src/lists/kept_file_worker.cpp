@@ -27,13 +27,20 @@ struct KeptFileWorker::Shared {
     bool gone = false;  // window thread only: replies are dropped
 };
 
-KeptFileWorker::KeptFileWorker(std::filesystem::path file)
-    : path_(file), shared_(std::make_shared<Shared>(std::move(file))) {}
+FilesDeadline::Clock::time_point FilesDeadline::at() {
+    std::lock_guard lock(mutex_);
+    if (!at_) at_ = Clock::now() + limit_;
+    return *at_;
+}
+
+KeptFileWorker::KeptFileWorker(std::filesystem::path file, std::shared_ptr<FilesDeadline> deadline)
+    : path_(file), deadline_(std::move(deadline)), shared_(std::make_shared<Shared>(std::move(file))) {}
 
 KeptFileWorker::~KeptFileWorker() {
     shared_->gone = true;
     std::unique_lock lock(shared_->mutex);
-    shared_->idle.wait_for(lock, std::chrono::seconds(5), [&] { return !shared_->busy && shared_->waiting.empty(); });
+    if (!shared_->busy && shared_->waiting.empty()) return;  // nothing to wait for: the deadline is not begun
+    shared_->idle.wait_until(lock, deadline_->at(), [&] { return !shared_->busy && shared_->waiting.empty(); });
 }
 
 void KeptFileWorker::read(Job job) { add(std::move(job), false); }

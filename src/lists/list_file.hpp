@@ -77,19 +77,20 @@ inline constexpr std::uint64_t max_list_file_bytes = std::uint64_t{1} << 30;
 // What a list file reads as.
 struct ListFileContents {
     std::vector<std::string> entries;  // never empty
-    // Set when a file was there but could not be read whole: why, in the
-    // system's words with how far the reading got. The entries are then
-    // those of the part that was read.
+    // Set when a file was (or may be) there but could not be read whole:
+    // why, in the system's words with how far the reading got. The entries
+    // are then those of the part that was read.
     std::optional<std::string> unread;
     std::optional<FileStamp> stamp;  // of the file read; none when there was none
 
     FileRead what_was_read() const { return {stamp, unread}; }
 };
 
-// Reads the file at `path` as a kept file (kept_file.hpp). A missing file,
-// or one that is not a regular file, or one that cannot be opened, reads as
-// empty data, which gives one empty entry. Reading may take as long as the
-// disk does, so the window reads on a thread of its own (list_loading.hpp).
+// Reads the file at `path` as a kept file (kept_file.hpp). A missing file
+// reads as empty data, which gives one empty entry; so does one that is not
+// a regular file or cannot be opened or looked at, with `unread` saying why.
+// Reading may take as long as the disk does, so the window reads on a thread
+// of its own (list_loading.hpp).
 ListFileContents read_list_file(const std::filesystem::path& path, ListKind kind,
                                 const ReadFileOps& ops = ReadFileOps{});
 

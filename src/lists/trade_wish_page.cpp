@@ -122,8 +122,9 @@ TradeWishPage::TradeWishPage(std::filesystem::path app_path)
 TradeWishPage::~TradeWishPage() { tell_when_shown_.disconnect(); }
 
 void TradeWishPage::load_lists() {
-    // A missing or unreadable file gives one empty entry, silently; every
-    // entry a file holds is kept, even past the limit that ADD keeps to.
+    // A missing file gives one empty entry, silently; one that cannot be
+    // read whole is told of once the window shows. Every entry a file holds
+    // is kept, even past the limit that ADD keeps to.
     std::vector<ListLoader::Read> reads;
     for (HandKeptList* list : {&trade_, &wish_}) {
         set_loading(*list, true);
@@ -154,13 +155,19 @@ void TradeWishPage::tell_unread_files() {
     // Not from inside the window's own signals: a message box waits.
     tell_when_shown_ = Glib::signal_idle().connect([this] {
         for (HandKeptList* list : {&trade_, &wish_}) {
-            const auto& unread = list->file.what_was_read().unread;
-            if (!unread || !list->unread_untold) continue;
+            const FileRead& read = list->file.what_was_read();
+            if (!read.unread || !list->unread_untold) continue;
             list->unread_untold = false;
-            show_message_("The " + std::string(list->name) + " could not be read whole from " +
-                          list->file.path().string() + ": " + *unread +
-                          ".\nThe list shows only what was read. The file is left as it is, " +
-                          "and SAVE asks before it replaces the file with the entries shown.");
+            const std::string name = std::string(list->name), file = list->file.path().string();
+            if (!read.stamp)
+                // Nothing of it read: it could not be looked at, or is no file.
+                show_message_("The " + name + " could not be read from " + file + ": " + *read.unread +
+                              ".\nThe list starts empty. The file is left as it is, and SAVE never replaces it "
+                              "unasked.");
+            else
+                show_message_("The " + name + " could not be read whole from " + file + ": " + *read.unread +
+                              ".\nThe list shows only what was read. The file is left as it is, " +
+                              "and SAVE asks before it replaces the file with the entries shown.");
         }
         return false;
     });
@@ -262,9 +269,15 @@ void TradeWishPage::delete_entry(HandKeptList& list) {
 
 std::string TradeWishPage::save_question(const HandKeptList& list, SaveStep question) const {
     std::string why;
-    if (question == SaveStep::ask_part_read)
+    const FileRead& read = list.file.what_was_read();
+    if (read.unread && !read.stamp)
+        // Found since where none could be read at the start (a folder on the
+        // way that may be searched now): none of it was ever shown.
+        why = " could not be read when the program started (" + *read.unread +
+              "), so the list shows none of it, and what it holds would be lost.\n";
+    else if (question == SaveStep::ask_part_read)
         // Whatever the file holds beyond what was read would be gone for good.
-        why = " could not be read whole when the program started (" + list.file.what_was_read().unread.value_or("") +
+        why = " could not be read whole when the program started (" + read.unread.value_or("") +
               "), so the list shows only part of it, and what it did not read would be lost.\n";
     else
         // Written since by another program, or there now where there was
@@ -280,7 +293,9 @@ std::string TradeWishPage::save_question(const HandKeptList& list, SaveStep ques
 bool TradeWishPage::save_list(HandKeptList& list) {
     if (list.loading) return false;
     const SaveResult result = list.file.save(list_file_bytes(list.box.entries()), [&](SaveStep question) {
-        if (question == SaveStep::ask_part_read) list.unread_untold = false;
+        // Asked about what the start could not read: the question says it.
+        const FileRead& read = list.file.what_was_read();
+        if (read.unread && (question == SaveStep::ask_part_read || !read.stamp)) list.unread_untold = false;
         return ask_(save_question(list, question));
     });
     if (result.error) show_message_(result.error->message());

@@ -4,23 +4,41 @@
 
 namespace orvanta {
 
-BoardMemory::BoardMemory(const std::filesystem::path& folder, std::shared_ptr<const SaveFileOps> ops)
-    : ops_(std::move(ops)), texts_file_(folder / recent_texts_file_name), open_file_(folder / board_open_file_name) {}
+BoardMemory::BoardMemory(const std::filesystem::path& folder, std::shared_ptr<const SaveFileOps> ops,
+                         const std::shared_ptr<FilesDeadline>& deadline)
+    : ops_(std::move(ops)),
+      texts_file_(folder / recent_texts_file_name, deadline),
+      open_file_(folder / board_open_file_name, deadline) {}
 
 void BoardMemory::load(std::function<void()> done) {
     loaded_done_ = std::move(done);
-    const auto read = [this](std::optional<std::vector<std::string>>& into) {
-        return [this, &into](KeptFile& file) -> KeptFileWorker::Reply {
+    const auto read = [this](std::optional<std::vector<std::string>>& into, const char* what) {
+        return [this, &into, what](KeptFile& file) -> KeptFileWorker::Reply {
             RecentTextsFile got = read_recent_texts(file.path());
             file.remember(got.read);
-            return [this, &into, texts = std::move(got.texts)] {
+            // Never saved over unasked, and nobody is asked: said as a failed save is.
+            std::optional<std::string> why;
+            if (got.read.unread)
+                why =
+                    on_one_line("The " + std::string(what) + " could not be read" + (got.read.stamp ? " whole" : "") +
+                                " from " + file.path().string() + ": " + *got.read.unread + "; it is not saved over.");
+            return [this, &into, texts = std::move(got.texts), why = std::move(why)] {
+                if (why) read_problems_.push_back(*why);
                 into = texts;
                 file_read();
             };
         };
     };
-    texts_file_.read(read(texts_read_));
-    open_file_.read(read(open_read_));
+    texts_file_.read(read(texts_read_, "list of recent texts"));
+    open_file_.read(read(open_read_, "price board's state"));
+}
+
+void BoardMemory::tell_read_problems() {
+    if (read_problems_.empty() || !on_not_saved) return;
+    std::string all;
+    for (const std::string& problem : read_problems_) all += (all.empty() ? "" : " ") + problem;
+    read_problems_.clear();
+    on_not_saved(all);
 }
 
 void BoardMemory::file_read() {
@@ -42,6 +60,8 @@ void BoardMemory::save(KeptFileWorker& worker, std::vector<std::string> texts, c
     worker.save([this, ops = ops_, texts = std::move(texts), what](KeptFile& file) -> KeptFileWorker::Reply {
         const SaveResult saved = save_recent_texts(file, texts, *ops);
         if (!saved.error) return {};  // saved, or declined: what is there stays
+        // Refused for what its reading found: said once, then.
+        if (file.what_was_read().unread == saved.error->reason) return {};
         return [this, why = saved.error->sentence(what)] {
             if (on_not_saved) on_not_saved(why);
         };

@@ -16,7 +16,9 @@ Watching::Time now() { return std::chrono::steady_clock::now(); }
 }  // namespace
 
 PriceWatch::PriceWatch(PriceWatchSetup setup)
-    : setup_(std::move(setup)), watching_(setup_.shop_captions, setup_.check_limit), keeper_(setup_.file) {
+    : setup_(std::move(setup)),
+      watching_(setup_.shop_captions, setup_.check_limit),
+      keeper_(setup_.file, setup_.files_deadline) {
     watching_.started(now());
     keeper_.read([this](WatchFileContents contents) {
         file_read_ = true;
@@ -191,8 +193,10 @@ void PriceWatch::save() {
             }
             return;
         }
-        // A file read only in part has been told of already.
-        const bool told = read_in_part_ && saved.result.outcome == SaveResult::Outcome::declined;
+        // A file read only in part has been told of already, and so has what
+        // keeps it from being read, which keeps it from being written too.
+        const bool told =
+            read_in_part_ && (saved.result.outcome == SaveResult::Outcome::declined || saved.failed_as_read);
         if (saved.not_saved && problem_ != saved.not_saved && !told) {
             problem_ = saved.not_saved;
             tell_once(*problem_);

@@ -37,6 +37,8 @@ struct PriceWatchSetup {
     // How long the round's web process may take to answer before its next
     // check, which then gets a new one (a test's own, shorter).
     std::chrono::milliseconds answer_limit = PaneRules::hang_after;
+    // How long the watch file's last save may hold the program's end, with other files'.
+    std::shared_ptr<FilesDeadline> files_deadline = std::make_shared<FilesDeadline>();
 };
 
 class PriceWatch {

@@ -39,6 +39,7 @@ void WatchKeeper::save(int check_minutes, std::vector<Watch> watches, std::funct
                                          " has changed since the program read it, and saving them would lose that.";
         } else if (saved->result.error) {
             saved->not_saved = saved->result.error->sentence("watched prices");
+            saved->failed_as_read = kept.what_was_read().unread == saved->result.error->reason;
         }
         for (std::size_t i = 0; i < watches->size(); ++i)
             if ((*watches)[i].history.size() < before[i])

@@ -15,9 +15,11 @@ namespace orvanta {
 
 class WatchKeeper {
 public:
-    // Gone, it waits for a save under way, and writes the one waiting, for a
-    // few seconds at most: the last round's checks are kept when the window closes.
-    explicit WatchKeeper(std::filesystem::path file) : worker_(std::move(file)) {}
+    // Gone, it waits for a save under way, and writes the one waiting, until
+    // `deadline` at most: the last round's checks are kept when the window closes.
+    explicit WatchKeeper(std::filesystem::path file,
+                         std::shared_ptr<FilesDeadline> deadline = std::make_shared<FilesDeadline>())
+        : worker_(std::move(file), std::move(deadline)) {}
 
     const std::filesystem::path& path() const { return worker_.path(); }
 
@@ -30,6 +32,8 @@ public:
         SaveResult result;
         std::vector<std::pair<std::uint64_t, std::size_t>> dropped;
         std::optional<std::string> not_saved;  // why not, as a sentence for the user
+        // Failed for the very reason the file could not be read: said at the read.
+        bool failed_as_read = false;
     };
     // Writes these watches (a copy: the window's own go on changing); `done`
     // gets the outcome on the window thread.

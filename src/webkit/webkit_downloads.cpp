@@ -150,7 +150,9 @@ PaneDownloads::~PaneDownloads() {
     g_signal_handler_disconnect(webkit_web_view_get_context(view_), started_handler_);
     for (auto& d : downloads_) {
         g_signal_handlers_disconnect_by_data(d->download, d.get());
-        d->cancel();
+        // Once only: the engine answers a second cancel of a download it is
+        // still cancelling after the download is gone, and the program crashes.
+        if (!d->cancelled) d->cancel();
     }
 }
 

@@ -310,6 +310,17 @@ struct WebKitPane::Signals {
         return TRUE;
     }
 
+    // A server's request for a user name and password: the engine's own form
+    // in the view, unless the rules take it.
+    static gboolean authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data) {
+        auto& self = pane(data);
+        const auto taken = self.rules_.password_asked();
+        if (!taken) return FALSE;
+        self.carry_out(*taken);
+        webkit_authentication_request_cancel(request);
+        return TRUE;
+    }
+
     static gboolean context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit,
                                  gpointer data) {
         auto& self = pane(data);
@@ -397,6 +408,7 @@ WebKitPane::WebKitPane(PaneDesktop desktop, WebKitWebView* related)
     g_signal_connect(view_, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(Signals::script_dialog), this);
     g_signal_connect(view_, "print", G_CALLBACK(Signals::print), this);
+    g_signal_connect(view_, "authenticate", G_CALLBACK(Signals::authenticate), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(Signals::context_menu), this);
     g_signal_connect(view_, "popup-menu", G_CALLBACK(Signals::popup_menu), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Signals::terminated), this);

@@ -36,6 +36,17 @@ stop_program_process() {
     pid=$(program_pid) && kill "$pid"
 }
 
+# The display's accessibility bus: the launcher a case's session bus starts
+# marks the display with its bus and takes the mark away as it ends, after
+# the case has ended. Until then the next case would be handed a bus that is
+# going (its pages warn that they cannot connect).
+display_bus() { xprop -root AT_SPI_BUS 2>&1; }
+display_bus_back() {
+    local now
+    now=$(display_bus)
+    [ "$now" = "$1" ] || [ "$now" = "AT_SPI_BUS:  not found." ]
+}
+
 # run_case NAME EXPECT_SANDBOX(on|off) EXPECTED_LINE... -- COMMAND...
 # Starts COMMAND (which starts the program), waits for the start pages and
 # checks the program's standard error and whether its pages run under bwrap.
@@ -45,6 +56,8 @@ run_case() {
     while [ "$1" != -- ]; do expected+=("$1"); shift; done
     shift
     : > "$SITE_LOG"
+    local display_bus_before
+    display_bus_before=$(display_bus)
     "$@" > "$OUT/$name.log" 2>&1 &
     launcher=$!
     PIDS+=("$launcher")
@@ -71,6 +84,8 @@ $want"
     esac
     stop_program_process
     wait "$launcher" 2>/dev/null
+    within 30 display_bus_back "$display_bus_before" ||
+        fail "$name: the display still names the case's accessibility bus: $(display_bus)"
     echo "$name: passed"
 }
 

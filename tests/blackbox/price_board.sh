@@ -7,7 +7,8 @@
 # that shop's tab with the row's match selected; Ctrl+C copies the board as
 # tab-separated text; Esc closes it; open at a close, it opens again for the
 # same text at the next start, and a program ended from outside writes
-# nothing. The lines are read over the accessibility bus as a table reader
+# nothing; last texts that cannot be read are said on the status bar, and
+# never saved over. The lines are read over the accessibility bus as a table reader
 # reads them, the copy from the clipboard.
 [ -n "${ORVANTA_OWN_BUS:-}" ] || ORVANTA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.bash" "$@"
@@ -138,5 +139,35 @@ runs "$PROGRAM_PID" || fail "the program ended before SIGTERM"
 stop_process "$PROGRAM_PID"   # SIGTERM
 cmp -s "$APP_DIR/board.dtt" "$APP_DIR/board.kept" ||
     fail "SIGTERM wrote board.dtt: $(od -c "$APP_DIR/board.dtt" | head -2)"
+
+# The last texts behind a loop of links: the find bar, once shown, says so
+# on the status bar (once the pages have loaded); the board works for this
+# run, and the links are left as they were. The board closed at the last close, so that it does not
+# open with the start's pages.
+: > "$APP_DIR/board.dtt"
+rm -f "$APP_DIR/recent.dtt"
+ln -s recent.loop "$APP_DIR/recent.dtt"
+ln -s recent.dtt "$APP_DIR/recent.loop"
+start_program
+WID=$(window_id "$MAIN") || fail "main window did not appear with the loop of links"
+xdotool windowfocus --sync "$WID"
+wait_start_pages
+xdotool mousemove --window "$WID" 400 12   # over the menu bar: no link's address on the status bar
+xdotool key ctrl+shift+f
+a11y find-bar-shown yes
+xdotool type --delay 30 "amberwatch"
+shops buttons "SwagVault 2" "EGRICH 1" "MySuperSales 1" "BroGame 1"
+# Said once the pages have loaded, if the find bar came before.
+a11y status-text '^The list of recent texts could not be read from .*/recent\.dtt: Too many levels of symbolic links; it is not saved over\.$' >/dev/null
+shot recent-texts-loop
+xdotool key ctrl+shift+p
+got=$(priced_lines 7)
+[ "$got" = "$WANT" ] || fail "with the loop of links the board reads"$'\n'"$got"
+click_at "$WID" 18 12   # File, Close
+xdotool key Down Down Return
+wait_ended "$PROGRAM_PID" 30 || fail "File, Close did not end the program"
+[ "$(readlink "$APP_DIR/recent.dtt")" = recent.loop ] && [ "$(readlink "$APP_DIR/recent.loop")" = recent.dtt ] ||
+    fail "the loop of links was replaced: $(ls -l "$APP_DIR" | grep recent)"
+[ "$(cat "$APP_DIR/board.dtt")" = $'"amberwatch"\r' ] || fail "the board's state was not kept: $(od -c "$APP_DIR/board.dtt" | head -2)"
 [ -z "$(complaints 'WARNING|CRITICAL')" ] || fail "warnings: $(complaints 'WARNING|CRITICAL')"
 echo PASS

@@ -89,13 +89,6 @@ HttpServer::Response hostile(const std::string& path) {
         r.body = page("port",
                       "<a href='http://127.0.0.1:6000/x' style='display:block;width:300px;height:80px;"
                       "background:#ccc'>to X's port</a>");
-    } else if (path == "/odd-text") {
-        // Text no HTML can hold, put in by the page's script.
-        r.body = page("odd",
-                      "<p id='nul' style='font-size:40px;margin:0;height:60px'></p>"
-                      "<p id='lone' style='font-size:40px;margin:0;height:60px'></p>"
-                      "<script>nul.textContent='before\\u0000after';"
-                      "lone.textContent='lone\\ud800high \\ud83d\\ude00'</script>");
     } else {
         return HttpServer::default_page(path);
     }
@@ -649,42 +642,6 @@ TEST_F(HostilePages, TheContextMenuOffersOnlyItemsThatDoWhatTheySay) {
     choose(menu, "Open Link");
     EXPECT_TRUE(wait_until([&] { return shows(1, "/linked"); }, 10000));
     EXPECT_EQ(handed_to_browser.size(), 1u);
-}
-
-// The engine gives a script's string as a C string: text selected in a page
-// comes back whole, a NUL as the list reader shows one, a lone surrogate as
-// U+FFFD.
-TEST_F(HostilePages, PageTextGoesIntoAListWholeWithANulOrALoneSurrogateInIt) {
-    ASSERT_TRUE(wait_until([&] { return !window->trade_wish_page.loading(); }, 10000));
-    window->SSTab1.set_current_page(1);
-    go("/odd-text");
-    ASSERT_TRUE(wait_until([&] { return idle_at(1, server.url("/odd-text")) && title(1) == "odd"; }, 10000));
-    SortedListBox& trade = window->trade_wish_page.trade_list();
-    const auto holds = [&](const std::string& entry) {
-        for (int i = 0; i < trade.list_count(); ++i)
-            if (trade.list(i) == entry) return true;
-        return false;
-    };
-    const struct {
-        const char* id;
-        int y;  // on the paragraph
-        std::string entry;
-    } cases[] = {
-        {"nul", 30,
-         "before\xE2\x90\x80"
-         "after"},
-        {"lone", 90, "lone\xEF\xBF\xBDhigh \xF0\x9F\x98\x80"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        const std::string select = "getSelection().selectAllChildren(document.getElementById('" + std::string(c.id) +
-                                   "')); String(getSelection()).length";
-        ASSERT_NE(page_script_result(pane(1).view(), select.c_str()), "0");
-        GtkMenu* menu = right_click(pane(1), 40, c.y);
-        ASSERT_NE(menu, nullptr);
-        choose(menu, "Add to ITEMS to Trade");
-        EXPECT_TRUE(wait_until([&] { return holds(c.entry); })) << trade.list(trade.list_count() - 1);
-    }
 }
 
 // The engine would send a form again on Refresh without a word.

@@ -65,6 +65,10 @@ struct Shop {
         } else if (path == "/download") {
             r.headers = "Content-Disposition: attachment; filename=prices.html\r\n";
             r.body = page(table(cents));
+        } else if (path == "/password") {
+            r.status = 401;
+            r.headers = "WWW-Authenticate: Basic realm=\"Members\"\r\n";
+            r.body = page(table(cents));
         } else if (path == "/loop") {
             r.body = page(table(cents) + "<script>for (;;) {}</script>");  // never done loading
         } else if (path == "/narrow") {
@@ -185,6 +189,7 @@ TEST_F(WatchCheck, HostilePagesAreFailedChecksThatEndWithTheirViewAndWebProcess)
         {"/print", CheckKind::failed, "could not check: the page asked to be printed"},
         {"/print-at-load", CheckKind::failed, "could not check: the page asked to be printed"},
         {"/download", CheckKind::failed, "could not check: the page is a file to download"},
+        {"/password", CheckKind::failed, "could not check: the page asked for a user name and password"},
         {"/loop", CheckKind::failed, "could not check: the page took longer than 3 s"},
     };
     for (const auto& c : cases) {
@@ -203,7 +208,7 @@ TEST_F(WatchCheck, HostilePagesAreFailedChecksThatEndWithTheirViewAndWebProcess)
         shown.clear();
         watch.remove(id);
     }
-    EXPECT_EQ(panes_made, 14) << "each round a page that holds its web process, each check a view of its own";
+    EXPECT_EQ(panes_made, 16) << "each round a page that holds its web process, each check a view of its own";
 }
 
 TEST_F(WatchCheck, APageThatChangesItsPriceAllTheTimeGivesAtMostOneNoticePerCheck) {
@@ -261,6 +266,25 @@ TEST_F(WatchCheck, ARoundsChecksShareAWebProcessThatNoPageSpoilsForTheChecksAfte
     for (const auto& s : seen) all.insert(s.begin(), s.end());
     EXPECT_LE(all.size(), 4u) << "the first, the one after the page that held it, after the crash, after the loop";
     EXPECT_TRUE(wait_until([&] { return web_processes().empty(); }, 10000)) << "gone with the round";
+}
+
+// A check's pane goes as soon as its page has failed for a download it
+// refused; the engine still has the download's cancel to answer then.
+TEST_F(WatchCheck, APaneGoneRightAfterItRefusedADownloadLeavesTheEngineNothingToCrashOn) {
+    for (int round = 1; round <= 8; ++round) {
+        SCOPED_TRACE(round);
+        auto pane = std::make_unique<WebKitPane>();
+        pane->set_unattended();
+        std::string failed;
+        pane->on_load_state = [&](LoadState state, const std::string& why) {
+            if (state == LoadState::failed) failed = why;
+        };
+        pane->navigate(shop.server.url("/download"));
+        ASSERT_TRUE(wait_until([&] { return !failed.empty(); }, 10000));
+        EXPECT_NE(failed.find("the page is a file to download"), std::string::npos) << failed;
+        pane.reset();
+    }
+    pump_for(1000);  // the engine's answers to what the panes left
 }
 
 // A check's page is laid out at the size of the window's panes (the size

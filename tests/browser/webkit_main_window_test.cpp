@@ -88,9 +88,14 @@ TEST_F(RealPanes, APageTheServerHoldsFiveSecondsIsRequestedOnce) {
 // Stop while the server holds the page: the load is stopped, not failed, and
 // the page before stays, without a page of ours saying it could not be opened.
 TEST_F(RealPanes, StopWhileAPageIsHeldSaysStoppedAndKeepsThePageBefore) {
-    ASSERT_TRUE(wait_until([&] { return all_idle(); }, 15000));
+    // The engine can tell a page's title after its load has finished.
+    const auto title = [&] {
+        const char* t = webkit_web_view_get_title(pane(3).view());
+        return std::string(t ? t : "");
+    };
+    const std::string before = "page /track?to=mss";
+    ASSERT_TRUE(wait_until([&] { return all_idle() && title() == before; }, 15000)) << title();
     window->SSTab1.set_current_page(3);
-    const std::string before = webkit_web_view_get_title(pane(3).view());
     server.clear_requests();
     window->address_entry().set_text(server.url("/held"));
     window->Command22.clicked();  // Go
@@ -99,7 +104,7 @@ TEST_F(RealPanes, StopWhileAPageIsHeldSaysStoppedAndKeepsThePageBefore) {
     ASSERT_TRUE(wait_until([&] { return !pane(3).load_progress(); }, 10000));
     pump_for(500);
     EXPECT_EQ(window->status_text(), "Stopped");
-    EXPECT_EQ(webkit_web_view_get_title(pane(3).view()), before);
+    EXPECT_EQ(title(), before);
 }
 
 TEST_F(RealPanes, AddressBoxLinksAndHistoryDriveOnlyTheSelectedPane) {

@@ -273,6 +273,31 @@ TEST(PriceWatchWithoutABus, SaysOnceThatDesktopNotificationsAreUnavailable) {
     EXPECT_EQ(watch.watching().watches()[0].last.cents, 9800);
 }
 
+// A watch file that cannot be read (a loop of links) is told of once; the
+// saves after it, refused for the same reason, say nothing more.
+TEST(PriceWatchFile, AFileThatCannotBeReadIsToldOnceAndNeverSavedOver) {
+    TempFolder folder;
+    const auto file = folder / watch_file_name;
+    std::filesystem::create_symlink("loop.txt", file);
+    std::filesystem::create_symlink(watch_file_name, folder / "loop.txt");
+    std::vector<std::string> told;
+    PriceWatchSetup s;
+    s.file = file;
+    s.shop_captions = {"SwagVault", "EGRICH", "MySuperSales", "BroGame"};
+    s.tell = [&](const std::string& text) { told.push_back(text); };
+    PriceWatch watch(s);
+    ASSERT_TRUE(wait_until([&] { return !told.empty(); }));
+    EXPECT_EQ(told[0], "The watch file " + file.string() +
+                           " could not be read whole (Too many levels of symbolic links): the watched prices show "
+                           "what was read, and are not saved over it.");
+    watch.set_check_minutes(30);
+    watch.set_check_minutes(60);
+    test::pump_for(300);
+    EXPECT_EQ(told.size(), 1u) << told.back();
+    EXPECT_EQ(watch.keeping_problem(), told[0]);
+    EXPECT_EQ(std::filesystem::read_symlink(file), "loop.txt");
+}
+
 // The window taken down with the program while it shows a change (the
 // program ended from outside: SIGTERM, a logout's end) marks nothing seen
 // and writes nothing; the change shows again at the next start.

@@ -436,3 +436,113 @@ TEST(KeptFile, AFileRenamedOverTheLinkWhileTheNewOneIsWrittenIsAskedAbout) {
     EXPECT_TRUE(leftovers(dir).empty());
     EXPECT_TRUE(leftovers(dir / "synced").empty());
 }
+
+namespace {
+
+// Looks through the system, except that the first look fails with `error`.
+struct FirstLookFails : orvanta::ReadFileOps {
+    explicit FirstLookFails(int e) : error(e) {}
+    int error;
+    int stat(const char*, struct stat*) const override {
+        errno = error;
+        return -1;
+    }
+};
+
+}  // namespace
+
+// Only a missing file reads as nothing at all. A name that cannot be looked
+// at, or what is no file, gives no bytes and says why; SAVE then refuses it
+// for the same reason, and nothing there changes.
+TEST(KeptFile, WhatCannotBeLookedAtOrIsNoFileSaysWhyAndIsRefused) {
+    TempFolder dir;
+    fs::create_symlink("loop.dtt", dir / "file3.dtt");
+    fs::create_symlink("file3.dtt", dir / "loop.dtt");
+    write_bytes(dir / "plain", "x");
+    fs::create_directory(dir / "folder.dtt");
+    ASSERT_EQ(::mkfifo((dir / "pipe.dtt").c_str(), 0600), 0);
+    struct Case {
+        fs::path path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{dir / "file3.dtt", "Too many levels of symbolic links"},
+                          Case{dir / "plain" / "file4.dtt", "Not a directory"},  // through a plain file
+                          Case{dir / "folder.dtt", "Is a directory"},
+                          Case{dir / "pipe.dtt", "it is a named pipe (FIFO), not a file"}}) {
+        SCOPED_TRACE(c.path);
+        KeptFile file(c.path);
+        const orvanta::KeptFileBytes got = file.read(1000, "list");
+        EXPECT_EQ(got.bytes, "");
+        EXPECT_EQ(got.unread, c.reason);
+        EXPECT_FALSE(got.stamp);
+        Asker asker;
+        const SaveResult result = file.save("\"mine\"\r\n", asker.ask());
+        EXPECT_TRUE(asker.asked.empty());
+        EXPECT_EQ(result.outcome, SaveResult::Outcome::failed);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->reason, c.reason);
+    }
+    EXPECT_EQ(fs::read_symlink(dir / "file3.dtt"), "loop.dtt");
+    EXPECT_EQ(fs::read_symlink(dir / "loop.dtt"), "file3.dtt");
+    EXPECT_EQ(file_bytes(dir / "plain"), "x");
+    EXPECT_TRUE(fs::is_directory(dir / "folder.dtt"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder.dtt"));
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.dtt"));
+    EXPECT_TRUE(leftovers(dir).empty());
+    // A link to nothing is a missing file: nothing to say, and saved unasked.
+    fs::create_symlink("nowhere.dtt", dir / "file5.dtt");
+    KeptFile missing(dir / "file5.dtt");
+    EXPECT_FALSE(missing.read(1000, "list").unread);
+    Asker asker;
+    EXPECT_TRUE(missing.save("\"mine\"\r\n", asker.ask()).saved());
+    EXPECT_TRUE(asker.asked.empty());
+}
+
+// A file hidden at the start (a folder on the way not searched, an I/O
+// error) and there later was never read: SAVE asks before it replaces it.
+TEST(KeptFile, AFileThatCouldNotBeLookedAtIsNeverReplacedUnasked) {
+    TempFolder dir;
+    const fs::path locked = dir / "locked", path = locked / "file3.dtt";
+    fs::create_directory(locked);
+    write_bytes(path, "\"abc\"\r\n");
+    struct Case {
+        const char* what;
+        std::function<orvanta::KeptFileBytes(KeptFile&)> read;  // as the start reads it
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an I/O error", [](KeptFile& f) { return f.read(1000, "list", FirstLookFails(EIO)); }, "Input/output error"},
+        {"a folder on the way that may not be searched",
+         [&](KeptFile& f) {
+             // Root searches any folder: the reading thread gives up root's rights first.
+             orvanta::KeptFileBytes got;
+             EXPECT_EQ(::chmod(locked.c_str(), 0), 0);
+             std::thread reader([&] {
+                 const bool root = ::geteuid() == 0;
+                 if (root) ::setfsuid(65534);  // this thread alone
+                 got = f.read(1000, "list");
+                 if (root) ::setfsuid(0);
+             });
+             reader.join();
+             EXPECT_EQ(::chmod(locked.c_str(), 0700), 0);
+             return got;
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeptFile file(path);
+        const orvanta::KeptFileBytes got = c.read(file);
+        EXPECT_EQ(got.bytes, "");
+        EXPECT_EQ(got.unread, c.reason);
+        EXPECT_FALSE(got.stamp);
+        Asker asker;
+        EXPECT_EQ(file.save("\"mine\"\r\n", asker.ask()).outcome, SaveResult::Outcome::declined);
+        EXPECT_EQ(asker.asked, std::vector<SaveStep>{SaveStep::ask_changed});
+        EXPECT_EQ(file_bytes(path), "\"abc\"\r\n");
+        asker.answer = true;
+        EXPECT_TRUE(file.save("\"mine\"\r\n", asker.ask()).saved());
+        EXPECT_EQ(file_bytes(path), "\"mine\"\r\n");
+        write_bytes(path, "\"abc\"\r\n");
+    }
+}

@@ -144,8 +144,9 @@ TEST(ListFileRead, TextThatIsNotUtf8IsWindows1252) {
 }
 
 // Only a regular file, or a link to one, is read; anything else at the name
-// reads as a missing file, without waiting on it and without reading from it.
-TEST(ListFileRead, WhatIsNotARegularFileReadsAsAMissingFile) {
+// gives one empty entry and says what it is, without waiting on it and
+// without reading from it. A missing file says nothing.
+TEST(ListFileRead, WhatIsNotARegularFileIsNeverOpenedAndSaysWhatItIs) {
     TempFolder dir;
     const fs::path three = dir.path() / "three.dtt", fifo = dir.path() / "fifo.dtt";
     write_bytes(three, fixture("three_entries.dtt"));
@@ -177,7 +178,10 @@ TEST(ListFileRead, WhatIsNotARegularFileReadsAsAMissingFile) {
     struct Case {
         const char* name;
         Entries entries;
+        const char* unread = nullptr;  // nullptr: nothing to say
     };
+    const char* fifo_said = "it is a named pipe (FIFO), not a file";
+    const char* device_said = "it is a device, not a file";
     const Case cases[] = {
         {"three.dtt", {"abc", "", ", a, b "}},
         {"link.dtt", {"abc", "", ", a, b "}},
@@ -185,28 +189,29 @@ TEST(ListFileRead, WhatIsNotARegularFileReadsAsAMissingFile) {
         {"empty.dtt", {""}},
         {"missing.dtt", {""}},
         {"dangling.dtt", {""}},
-        {"folder.dtt", {""}},
-        {"fifo.dtt", {""}},
-        {"no writer.dtt", {""}},
-        {"link to fifo.dtt", {""}},
-        {"socket.dtt", {""}},
-        {"zero.dtt", {""}},
+        {"folder.dtt", {""}, "Is a directory"},
+        {"fifo.dtt", {""}, fifo_said},
+        {"no writer.dtt", {""}, fifo_said},
+        {"link to fifo.dtt", {""}, fifo_said},
+        {"socket.dtt", {""}, "it is a socket, not a file"},
+        {"zero.dtt", {""}, device_said},
         {"status.dtt", {""}},
-        {"/dev/tty", {""}},
+        {"/dev/tty", {""}, fs::exists("/dev/tty") ? device_said : nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = dir.path() / c.name;
         // Read aside, so that a read that waits fails here instead of hanging.
-        auto reading =
-            std::async(std::launch::async, [&] { return orvanta::read_list_file(path, ListKind::wish).entries; });
+        auto reading = std::async(std::launch::async, [&] { return orvanta::read_list_file(path, ListKind::wish); });
         if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             ADD_FAILURE() << "reading waits";
             // Let it go: a writer that comes and goes ends a waiting open and read.
             ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
             ::close(::open(path.c_str(), O_RDWR | O_CLOEXEC));
         }
-        EXPECT_EQ(reading.get(), c.entries);
+        const orvanta::ListFileContents got = reading.get();
+        EXPECT_EQ(got.entries, c.entries);
+        EXPECT_EQ(got.unread, c.unread ? std::optional<std::string>(c.unread) : std::nullopt);
     }
     // The line is still waiting: nothing read it.
     char buf[32];

@@ -778,6 +778,9 @@ TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
          "status \"Cannot open http://a.test/p: the page is a file to download\""},
         {"a print dialog is never shown", [](PaneRules& r) { return r.print_asked().value_or(PaneResult{}); },
          "status \"Cannot open http://a.test/p: the page asked to be printed\""},
+        {"nobody fills in a user name and password",
+         [](PaneRules& r) { return r.password_asked().value_or(PaneResult{}); },
+         "status \"Cannot open http://a.test/p: the page asked for a user name and password\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -793,4 +796,5 @@ TEST(PaneRules, AnUnattendedPaneFailsTheLoadWhereItWouldAskTheUser) {
     rules.load_changed(LoadEvent::started, a, 0.1);
     EXPECT_EQ(rules.dialog_opened(DialogKind::confirm, t0).dialog, PaneResult::Dialog::show);
     EXPECT_FALSE(rules.print_asked()) << "the engine's print dialog asks the user";
+    EXPECT_FALSE(rules.password_asked()) << "the engine's form in the view asks the user";
 }

@@ -151,12 +151,12 @@ TEST(RecentTexts, AHostileFileGivesWhatCanBeKeptAndNeverBlocks) {
     EXPECT_EQ(save_recent_texts(kept, {"Amberwatch"}).outcome, SaveResult::Outcome::declined);
     EXPECT_EQ(read_recent_texts(file).texts, Texts{"new"});
 
-    // A FIFO with no writer: no texts, at once, and it is no file read in part.
+    // A FIFO with no writer: no texts, at once, and it says what it is.
     std::filesystem::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     read = read_recent_texts(file);
     EXPECT_EQ(read.texts, Texts{});
-    EXPECT_FALSE(read.read.unread);
+    EXPECT_EQ(read.read.unread, "it is a named pipe (FIFO), not a file");
 }
 
 TEST(RecentTexts, AFailedSaveLeavesTheOldFile) {

@@ -36,3 +36,25 @@ TEST(StatusLine, ANoteStaysUntilAPaneHasSomethingNewToSay) {
             EXPECT_EQ(line.pane_said(s.text), s.shown);
     }
 }
+
+// A note of the program's files given while pages load would go with the
+// loads' next status: it waits for the last load to end, after its "Done".
+TEST(StatusLine, ANoteOfTheProgramsFilesWaitsForThePagesLoadsToEnd) {
+    orvanta::StatusLine line;
+    EXPECT_EQ(line.quiet_note("one"), "one");  // nothing loading: at once
+    EXPECT_EQ(line.pane_said("Connecting to http://a/"), "Connecting to http://a/");
+    EXPECT_EQ(line.page_loading(0, true), std::nullopt);
+    EXPECT_EQ(line.page_loading(3, true), std::nullopt);
+    EXPECT_EQ(line.quiet_note("two"), std::nullopt);
+    EXPECT_EQ(line.quiet_note("three"), std::nullopt);
+    EXPECT_EQ(line.quiet_note("two"), std::nullopt);  // said once
+    EXPECT_EQ(line.pane_said("Done"), "Done");
+    EXPECT_EQ(line.page_loading(0, false), std::nullopt);  // page 3 still loads
+    EXPECT_EQ(line.page_loading(0, false), std::nullopt);
+    EXPECT_EQ(line.pane_said("Done"), "Done");
+    EXPECT_EQ(line.page_loading(3, false), "two three");
+    EXPECT_EQ(line.pane_said("Done"), std::nullopt);       // stays as a note does
+    EXPECT_EQ(line.page_loading(3, false), std::nullopt);  // told once
+    EXPECT_EQ(line.page_loading(1, true), std::nullopt);
+    EXPECT_EQ(line.page_loading(1, false), std::nullopt);  // nothing held
+}

@@ -267,9 +267,11 @@ TEST(WatchFile, OnDiskHostileFilesAreReadAsFarAsTheyGoAndNeverOverwrittenThen) {
     const Case cases[] = {
         {"no file: nothing to lose", [] {}, 0, std::nullopt, true},
         {"the program's own file", [&] { put(path, sample_file); }, 1, std::nullopt, true},
-        {"a FIFO: never opened, never replaced", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, 0, std::nullopt,
-         false},
-        {"a folder", [&] { std::filesystem::create_directory(path); }, 0, std::nullopt, false},
+        {"a FIFO: never opened, never replaced", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, 0,
+         "it is a named pipe (FIFO), not a file", false},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, 0, "Is a directory", false},
+        {"a link to itself", [&] { std::filesystem::create_symlink(path.filename(), path); }, 0,
+         "Too many levels of symbolic links", false},
         {"cut short", [&] { put(path, sample_file.substr(0, sample_file.size() - 20)); }, 1,
          "the file ends in the middle of line 17", false},
         {"invalid text", [&] { put(path, replaced(sample_file, "text Amberwatch", "text Amber\xc0\xafwatch")); }, 0,
@@ -283,7 +285,9 @@ TEST(WatchFile, OnDiskHostileFilesAreReadAsFarAsTheyGoAndNeverOverwrittenThen) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(path);
         c.make();
-        const std::string before = std::filesystem::is_regular_file(path) ? file_bytes(path) : "";
+        std::error_code no_throw;  // a loop of links is no regular file, not an error here
+        const auto regular = [&] { return std::filesystem::is_regular_file(path, no_throw); };
+        const std::string before = regular() ? file_bytes(path) : "";
         KeptFile file(path);
         WatchFileContents read = read_watch_file(file);
         ASSERT_EQ(read.watches.size(), c.watches);
@@ -296,7 +300,7 @@ TEST(WatchFile, OnDiskHostileFilesAreReadAsFarAsTheyGoAndNeverOverwrittenThen) {
         EXPECT_EQ(saved.saved(), c.saved);
         if (c.saved) {
             EXPECT_EQ(parse_watch_file(file_bytes(path)).watches, watches);
-        } else if (std::filesystem::is_regular_file(path)) {
+        } else if (regular()) {
             EXPECT_EQ(file_bytes(path), before) << "left as it was";
         }
     }

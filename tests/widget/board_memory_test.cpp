@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -71,12 +72,24 @@ TEST(BoardMemory, ATextBeforeTheFilesAreReadIsKeptFirstAndNothingIsWrittenOverAF
         [&] { return test::file_bytes(folder.path() / recent_texts_file_name) == "\"Draenor\"\r\n\"Kazzak\"\r\n"; }));
 }
 
+namespace {
+
+// Writes that find the disk full.
+struct DiskFull : SaveFileOps {
+    ssize_t write(int, const void*, std::size_t) const override {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+}  // namespace
+
 // The status bar shows it: one line, whatever the folder's name holds.
 TEST(BoardMemory, ATextThatCannotBeSavedSaysWhyInOneLine) {
     test::TempFolder top;
     const auto folder = top / "lists\nand\xE2\x80\xA8more";
-    std::filesystem::create_directories(folder / recent_texts_file_name);  // a folder where the file should be
-    BoardMemory memory(folder);
+    std::filesystem::create_directories(folder);
+    BoardMemory memory(folder, std::make_shared<DiskFull>());
     std::vector<std::string> told;
     memory.on_not_saved = [&](const std::string& why) { told.push_back(why); };
     ASSERT_TRUE(load(memory));
@@ -84,8 +97,36 @@ TEST(BoardMemory, ATextThatCannotBeSavedSaysWhyInOneLine) {
     ASSERT_TRUE(wait_until([&] { return !told.empty(); }));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0], "The list of recent texts could not be saved to " + top.path().string() +
-                           "/lists and more/recent.dtt: Is a directory.");
+                           "/lists and more/recent.dtt: No space left on device.");
     EXPECT_EQ(memory.texts(), (std::vector<std::string>{"Amberwatch"}));  // kept for this run
+}
+
+// A file that cannot be read (a loop of links) is told of once, where the
+// texts are used, and never saved over; the board's other file still is.
+TEST(BoardMemory, AFileThatCannotBeReadIsToldOnceWhereTheTextsAreUsedAndNeverSavedOver) {
+    test::TempFolder folder;
+    const auto recent = folder / recent_texts_file_name;
+    std::filesystem::create_symlink("loop.dtt", recent);
+    std::filesystem::create_symlink(recent_texts_file_name, folder / "loop.dtt");
+    BoardMemory memory(folder.path());
+    std::vector<std::string> told;
+    memory.on_not_saved = [&](const std::string& why) { told.push_back(why); };
+    ASSERT_TRUE(load(memory));
+    EXPECT_TRUE(told.empty()) << "told before the texts are used";
+    memory.tell_read_problems();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "The list of recent texts could not be read from " + recent.string() +
+                           ": Too many levels of symbolic links; it is not saved over.");
+    memory.remember("Amberwatch");
+    memory.closing(std::string("Kazzak"));
+    EXPECT_TRUE(wait_until([&] { return test::file_bytes(folder / board_open_file_name) == "\"Kazzak\"\r\n"; }));
+    memory.remember("Duskmere");
+    test::pump_for(200);
+    memory.tell_read_problems();
+    EXPECT_EQ(told.size(), 1u) << told.back();
+    EXPECT_EQ(memory.texts(), (std::vector<std::string>{"Duskmere", "Kazzak", "Amberwatch"}));  // kept for this run
+    EXPECT_EQ(std::filesystem::read_symlink(recent), "loop.dtt");
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "loop.dtt"), recent_texts_file_name);
 }
 
 namespace {
@@ -163,4 +204,29 @@ TEST(BoardMemory, AWriteThatHangsHoldsNeitherTheWindowNorTheTextsTakenMeanwhile)
     }
     EXPECT_EQ(writes->held(), 3);  // Amberwatch's, Kazzak's and the board's state; Duskmere's was needless
     EXPECT_FALSE(writes->on_window_thread());
+}
+
+// Both files hang at the close: the board waits for them together, for the
+// deadline it is given (none here), not five seconds each.
+TEST(BoardMemory, ItsFilesWaitForTheDeadlineTheyShare) {
+    test::TempFolder folder;
+    const auto writes = std::make_shared<HangingWrites>();
+    std::chrono::steady_clock::duration waited{};
+    {
+        auto memory =
+            std::make_unique<BoardMemory>(folder, writes, std::make_shared<FilesDeadline>(std::chrono::seconds(0)));
+        ASSERT_TRUE(load(*memory));
+        memory->remember("Amberwatch");
+        memory->closing(std::string("Kazzak"));
+        ASSERT_TRUE(wait_until([&] { return writes->held() == 2; }));
+        const auto before = std::chrono::steady_clock::now();
+        memory.reset();
+        waited = std::chrono::steady_clock::now() - before;
+    }
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    // Their threads finish what they began, after the memory is gone.
+    writes->let_go();
+    EXPECT_TRUE(wait_until([&] { return test::file_bytes(folder / board_open_file_name) == "\"Kazzak\"\r\n"; }));
+    EXPECT_TRUE(wait_until(
+        [&] { return test::file_bytes(folder / recent_texts_file_name) == "\"Kazzak\"\r\n\"Amberwatch\"\r\n"; }));
 }

@@ -1,9 +1,13 @@
 // The worker that reads and writes a kept file away from the window thread:
 // its jobs in order, a save waiting last in line replaced by a newer one,
-// replies on the window thread and none after the worker is gone.
+// replies on the window thread and none after the worker is gone, and one
+// deadline for all the workers that go together.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -88,4 +92,50 @@ TEST(KeptFileWorker, NoReplyComesAfterTheWorkerIsGoneThoughItsJobsAreDone) {
     EXPECT_EQ(ran, 3);
     test::pump_for(100);
     EXPECT_EQ(replied, 0);
+}
+
+// Six files on a folder that stopped answering hold the end for one
+// deadline in all, not one each: 3 s of waits one after another.
+TEST(KeptFileWorker, WorkersThatGoTogetherWaitForOneDeadlineInAll) {
+    test::TempFolder folder;
+    const auto deadline = std::make_shared<FilesDeadline>(std::chrono::milliseconds(500));
+    const auto gate = std::make_shared<Gate>();  // the jobs' threads outlive the test's frame
+    const auto started = std::make_shared<std::atomic<int>>(0);
+    std::vector<std::unique_ptr<KeptFileWorker>> workers;
+    for (int k = 0; k < 6; ++k) {
+        workers.push_back(std::make_unique<KeptFileWorker>(folder / ("kept" + std::to_string(k)), deadline));
+        workers.back()->save([gate, started](KeptFile&) -> KeptFileWorker::Reply {
+            ++*started;
+            gate->wait();
+            return {};
+        });
+    }
+    ASSERT_TRUE(wait_until([&] { return *started == 6; }));
+    const auto before = std::chrono::steady_clock::now();
+    workers.clear();
+    const auto waited = std::chrono::steady_clock::now() - before;
+    gate->let_go();
+    EXPECT_GE(waited, std::chrono::milliseconds(500));  // each waited for its job as long as the deadline let it
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
+}
+
+// The deadline begins when the first of them waits for a job, however long
+// the program ran before: a save under way at the end is waited for.
+TEST(KeptFileWorker, TheDeadlineBeginsAtTheFirstWaitForAJob) {
+    test::TempFolder folder;
+    const auto limit = std::chrono::milliseconds(1000);
+    const auto deadline = std::make_shared<FilesDeadline>(limit);
+    const auto made = std::chrono::steady_clock::now();
+    const auto saved = std::make_shared<std::atomic<bool>>(false);
+    {
+        KeptFileWorker worker(folder / "kept.txt", deadline);
+        { KeptFileWorker idle(folder / "idle.txt", deadline); }  // gone with nothing to wait for
+        std::this_thread::sleep_until(made + limit + std::chrono::milliseconds(100));
+        worker.save([saved](KeptFile&) -> KeptFileWorker::Reply {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a slow disk's flush
+            *saved = true;
+            return {};
+        });
+    }
+    EXPECT_TRUE(*saved);
 }

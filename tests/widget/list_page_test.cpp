@@ -166,8 +166,6 @@ TEST_F(ListPage, LoadingFillsBothListsInSortedOrderAndSaysNothing) {
          {FileAs::link_to_bytes, "\"w\""},
          {"a", "b"},
          {"w"}},
-        {"FIFOs, read as missing files", {FileAs::fifo, ""}, {FileAs::fifo, ""}, {""}, {""}},
-        {"folders, read as missing files", {FileAs::folder, ""}, {FileAs::folder, ""}, {""}, {""}},
         {"UTF-8 and Windows-1252 entries in one file",
          file_of("\"caf\xC3\xA9\"\r\n\"na\xEFve\"\r\n"),
          {FileAs::missing, ""},
@@ -678,6 +676,88 @@ TEST_F(ListPage, ASaveButtonShowsChangesNotSavedYet) {
 
 // A file read only in part is never replaced unasked: the user is told once
 // the window shows, the file is left as it is, and SAVE asks first.
+// A list file that cannot be looked at (a loop of links), or what is no
+// file (a folder, a FIFO), is told of once the window shows; SAVE then says
+// why it cannot replace it, and nothing there changes.
+TEST_F(ListPage, AFileThatCannotBeReadAtAllIsToldOfAndLeftAsItIs) {
+    fs::create_symlink("loop.dtt", trade_file());
+    fs::create_symlink("file3.dtt", folder / "loop.dtt");
+    for (const FileAs::Kind kind : {FileAs::folder, FileAs::fifo}) {
+        SCOPED_TRACE(kind == FileAs::folder ? "a folder" : "a FIFO");
+        messages.clear();
+        make(wish_file(), {kind, ""});
+        auto& p = start();
+        ASSERT_TRUE(orvanta::test::wait_until([&] { return messages.size() == 2; })) << messages.size();
+        const char* what = kind == FileAs::folder ? "Is a directory" : "it is a named pipe (FIFO), not a file";
+        EXPECT_EQ(messages[0], "The trade list could not be read from " + trade_file().string() +
+                                   ": Too many levels of symbolic links.\nThe list starts empty. The file is left as "
+                                   "it is, and SAVE never replaces it unasked.");
+        EXPECT_EQ(messages[1], "The wish list could not be read from " + wish_file().string() + ": " + what +
+                                   ".\nThe list starts empty. The file is left as it is, and SAVE never replaces it "
+                                   "unasked.");
+        EXPECT_EQ(shown(p.List1), Entries{""});
+        type_into(p.Text11, "mine");
+        p.Command14.clicked();
+        p.Command25.clicked();
+        ASSERT_EQ(messages.size(), 3u);
+        EXPECT_EQ(messages[2], "The list could not be saved to " + trade_file().string() +
+                                   ": Too many levels of symbolic links.\nThe file was left as it was, and the list "
+                                   "is unchanged.");
+        type_into(p.Text12, "mine");
+        p.Command20.clicked();
+        p.Command28.clicked();
+        ASSERT_EQ(messages.size(), 4u);
+        EXPECT_NE(messages[3].find(std::string(": ") + what + ".\n"), std::string::npos) << messages[3];
+        EXPECT_EQ(kind == FileAs::folder ? fs::is_directory(wish_file()) : fs::is_fifo(wish_file()), true);
+    }
+    EXPECT_EQ(fs::read_symlink(trade_file()), "loop.dtt");
+    EXPECT_EQ(fs::read_symlink(folder / "loop.dtt"), "file3.dtt");
+}
+
+// A file that could not be looked at when the program started (an I/O
+// error, a folder on the way it could not search then) and is there now was
+// never shown: SAVE asks before it replaces it, and says why.
+TEST_F(ListPage, AFileThatCouldNotBeLookedAtIsNeverReplacedUnasked) {
+    write_bytes(trade_file(), "\"theirs\"\r\n");
+    std::vector<std::string> questions;
+    window = std::make_unique<Gtk::Window>();
+    page = std::make_unique<TradeWishPage>(folder);
+    page->set_message_sink([this](const std::string& m) { messages.push_back(m); });
+    page->set_question_sink([&](const std::string& q) {
+        questions.push_back(q);
+        return false;
+    });
+    struct FirstLookFails : orvanta::ReadFileOps {
+        int stat(const char*, struct stat*) const override {
+            errno = EIO;
+            return -1;
+        }
+    };
+    page->set_list_file_reader([](const fs::path& path, orvanta::ListKind kind) {
+        if (path.filename() == "file3.dtt") return orvanta::read_list_file(path, kind, FirstLookFails());
+        return orvanta::read_list_file(path, kind);
+    });
+    page->load_lists();
+    window->add(*page);
+    window->show_all();
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages[0], "The trade list could not be read from " + trade_file().string() +
+                               ": Input/output error.\nThe list starts empty. The file is left as it is, and SAVE "
+                               "never replaces it unasked.");
+    auto& p = *page;
+    type_into(p.Text11, "mine");
+    p.Command14.clicked();
+    p.Command25.clicked();  // answered Cancel
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "The trade list file " + trade_file().string() +
+                                " could not be read when the program started (Input/output error), so the list "
+                                "shows none of it, and what it holds would be lost.\nReplace the file with the 2 "
+                                "entries shown?");
+    EXPECT_EQ(file_bytes(trade_file()), "\"theirs\"\r\n");
+    orvanta::test::pump_for(100);
+    EXPECT_EQ(messages.size(), 1u) << "told once";
+}
+
 TEST_F(ListPage, AFileReadOnlyInPartIsNeverReplacedUnasked) {
     const std::string file = "\"a\"\r\n\"b\"\r\n\"c\"\r\n";  // 15 bytes
     write_bytes(trade_file(), file);

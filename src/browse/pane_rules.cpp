@@ -430,6 +430,7 @@ PaneResult PaneRules::tick(Time now, bool on_screen) {
 PaneResult PaneRules::ping_answered(unsigned ping) {
     PaneResult r;
     if (ping != last_ping_ || !ping_sent_) return r;  // one asked before the page was ended
+    r.web_process_up = true;
     process_starting_ = false;
     ping_sent_.reset();
     hung_ = false;

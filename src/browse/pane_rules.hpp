@@ -67,6 +67,9 @@ struct PaneResult {
     // What happens to a script dialog the page just opened.
     enum class Dialog { none, show, answer_at_once };
 
+    // The question answered was the web process's as it is now: it is up.
+    // One ended answers what it was asked as it goes, and says nothing of the next.
+    bool web_process_up = false;
     bool refuse_navigation = false;  // the engine's navigation asked about is not to happen
     // The failed load gets our page (failed_load_page), not the engine's own.
     bool failed_page = false;

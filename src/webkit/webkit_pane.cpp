@@ -543,8 +543,12 @@ void WebKitPane::ask_web_process(unsigned ping) {
             const bool ran = error == nullptr;
             g_clear_error(&error);
             if (cut_off) return;
-            if (ran) q->pane->web_process_up();
-            q->pane->carry_out(q->pane->rules_.ping_answered(q->ping));
+            // Not every answer says the process is up: one ended answers
+            // what it was asked as it goes, at times after the engine said
+            // it had ended, while the next one may still be starting.
+            const PaneResult r = q->pane->rules_.ping_answered(q->ping);
+            if (ran && r.web_process_up) q->pane->web_process_up();
+            q->pane->carry_out(r);
         },
         new Question{this, ping});
 }

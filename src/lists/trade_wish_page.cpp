@@ -10,6 +10,7 @@
 #include "lists/entry_text.hpp"
 #include "lists/gtk_line_printer.hpp"
 #include "lists/list_order.hpp"
+#include "text/grouped_digits.hpp"
 #include "ui/accessible.hpp"
 #include "ui/ui_style.hpp"
 

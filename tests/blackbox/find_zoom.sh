@@ -62,20 +62,21 @@ check_toolbar() {
 }
 
 # Types the price page's address and sends it ($1 names the shots). While
-# the start pages load, their progress puts the current pane's address into
-# the box (as designed), which can replace the typed text: then type again.
+# Home's start page loads, its progress puts its address into the box (as
+# designed), which can replace the typed text: the text is sent only once the
+# box holds it as typed, else typed again. Text sent that a load had replaced
+# went to another page, one more in Home's history than the checks expect.
 open_prices() {
-    local attempt
+    local attempt address="127.0.0.1:$PORT/prices"
     wait_start_pages
+    $A11Y status-text '^Done$' > /dev/null    # Home's page loaded
     for attempt in 1 2 3; do
         xdotool key ctrl+l
-        xdotool type --delay 5 "127.0.0.1:$PORT/prices"
-        xdotool key Return
-        for _ in $(seq 30); do
-            grep -qxF /prices "$SITE_LOG" && break 2
-            sleep 0.1
-        done
+        xdotool type --delay 5 "$address"
+        /usr/bin/python3 "$A11Y_PY" text Address "$address" 5 > /dev/null 2>&1 && break
     done
+    $A11Y text Address "$address" 1
+    xdotool key Return
     wait_request "/prices"
     expect_square "$1-loaded" 100
 }

@@ -28,46 +28,12 @@ ROOT=$(cd "$HERE/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 ROUNDS=${ROUNDS:-8}
 
-say() { printf '[price-board-bench] %s\n' "$*" >&2; }
-die() { say "error: $*"; exit 1; }
-
-if [ -z "${BOARD_BENCH_INNER:-}" ]; then
-    for tool in cc xdotool Xvfb dbus-run-session; do command -v "$tool" >/dev/null || die "missing: $tool"; done
-    cmake --build "$BUILD" --target orvanta_blackbox -j 4 >/dev/null || die "cannot build orvanta_blackbox in $BUILD"
-    PING="$BUILD/shop-find-ping"
-    if [ ! -x "$PING" ] || [ "$HERE/shop_find/ping.c" -nt "$PING" ]; then
-        cc -O2 -Wall -o "$PING" "$HERE/shop_find/ping.c" -lX11
-    fi
-    exec env BOARD_BENCH_INNER=1 PING="$PING" bash "$ROOT/tests/support/own_display.sh" \
-        dbus-run-session -- bash "${BASH_SOURCE[0]}" "$BUILD"
-fi
-
-FIRST_PORT=$(sed -n 's/^ORVANTA_BLACKBOX_PORT:STRING=//p' "$BUILD/CMakeCache.txt")
-PORT=${BOARD_BENCH_PORT:-$((FIRST_PORT + 98))}
-RES="$HERE/results/price-board-$(date +%Y%m%d-%H%M%S)"
-mkdir -p "$RES"
-WORK=$(mktemp -d /tmp/orvanta-boardbench.XXXXXX)
-PIDS=()
-cleanup() {
-    local p
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-cp "$BUILD/tests/orvanta_blackbox" "$WORK/orvanta"
-cp "$BUILD/tests/orvanta-webkit.so" "$WORK/"
-export HOME="$WORK" XDG_CONFIG_HOME="$WORK/.config" XDG_CACHE_HOME="$WORK/.cache" XDG_DATA_HOME="$WORK/.local"
-python3 "$ROOT/tests/blackbox/board_server.py" "$PORT" "$WORK/site.log" 2000 &
-PIDS+=($!)
-for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/"$PORT") 2>/dev/null && break; sleep 0.1; done
-ORVANTA_BLACKBOX_SITE_PORT=$PORT "$WORK/orvanta" >"$RES/program.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' >/dev/null 2>&1 && break; sleep 0.1; done
-WID=$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | head -n 1)
-[ -n "$WID" ] || die "the main window did not appear"
-xdotool windowfocus --sync "$WID"
+BENCH=price-board
+source "$HERE/blackbox_bench.bash"
+on_own_display --ping orvanta_blackbox
+bench_places 98 "${BOARD_BENCH_PORT:-}"
+start_server board_server.py 2000
+start_program
 
 "$PING" "Orvanta - (WOW)" $((ROUNDS * 8 + 90)) 5 >"$RES/pings.txt" &
 PING_PID=$!

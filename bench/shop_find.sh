@@ -30,46 +30,12 @@ ROOT=$(cd "$HERE/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 ROUNDS=${ROUNDS:-8}
 
-say() { printf '[shop-find-bench] %s\n' "$*" >&2; }
-die() { say "error: $*"; exit 1; }
-
-if [ -z "${SHOP_BENCH_INNER:-}" ]; then
-    for tool in cc xdotool Xvfb dbus-run-session; do command -v "$tool" >/dev/null || die "missing: $tool"; done
-    cmake --build "$BUILD" --target orvanta_blackbox -j 4 >/dev/null || die "cannot build orvanta_blackbox in $BUILD"
-    PING="$BUILD/shop-find-ping"
-    if [ ! -x "$PING" ] || [ "$HERE/shop_find/ping.c" -nt "$PING" ]; then
-        cc -O2 -Wall -o "$PING" "$HERE/shop_find/ping.c" -lX11
-    fi
-    exec env SHOP_BENCH_INNER=1 PING="$PING" bash "$ROOT/tests/support/own_display.sh" \
-        dbus-run-session -- bash "${BASH_SOURCE[0]}" "$BUILD"
-fi
-
-FIRST_PORT=$(sed -n 's/^ORVANTA_BLACKBOX_PORT:STRING=//p' "$BUILD/CMakeCache.txt")
-PORT=${SHOP_BENCH_PORT:-$((FIRST_PORT + 99))}
-RES="$HERE/results/shop-find-$(date +%Y%m%d-%H%M%S)"
-mkdir -p "$RES"
-WORK=$(mktemp -d /tmp/orvanta-shopbench.XXXXXX)
-PIDS=()
-# Ends only what still runs of its own: a number that has ended is soon another process's.
-source "$ROOT/tests/support/processes.bash"
-cleanup() {
-    stop_process "${PIDS[@]}"
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-cp "$BUILD/tests/orvanta_blackbox" "$WORK/orvanta"
-cp "$BUILD/tests/orvanta-webkit.so" "$WORK/"
-export HOME="$WORK" XDG_CONFIG_HOME="$WORK/.config" XDG_CACHE_HOME="$WORK/.cache" XDG_DATA_HOME="$WORK/.local"
-python3 "$ROOT/tests/blackbox/shops_server.py" "$PORT" "$WORK/site.log" 0 2000 &
-PIDS+=($!)
-for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/"$PORT") 2>/dev/null && break; sleep 0.1; done
-ORVANTA_BLACKBOX_SITE_PORT=$PORT "$WORK/orvanta" >"$RES/program.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' >/dev/null 2>&1 && break; sleep 0.1; done
-WID=$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | head -n 1)
-[ -n "$WID" ] || die "the main window did not appear"
-xdotool windowfocus --sync "$WID"
+BENCH=shop-find
+source "$HERE/blackbox_bench.bash"
+on_own_display --ping orvanta_blackbox
+bench_places 99 "${SHOP_BENCH_PORT:-}"
+start_server shops_server.py 0 2000
+start_program
 
 "$PING" "Orvanta - (WOW)" $((ROUNDS * 6 + 90)) 5 >"$RES/pings.txt" &
 PING_PID=$!

@@ -26,34 +26,11 @@ ROOT=$(cd "$HERE/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 RUNS=${RUNS:-3}
 
-say() { printf '[watch-bench] %s\n' "$*" >&2; }
-die() { say "error: $*"; exit 1; }
-
-if [ -z "${WATCH_BENCH_INNER:-}" ]; then
-    for tool in Xvfb dbus-run-session; do command -v "$tool" >/dev/null || die "missing: $tool"; done
-    cmake --build "$BUILD" --target orvanta_blackbox watch_round_bench -j 4 >/dev/null ||
-        die "cannot build orvanta_blackbox and watch_round_bench in $BUILD"
-    exec env WATCH_BENCH_INNER=1 bash "$ROOT/tests/support/own_display.sh" \
-        dbus-run-session -- bash "${BASH_SOURCE[0]}" "$BUILD"
-fi
-
-FIRST_PORT=$(sed -n 's/^ORVANTA_BLACKBOX_PORT:STRING=//p' "$BUILD/CMakeCache.txt")
-PORT=${WATCH_BENCH_PORT:-$((FIRST_PORT + 98))}
-RES="$HERE/results/watch-$(date +%Y%m%d-%H%M%S)"
-mkdir -p "$RES"
-WORK=$(mktemp -d /tmp/orvanta-watchbench.XXXXXX)
-PIDS=()
-cleanup() {
-    local p
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-/usr/bin/python3 "$ROOT/tests/blackbox/watch_server.py" "$PORT" "$WORK/site.log" &
-PIDS+=($!)
-for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/"$PORT") 2>/dev/null && break; sleep 0.1; done
+BENCH=watch
+source "$HERE/blackbox_bench.bash"
+on_own_display orvanta_blackbox watch_round_bench
+bench_places 98 "${WATCH_BENCH_PORT:-}"
+start_server watch_server.py
 
 # The watch file of 20 watches, as the program writes it (see data/help.htm).
 watch_file() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "text/json_string.hpp"
 #include "text/utf8.hpp"
 
 namespace orvanta {
@@ -129,92 +130,20 @@ private:
         return true;
     }
 
-    std::optional<std::uint32_t> hex4() {
-        if (s_.size() - pos_ < 4) return std::nullopt;
-        std::uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char c = s_[pos_++];
-            v <<= 4;
-            if (c >= '0' && c <= '9')
-                v |= static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                v |= static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                v |= static_cast<std::uint32_t>(c - 'A' + 10);
-            else
-                return std::nullopt;
-        }
-        return v;
-    }
-
-    // A JSON string of at most `limit` bytes once decoded.
+    // A JSON string of at most `limit` bytes once decoded. A NUL the page's
+    // text held is U+FFFD here: no C string of the toolkit's ends inside a text.
     bool string(std::string& out, std::size_t limit) {
-        if (!take('"')) return false;
+        space();
+        auto text = read_json_string(s_, pos_, limit);
+        if (!text) return false;
         out.clear();
-        while (pos_ < s_.size()) {
-            const char c = s_[pos_++];
-            if (c == '"') return true;
-            if (static_cast<unsigned char>(c) < 0x20) return false;
-            if (c != '\\') {
+        for (const char c : *text) {
+            if (c == '\0')
+                append_utf8(out, replacement);
+            else
                 out += c;
-            } else {
-                if (pos_ == s_.size()) return false;
-                const char e = s_[pos_++];
-                switch (e) {
-                    case '"':
-                        out += '"';
-                        break;
-                    case '\\':
-                        out += '\\';
-                        break;
-                    case '/':
-                        out += '/';
-                        break;
-                    case 'b':
-                        out += '\b';
-                        break;
-                    case 'f':
-                        out += '\f';
-                        break;
-                    case 'n':
-                        out += '\n';
-                        break;
-                    case 'r':
-                        out += '\r';
-                        break;
-                    case 't':
-                        out += '\t';
-                        break;
-                    case 'u': {
-                        auto unit = hex4();
-                        if (!unit) return false;
-                        std::uint32_t code = *unit;
-                        if (code >= 0xD800 && code <= 0xDBFF) {
-                            // A pair, or a lone half the page's text held.
-                            code = replacement;
-                            if (s_.substr(pos_, 2) == "\\u") {
-                                const std::size_t back = pos_;
-                                pos_ += 2;
-                                const auto low = hex4();
-                                if (!low) return false;
-                                if (*low >= 0xDC00 && *low <= 0xDFFF)
-                                    code = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
-                                else
-                                    pos_ = back;
-                            }
-                        } else if ((code >= 0xDC00 && code <= 0xDFFF) || code == 0) {
-                            code = replacement;  // no C string ends inside a text
-                        }
-                        append_utf8(out, code);
-                        break;
-                    }
-                    default:
-                        return false;
-                }
-            }
-            if (out.size() > limit) return false;
         }
-        return false;  // never closed
+        return out.size() <= limit;
     }
 
     std::string_view s_;

@@ -11,6 +11,7 @@
 #include <new>
 #include <random>
 
+#include "text/grouped_digits.hpp"
 #include "text/system_reason.hpp"
 
 namespace orvanta {
@@ -326,15 +327,6 @@ SaveResult KeptFile::save(std::string_view bytes, const SaveAsk& ask, const Save
     }
     return {SaveResult::Outcome::failed,
             SaveError{look_at(path_).file, "another program keeps replacing it while it is being saved"}};
-}
-
-std::string grouped_digits(std::uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 void remove_abandoned_save_files(const fs::path& folder, std::initializer_list<std::string_view> names) {

@@ -160,9 +160,6 @@ private:
 // paragraph separator in it (a file's name may hold any) shows as a space.
 std::string on_one_line(std::string text);
 
-// 1234567 as "1,234,567", as the messages write counts.
-std::string grouped_digits(std::uint64_t n);
-
 // Removes what saves killed part way left in `folder`: regular files named
 // exactly as write_kept_file names its new files, for these file names, and
 // nothing else. Only for a folder no other running program saves into (the

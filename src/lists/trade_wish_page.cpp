@@ -10,6 +10,7 @@
 #include "lists/entry_text.hpp"
 #include "lists/gtk_line_printer.hpp"
 #include "lists/list_order.hpp"
+#include "text/grouped_digits.hpp"
 #include "ui/accessible.hpp"
 #include "ui/ui_style.hpp"
 
@@ -122,9 +123,9 @@ TradeWishPage::TradeWishPage(std::filesystem::path app_path)
 TradeWishPage::~TradeWishPage() { tell_when_shown_.disconnect(); }
 
 void TradeWishPage::load_lists() {
-    // A missing file gives one empty entry, silently; one that cannot be
-    // read whole is told of once the window shows. Every entry a file holds
-    // is kept, even past the limit that ADD keeps to.
+    // A missing or unreadable file gives one empty entry, silently; one read
+    // only in part is told of once the window shows. Every entry a file
+    // holds is kept, even past the limit that ADD keeps to.
     std::vector<ListLoader::Read> reads;
     for (HandKeptList* list : {&trade_, &wish_}) {
         set_loading(*list, true);
@@ -156,18 +157,15 @@ void TradeWishPage::tell_unread_files() {
     tell_when_shown_ = Glib::signal_idle().connect([this] {
         for (HandKeptList* list : {&trade_, &wish_}) {
             const FileRead& read = list->file.what_was_read();
-            if (!read.unread || !list->unread_untold) continue;
+            // A file none of which could be read (no file, or one that could
+            // not be looked at) starts the list empty without a word, as a
+            // missing one does; SAVE says why before it would replace it.
+            if (!read.unread || !read.stamp || !list->unread_untold) continue;
             list->unread_untold = false;
-            const std::string name = std::string(list->name), file = list->file.path().string();
-            if (!read.stamp)
-                // Nothing of it read: it could not be looked at, or is no file.
-                show_message_("The " + name + " could not be read from " + file + ": " + *read.unread +
-                              ".\nThe list starts empty. The file is left as it is, and SAVE never replaces it "
-                              "unasked.");
-            else
-                show_message_("The " + name + " could not be read whole from " + file + ": " + *read.unread +
-                              ".\nThe list shows only what was read. The file is left as it is, " +
-                              "and SAVE asks before it replaces the file with the entries shown.");
+            show_message_("The " + std::string(list->name) + " could not be read whole from " +
+                          list->file.path().string() + ": " + *read.unread +
+                          ".\nThe list shows only what was read. The file is left as it is, " +
+                          "and SAVE asks before it replaces the file with the entries shown.");
         }
         return false;
     });

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "lists/list_file.hpp"
 #include "prices/cheapest_mix.hpp"
 #include "prices/row_prices.hpp"
+#include "text/grouped_digits.hpp"
 
 namespace orvanta {
 

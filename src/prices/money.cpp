@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "lists/list_file.hpp"
+#include "text/grouped_digits.hpp"
 
 namespace orvanta {
 

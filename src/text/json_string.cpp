@@ -29,14 +29,18 @@ bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 }  // namespace
 
-std::optional<std::string> text_of_json_string(std::string_view json) {
-    if (json.size() < 2 || json.front() != '"' || json.back() != '"') return std::nullopt;
-    const std::string_view s = json.substr(1, json.size() - 2);
+std::optional<std::string> read_json_string(std::string_view s, std::size_t& i, std::size_t limit) {
+    if (i >= s.size() || s[i] != '"') return std::nullopt;
+    ++i;
     std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
+    while (i < s.size()) {
+        if (out.size() > limit) return std::nullopt;
         const char c = s[i];
-        if (c == '"') return std::nullopt;  // the literal ended before its last quote
+        if (c == '"') {
+            ++i;
+            return out;
+        }
+        if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;  // JSON escapes these
         if (c != '\\') {
             out += c;
             ++i;
@@ -86,7 +90,14 @@ std::optional<std::string> text_of_json_string(std::string_view json) {
         if (is_high_surrogate(code) || is_low_surrogate(code)) code = 0xFFFD;  // alone
         append_utf8(out, code);
     }
-    return out;
+    return std::nullopt;  // never closed
+}
+
+std::optional<std::string> text_of_json_string(std::string_view json) {
+    std::size_t end = 0;
+    auto text = read_json_string(json, end);
+    if (!text || end != json.size()) return std::nullopt;
+    return text;
 }
 
 }  // namespace orvanta

@@ -15,4 +15,11 @@ namespace orvanta {
 // when `json` is not one string literal.
 std::optional<std::string> text_of_json_string(std::string_view json);
 
+// The same for the literal that opens at json[pos], inside a longer JSON
+// text: on success `pos` stands just past its closing quote. Nothing, with
+// `pos` anywhere, for a literal that is not one (a raw control character in
+// it included), or that decodes to more than `limit` bytes.
+std::optional<std::string> read_json_string(std::string_view json, std::size_t& pos,
+                                            std::size_t limit = std::string::npos);
+
 }  // namespace orvanta

@@ -358,6 +358,7 @@ struct WebKitPane::Signals {
     // the same way as of a crash.
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto& self = pane(data);
+        ++self.web_process_ends_;
         // Whoever ended it, the next process has to come up before the watch counts again.
         const auto again = self.start_watch_.web_process_ended(now());
         if (self.ending_web_process_) return;  // our own doing: the rules said so already
@@ -554,19 +555,39 @@ void WebKitPane::ask_web_process(unsigned ping) {
 }
 
 void WebKitPane::ping_web_process(std::function<void(bool up)> answered) {
-    // The question the pane's own watch asks (see ask_web_process).
+    struct Question {
+        WebKitPane* pane;
+        unsigned ends;  // of web processes before it was asked
+        std::function<void(bool)> answered;
+        GCancellable* pane_gone;
+        ~Question() { g_object_unref(pane_gone); }
+    };
+    // The question the pane's own watch asks (see ask_web_process). A
+    // process that ends while the question waits answers it with no error
+    // as it goes, just before the engine says it has ended: an answer
+    // counts as up only once what came with it has run and no end was told.
     webkit_web_view_can_execute_editing_command(
         view_, WEBKIT_EDITING_COMMAND_COPY, pings_,
         [](GObject* view, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::function<void(bool)>> answered(static_cast<std::function<void(bool)>*>(data));
+            std::unique_ptr<Question> q(static_cast<Question*>(data));
             GError* error = nullptr;
             webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
             const bool cut_off = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-            const bool up = error == nullptr;
+            const bool ran = error == nullptr;
             g_clear_error(&error);
-            if (!cut_off) (*answered)(up);
+            if (cut_off) return;  // the pane is gone
+            if (!ran) return q->answered(false);
+            g_idle_add_full(
+                G_PRIORITY_LOW,
+                [](gpointer data) {
+                    const std::unique_ptr<Question> q(static_cast<Question*>(data));
+                    if (!g_cancellable_is_cancelled(q->pane_gone))
+                        q->answered(q->pane->web_process_ends_ == q->ends);
+                    return G_SOURCE_REMOVE;
+                },
+                q.release(), nullptr);
         },
-        new std::function<void(bool)>(std::move(answered)));
+        new Question{this, web_process_ends_, std::move(answered), G_CANCELLABLE(g_object_ref(pings_))});
 }
 
 // The start watch's question, asked right after a load: the web process

@@ -141,6 +141,7 @@ private:
     GtkPrintSettings* print_settings_ = nullptr;   // the last print's choices
     unsigned stand_in_source_ = 0;                 // pending idle that shows the stand-in page
     bool ending_web_process_ = false;              // the rules' end of the web process is under way
+    unsigned web_process_ends_ = 0;                // how often the view's web process has ended
     bool shares_web_process_ = false;              // made with another pane's web process
     unsigned watch_source_ = 0;                    // pending check of the load start_watch_ follows...
     PaneRules::Time watch_at_{};                   // ...due then

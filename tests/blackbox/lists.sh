@@ -87,9 +87,9 @@ click_at "$W" $COMMAND25
 wait_for_bytes "$APP_DIR/file3.dtt" '""\r\n"zebra hide"\r\n'
 stop_process "$PROGRAM_PID"
 
-# A start with FIFOs for both list files: they are never opened, each says
-# so in its message box once the window shows, and the window answers; SAVE
-# does not replace one, with the usual failure message. Beside them, what a killed save left (removed at
+# A start with FIFOs for both list files: they read as missing files and are
+# never opened, and the window answers; SAVE does not replace one, with the
+# usual failure message. Beside them, what a killed save left (removed at
 # the start) and files that only look like it (kept).
 has_reader() {  # true if some process holds the FIFO open for reading
     python3 -c '
@@ -107,14 +107,6 @@ printf 'not ours' > "$APP_DIR/.file3.dtt.0123ABCD.tmp"
 mkdir "$APP_DIR/.file4.dtt.11111111.tmp"
 start_program
 W=$(window_id "$MAIN") || fail "no main window with FIFOs as list files"
-for f in file3 file4; do
-    wait_boxes 2 "no message box for the FIFO $f.dtt"
-    box=$(xdotool search --onlyvisible --name '^Orvanta - \(WOW\)$' | grep -vx "$W" | head -n 1)
-    wait_steady "lists_fifo_message_$f"
-    answer_box "$W" Return   # OK
-    wait_window_closed "$box"
-done
-wait_boxes 1 "a message box too many for the FIFOs"
 open_lists_page "$W"
 click_at "$W" $TEXT11
 xdotool type --delay 20 "sword"

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -292,6 +293,32 @@ TEST_F(WatchCheck, APaneGoneRightAfterItRefusedADownloadLeavesTheEngineNothingTo
     }
     pump_for(1000);  // the engine's answers to what the panes left
 }
+
+// Before a round's next page, its process is asked whether it is still up.
+// A process that ends while the question waits (here: held by a looping
+// page, then killed) answers it as it goes, and that answer must not count
+// as up: the next check would then start in a process that is gone.
+TEST_F(WatchCheck, AProcessEndedWhileItIsAskedIsNotUp) {
+    WebKitPane pane;
+    pane.set_unattended();
+    pane.navigate(shop.server.url("/loop"));
+    ASSERT_TRUE(wait_until([&] { return !shop.server.requests().empty() && web_processes().size() == 1; }));
+    // Asked until a question stays unanswered: the page's script holds the process.
+    std::shared_ptr<std::optional<bool>> answer;
+    for (int tries = 0; tries < 100; ++tries) {
+        auto asked = std::make_shared<std::optional<bool>>();
+        pane.ping_web_process([asked](bool up) { *asked = up; });
+        if (!wait_until([&] { return asked->has_value(); }, 300)) {
+            answer = asked;
+            break;
+        }
+    }
+    ASSERT_TRUE(answer) << "the looping page never held its process";
+    for (const int pid : web_processes()) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(wait_until([&] { return answer->has_value(); }, 10000)) << "the question was never answered";
+    EXPECT_FALSE(**answer) << "an ended process answered as up";
+}
+
 
 // A check's page is laid out at the size of the window's panes (the size
 // request its maker gives the pane), so that a page whose layout follows its

@@ -23,8 +23,8 @@ stop_process() {
     local sig=-TERM p
     case ${1:-} in -*) sig=$1; shift ;; esac
     for p in "$@"; do runs "$p" && kill "$sig" "$p" 2>/dev/null; done
-    for p in "$@"; do wait_ended "$p" 10 || kill -KILL "$p" 2>/dev/null; done
-    for p in "$@"; do wait "$p" 2>/dev/null; done
+    for p in "$@"; do wait_ended "$p" 10 || kill -KILL "$p" 2>/dev/null || true; done
+    for p in "$@"; do wait "$p" 2>/dev/null || true; done  # 128 + the signal: no failure for a set -e caller
     return 0
 }
 

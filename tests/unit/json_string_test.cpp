@@ -41,9 +41,43 @@ TEST(JsonString, EveryCharacterComesBackAndALoneSurrogateIsUFFFD) {
         {"a short \\u escape", R"("\u12")", std::nullopt},
         {"a \\u escape that is not hex", R"("\u12g4")", std::nullopt},
         {"a bad escape after a high surrogate", R"("\ud800\uzzzz")", std::nullopt},
+        {"a raw line break, which JSON escapes", "\"a\nb\"", std::nullopt},
+        {"a raw tab", "\"a\tb\"", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(text_of_json_string(c.json), c.text);
+    }
+}
+
+// Inside a longer reply: where the literal ends, and how long its text may be.
+TEST(JsonString, ALiteralInsideALongerTextEndsAtItsClosingQuoteWithinItsLimit) {
+    struct Case {
+        const char* what;
+        std::string json;
+        std::size_t from;
+        std::size_t limit;
+        std::optional<std::string> text;
+        std::size_t end;  // where the reading stands after a literal read
+    };
+    const Case cases[] = {
+        {"a key and what follows it", R"({"kind":"tr"})", 1, 32, "kind", 7},
+        {"the value after the colon", R"({"kind":"tr"})", 8, 32, "tr", 12},
+        {"an escaped quote inside", R"(["a\"b",1])", 1, 32, "a\"b", 7},
+        {"not at a quote", R"({"kind":"tr"})", 0, 32, std::nullopt, 0},
+        {"past the end", R"("a")", 3, 32, std::nullopt, 0},
+        {"four bytes with a limit of four", R"("abcd",)", 0, 4, "abcd", 6},
+        {"five bytes with a limit of four", R"("abcde",)", 0, 4, std::nullopt, 0},
+        {"an escape of three bytes with a limit of two", R"("\u20ac")", 0, 2, std::nullopt, 0},
+        {"an escape of three bytes with a limit of three", R"("\u20ac")", 0, 3, "\xE2\x82\xAC", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t pos = c.from;
+        const auto text = orvanta::read_json_string(c.json, pos, c.limit);
+        EXPECT_EQ(text, c.text);
+        if (text) {
+            EXPECT_EQ(pos, c.end);
+        }
     }
 }

@@ -166,6 +166,8 @@ TEST_F(ListPage, LoadingFillsBothListsInSortedOrderAndSaysNothing) {
          {FileAs::link_to_bytes, "\"w\""},
          {"a", "b"},
          {"w"}},
+        {"FIFOs, read as missing files", {FileAs::fifo, ""}, {FileAs::fifo, ""}, {""}, {""}},
+        {"folders, read as missing files", {FileAs::folder, ""}, {FileAs::folder, ""}, {""}, {""}},
         {"UTF-8 and Windows-1252 entries in one file",
          file_of("\"caf\xC3\xA9\"\r\n\"na\xEFve\"\r\n"),
          {FileAs::missing, ""},
@@ -674,12 +676,11 @@ TEST_F(ListPage, ASaveButtonShowsChangesNotSavedYet) {
     EXPECT_EQ(p.Command25.get_label(), "SAVE");
 }
 
-// A file read only in part is never replaced unasked: the user is told once
-// the window shows, the file is left as it is, and SAVE asks first.
 // A list file that cannot be looked at (a loop of links), or what is no
-// file (a folder, a FIFO), is told of once the window shows; SAVE then says
-// why it cannot replace it, and nothing there changes.
-TEST_F(ListPage, AFileThatCannotBeReadAtAllIsToldOfAndLeftAsItIs) {
+// file (a folder, a FIFO), starts its list empty without a word, as a
+// missing one does; SAVE then says why it cannot replace it, and nothing
+// there changes.
+TEST_F(ListPage, AFileThatCannotBeReadAtAllStartsEmptyAndIsLeftAsItIs) {
     fs::create_symlink("loop.dtt", trade_file());
     fs::create_symlink("file3.dtt", folder / "loop.dtt");
     for (const FileAs::Kind kind : {FileAs::folder, FileAs::fifo}) {
@@ -687,27 +688,22 @@ TEST_F(ListPage, AFileThatCannotBeReadAtAllIsToldOfAndLeftAsItIs) {
         messages.clear();
         make(wish_file(), {kind, ""});
         auto& p = start();
-        ASSERT_TRUE(orvanta::test::wait_until([&] { return messages.size() == 2; })) << messages.size();
+        orvanta::test::pump_for(100);
+        EXPECT_EQ(messages, std::vector<std::string>{}) << "nothing said at the start";
         const char* what = kind == FileAs::folder ? "Is a directory" : "it is a named pipe (FIFO), not a file";
-        EXPECT_EQ(messages[0], "The trade list could not be read from " + trade_file().string() +
-                                   ": Too many levels of symbolic links.\nThe list starts empty. The file is left as "
-                                   "it is, and SAVE never replaces it unasked.");
-        EXPECT_EQ(messages[1], "The wish list could not be read from " + wish_file().string() + ": " + what +
-                                   ".\nThe list starts empty. The file is left as it is, and SAVE never replaces it "
-                                   "unasked.");
         EXPECT_EQ(shown(p.List1), Entries{""});
         type_into(p.Text11, "mine");
         p.Command14.clicked();
         p.Command25.clicked();
-        ASSERT_EQ(messages.size(), 3u);
-        EXPECT_EQ(messages[2], "The list could not be saved to " + trade_file().string() +
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "The list could not be saved to " + trade_file().string() +
                                    ": Too many levels of symbolic links.\nThe file was left as it was, and the list "
                                    "is unchanged.");
         type_into(p.Text12, "mine");
         p.Command20.clicked();
         p.Command28.clicked();
-        ASSERT_EQ(messages.size(), 4u);
-        EXPECT_NE(messages[3].find(std::string(": ") + what + ".\n"), std::string::npos) << messages[3];
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_NE(messages[1].find(std::string(": ") + what + ".\n"), std::string::npos) << messages[1];
         EXPECT_EQ(kind == FileAs::folder ? fs::is_directory(wish_file()) : fs::is_fifo(wish_file()), true);
     }
     EXPECT_EQ(fs::read_symlink(trade_file()), "loop.dtt");
@@ -740,10 +736,9 @@ TEST_F(ListPage, AFileThatCouldNotBeLookedAtIsNeverReplacedUnasked) {
     page->load_lists();
     window->add(*page);
     window->show_all();
-    ASSERT_TRUE(orvanta::test::wait_until([&] { return !messages.empty(); }));
-    EXPECT_EQ(messages[0], "The trade list could not be read from " + trade_file().string() +
-                               ": Input/output error.\nThe list starts empty. The file is left as it is, and SAVE "
-                               "never replaces it unasked.");
+    ASSERT_TRUE(orvanta::test::wait_until([&] { return page->List1.get_mapped() && loaded(*page); }));
+    orvanta::test::pump_for(100);
+    EXPECT_EQ(messages, std::vector<std::string>{}) << "nothing said at the start";
     auto& p = *page;
     type_into(p.Text11, "mine");
     p.Command14.clicked();
@@ -754,10 +749,11 @@ TEST_F(ListPage, AFileThatCouldNotBeLookedAtIsNeverReplacedUnasked) {
                                 "shows none of it, and what it holds would be lost.\nReplace the file with the 2 "
                                 "entries shown?");
     EXPECT_EQ(file_bytes(trade_file()), "\"theirs\"\r\n");
-    orvanta::test::pump_for(100);
-    EXPECT_EQ(messages.size(), 1u) << "told once";
+    EXPECT_EQ(messages, std::vector<std::string>{});
 }
 
+// A file read only in part is never replaced unasked: the user is told once
+// the window shows, the file is left as it is, and SAVE asks first.
 TEST_F(ListPage, AFileReadOnlyInPartIsNeverReplacedUnasked) {
     const std::string file = "\"a\"\r\n\"b\"\r\n\"c\"\r\n";  // 15 bytes
     write_bytes(trade_file(), file);

@@ -91,6 +91,26 @@ LoadFailure failure_of(const GError* error) {
     return {Kind::error, std::move(message), cause_of(error)};
 }
 
+// Whether Copy can run: answered on the web process's main thread, as the
+// page's scripts run, and needing no script of its own, it is the cheapest
+// question there is (the page can neither see nor answer it). `answered`
+// is called once, with false where the engine answered with an error,
+// unless `cut` is cancelled first (the pane has gone).
+void ask_whether_copy_can_run(WebKitWebView* view, GCancellable* cut, std::function<void(bool ran)> answered) {
+    webkit_web_view_can_execute_editing_command(
+        view, WEBKIT_EDITING_COMMAND_COPY, cut,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            const std::unique_ptr<std::function<void(bool)>> answered(static_cast<std::function<void(bool)>*>(data));
+            GError* error = nullptr;
+            webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            const bool cut_off = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            const bool ran = error == nullptr;
+            g_clear_error(&error);
+            if (!cut_off) (*answered)(ran);
+        },
+        new std::function<void(bool)>(std::move(answered)));
+}
+
 DialogKind kind_of(WebKitScriptDialog* dialog) {
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
         case WEBKIT_SCRIPT_DIALOG_CONFIRM:
@@ -526,68 +546,40 @@ void WebKitPane::watch() {
 }
 
 void WebKitPane::ask_web_process(unsigned ping) {
-    struct Question {
-        WebKitPane* pane;
-        unsigned ping;
-    };
     // Any answer will do, an error too: only one that never comes counts.
-    // Whether Copy can run is answered on the web process's main thread, as
-    // the page's scripts run, and needs no script of its own: the cheapest
-    // question there is (the page can neither see nor answer it).
-    webkit_web_view_can_execute_editing_command(
-        view_, WEBKIT_EDITING_COMMAND_COPY, pings_,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Question> q(static_cast<Question*>(data));
-            GError* error = nullptr;
-            webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
-            const bool cut_off = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-            const bool ran = error == nullptr;
-            g_clear_error(&error);
-            if (cut_off) return;
-            // Not every answer says the process is up: one ended answers
-            // what it was asked as it goes, at times after the engine said
-            // it had ended, while the next one may still be starting.
-            const PaneResult r = q->pane->rules_.ping_answered(q->ping);
-            if (ran && r.web_process_up) q->pane->web_process_up();
-            q->pane->carry_out(r);
-        },
-        new Question{this, ping});
+    ask_whether_copy_can_run(view_, pings_, [this, ping](bool ran) {
+        // Not every answer says the process is up: one ended answers what it
+        // was asked as it goes, at times after the engine said it had ended,
+        // while the next one may still be starting.
+        const PaneResult r = rules_.ping_answered(ping);
+        if (ran && r.web_process_up) web_process_up();
+        carry_out(r);
+    });
 }
 
 void WebKitPane::ping_web_process(std::function<void(bool up)> answered) {
-    struct Question {
-        WebKitPane* pane;
-        unsigned ends;  // of web processes before it was asked
-        std::function<void(bool)> answered;
-        GCancellable* pane_gone;
-        ~Question() { g_object_unref(pane_gone); }
-    };
-    // The question the pane's own watch asks (see ask_web_process). A
-    // process that ends while the question waits answers it with no error
-    // as it goes, just before the engine says it has ended: an answer
-    // counts as up only once what came with it has run and no end was told.
-    webkit_web_view_can_execute_editing_command(
-        view_, WEBKIT_EDITING_COMMAND_COPY, pings_,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Question> q(static_cast<Question*>(data));
-            GError* error = nullptr;
-            webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
-            const bool cut_off = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-            const bool ran = error == nullptr;
-            g_clear_error(&error);
-            if (cut_off) return;  // the pane is gone
-            if (!ran) return q->answered(false);
-            g_idle_add_full(
-                G_PRIORITY_LOW,
-                [](gpointer data) {
-                    const std::unique_ptr<Question> q(static_cast<Question*>(data));
-                    if (!g_cancellable_is_cancelled(q->pane_gone))
-                        q->answered(q->pane->web_process_ends_ == q->ends);
-                    return G_SOURCE_REMOVE;
-                },
-                q.release(), nullptr);
-        },
-        new Question{this, web_process_ends_, std::move(answered), G_CANCELLABLE(g_object_ref(pings_))});
+    // A process that ends while the question waits answers it with no error
+    // as it goes, just before the engine says it has ended: an answer counts
+    // as up only once what came with it has run and no end was told.
+    ask_whether_copy_can_run(view_, pings_, [this, ends = web_process_ends_, answered](bool ran) {
+        if (!ran) return answered(false);
+        struct Later {
+            WebKitPane* pane;
+            unsigned ends;
+            std::function<void(bool)> answered;
+            GCancellable* pane_gone;
+            ~Later() { g_object_unref(pane_gone); }
+        };
+        g_idle_add_full(
+            G_PRIORITY_LOW,
+            [](gpointer data) {
+                const std::unique_ptr<Later> later(static_cast<Later*>(data));
+                if (!g_cancellable_is_cancelled(later->pane_gone))
+                    later->answered(later->pane->web_process_ends_ == later->ends);
+                return G_SOURCE_REMOVE;
+            },
+            new Later{this, ends, answered, G_CANCELLABLE(g_object_ref(pings_))}, nullptr);
+    });
 }
 
 // The start watch's question, asked right after a load: the web process
@@ -597,21 +589,9 @@ void WebKitPane::ping_web_process(std::function<void(bool up)> answered) {
 // process is ended, the engine answers what it was asked, with no error:
 // the watch counts only the question asked after the last load.
 void WebKitPane::ask_after_load() {
-    struct Question {
-        WebKitPane* pane;
-        unsigned number;
-    };
-    webkit_web_view_can_execute_editing_command(
-        view_, WEBKIT_EDITING_COMMAND_COPY, pings_,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Question> q(static_cast<Question*>(data));
-            GError* error = nullptr;
-            webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
-            const bool ran = error == nullptr;  // else cut off, perhaps with the pane
-            g_clear_error(&error);
-            if (ran && q->pane->start_watch_.answered(q->number)) q->pane->web_process_up();
-        },
-        new Question{this, start_watch_.question_after_load()});
+    ask_whether_copy_can_run(view_, pings_, [this, number = start_watch_.question_after_load()](bool ran) {
+        if (ran && start_watch_.answered(number)) web_process_up();
+    });
 }
 
 void WebKitPane::carry_out(const PaneResult& r, Watch watch) {

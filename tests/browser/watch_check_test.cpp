@@ -270,7 +270,9 @@ TEST_F(WatchCheck, ARoundsChecksShareAWebProcessThatNoPageSpoilsForTheChecksAfte
 }
 
 // A check's pane goes as soon as its page has failed for a download it
-// refused; the engine still has the download's cancel to answer then.
+// refused; the engine still has the download's cancel to answer then. The
+// pane goes right after both (the failed load and the refusal, in either
+// order), before the engine's answer to the cancel has come back.
 TEST_F(WatchCheck, APaneGoneRightAfterItRefusedADownloadLeavesTheEngineNothingToCrashOn) {
     for (int round = 1; round <= 8; ++round) {
         SCOPED_TRACE(round);
@@ -280,8 +282,12 @@ TEST_F(WatchCheck, APaneGoneRightAfterItRefusedADownloadLeavesTheEngineNothingTo
         pane->on_load_state = [&](LoadState state, const std::string& why) {
             if (state == LoadState::failed) failed = why;
         };
+        int told = 0;  // the failed load's status, then the refusal's
+        pane->on_status_text_change = [&](const std::string& text) {
+            if (text.find("the page is a file to download") != std::string::npos) ++told;
+        };
         pane->navigate(shop.server.url("/download"));
-        ASSERT_TRUE(wait_until([&] { return !failed.empty(); }, 10000));
+        ASSERT_TRUE(wait_until([&] { return told >= 2; }, 10000));
         EXPECT_NE(failed.find("the page is a file to download"), std::string::npos) << failed;
         pane.reset();
     }

@@ -241,11 +241,14 @@ TEST_F(WatchCheck, ARoundsChecksShareAWebProcessThatNoPageSpoilsForTheChecksAfte
         {"/shop?5", "$113.34"}};
     std::vector<std::uint64_t> ids;
     for (const auto& [path, _] : pages) ids.push_back(watch.watch(amberwatch(path), {11000, "$110.00"}));
-    // Which web processes the round had, sampled as it goes.
+    // Which web processes the round had, sampled as it goes, from when its
+    // first has come up.
     std::vector<std::set<int>> seen;
     auto sample = Glib::signal_timeout().connect(
         [&] {
-            if (watch.watching().round_running()) seen.push_back(web_processes());
+            if (!watch.watching().round_running()) return true;
+            auto now = web_processes();
+            if (!now.empty() || !seen.empty()) seen.push_back(std::move(now));
             return true;
         },
         50);

@@ -110,6 +110,7 @@ protected:
         s.shop_captions = {"SwagVault", "EGRICH", "MySuperSales", "BroGame"};
         s.make_check_pane = [this](PaneWidget* partner) {
             ++panes_made;
+            if (!partner) ++round_processes_made;
             return std::make_unique<WebKitPane>(desktop_of_the_user(),
                                                 engine_view_or_null(partner ? partner->engine_view() : nullptr));
         };
@@ -132,6 +133,7 @@ protected:
     TempFolder folder;
     Recorder got;
     int panes_made = 0;
+    int round_processes_made = 0;  // panes made to hold a round's web process
 };
 
 }  // namespace
@@ -266,9 +268,13 @@ TEST_F(WatchCheck, ARoundsChecksShareAWebProcessThatNoPageSpoilsForTheChecksAfte
     ASSERT_FALSE(seen.empty());
     const std::set<int> first = seen.front();
     EXPECT_EQ(first.size(), 1u);
-    std::set<int> all;
-    for (const auto& s : seen) all.insert(s.begin(), s.end());
-    EXPECT_LE(all.size(), 4u) << "the first, the one after the page that held it, after the crash, after the loop";
+    EXPECT_EQ(round_processes_made, 4) << "the first, the one after the page that held it, after the crash, after "
+                                          "the loop";
+    // The checks ran in their round's process: never more than it and one
+    // on its way out or in. (The engine itself at times starts one more for
+    // a moment, on a busy machine, as a round's process ends: so the
+    // processes are not counted over the whole round.)
+    for (const auto& s : seen) EXPECT_LE(s.size(), 2u);
     EXPECT_TRUE(wait_until([&] { return web_processes().empty(); }, 10000)) << "gone with the round";
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/main_window.hpp"
+#include "support/context_menu.hpp"
 #include "support/http_server.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/page_script.hpp"
@@ -44,60 +45,6 @@ protected:
               return path == "/odd-text" ? odd_text_page() : HttpServer::default_page(path);
           }) {}
 };
-
-// The context menu that a right click at x, y of the pane's page opens:
-// found afresh, not one that the click before left on its way out.
-GtkMenu* right_click(WebKitPane& pane, int x, int y) {
-    GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(pane.view()));
-    const auto menus_shown = [] {
-        std::vector<GtkMenu*> menus;
-        for (Gtk::Window* t : Gtk::Window::list_toplevels())
-            if (t->get_visible() && GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(t->gobj()))))
-                menus.push_back(GTK_MENU(gtk_bin_get_child(GTK_BIN(t->gobj()))));
-        return menus;
-    };
-    const std::vector<GtkMenu*> before = menus_shown();
-    GtkMenu* menu = nullptr;
-    gdk_test_simulate_button(w, x, y, 3, GdkModifierType(0), GDK_BUTTON_PRESS);
-    wait_until([&] {
-        for (GtkMenu* m : menus_shown())
-            if (std::find(before.begin(), before.end(), m) == before.end()) menu = m;
-        return menu != nullptr;
-    });
-    gdk_test_simulate_button(w, x, y, 3, GdkModifierType(0), GDK_BUTTON_RELEASE);
-    return menu;
-}
-
-// The menu's items, "-" for a separator.
-std::string menu_labels(GtkMenu* menu) {
-    std::string labels;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-    for (GList* l = children; l; l = l->next) {
-        if (!gtk_widget_get_visible(GTK_WIDGET(l->data))) continue;
-        labels += labels.empty() ? "" : " | ";
-        labels += GTK_IS_SEPARATOR_MENU_ITEM(l->data) ? "-" : gtk_menu_item_get_label(GTK_MENU_ITEM(l->data));
-    }
-    g_list_free(children);
-    return labels;
-}
-
-// Chooses the item with this label (mnemonics left out), as a click would,
-// and closes the menu. False when the menu has no such item.
-bool choose(GtkMenu* menu, const std::string& wanted) {
-    bool found = false;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-    for (GList* l = children; l && !found; l = l->next) {
-        if (!GTK_IS_MENU_ITEM(l->data) || GTK_IS_SEPARATOR_MENU_ITEM(l->data)) continue;
-        std::string label = gtk_menu_item_get_label(GTK_MENU_ITEM(l->data));
-        std::erase(label, '_');
-        if (label != wanted) continue;
-        gtk_menu_item_activate(GTK_MENU_ITEM(l->data));
-        found = true;
-    }
-    g_list_free(children);
-    gtk_menu_popdown(menu);
-    return found;
-}
 
 }  // namespace
 
@@ -139,7 +86,7 @@ TEST_F(PageText, GoesIntoAListWholeWithANulOrALoneSurrogateInIt) {
         ASSERT_EQ(page_script_result(pane(1).view(), select.c_str()), c.length);
         GtkMenu* menu = right_click(pane(1), 40, c.y);
         ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(choose(menu, "Add to ITEMS to Trade")) << menu_labels(menu);
+        ASSERT_TRUE(choose(menu, "Add to ITEMS to Trade")) << testing::PrintToString(menu_labels(menu));
         EXPECT_TRUE(wait_until([&] { return holds(c.entry); }, 5000)) << trade.list(trade.list_count() - 1);
     }
 }
